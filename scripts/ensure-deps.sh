@@ -1,0 +1,22 @@
+#!/bin/sh
+# Checks that the Debian packages the build needs are installed. As root it
+# installs what is missing with apt-get; otherwise it prints the command.
+set -e
+PACKAGES="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libfreetype-dev libcairo2-dev"
+[ -n "$VLS_EXTRA_PACKAGES" ] && PACKAGES="$PACKAGES $VLS_EXTRA_PACKAGES"
+missing=""
+for p in $PACKAGES; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing="$missing $p"
+  fi
+done
+[ -z "$missing" ] && exit 0
+if [ "$(id -u)" = 0 ]; then
+  echo "Installing:$missing"
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing
+else
+  echo "Missing packages:$missing" >&2
+  echo "Run:  sudo apt-get install -y$missing" >&2
+  exit 1
+fi

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <array>
+
+#include "base/int16.h"
+
+namespace vls {
+
+// The run options, read from the command line.
+struct JobOptions {
+    u8 io_mode = 0;        // 0 unknown, 1 file control blocks, 2 handles
+    u16 input_handle = 0;  // input file handle when io_mode is 2
+    u8 quality = 2;        // 1 fast (/F), 2 quality (/Q), 3 letter (/L)
+    u8 graphics_mode = 1;  // 1 dot graphics from fonts, 0 direct mode (/D)
+    u8 skip_margin = 0;    // 1 with /O: printer blanks replace blank margin columns
+    u16 printer_port = 0;  // 0, 1, 2 for LPT1, LPT2, LPT3
+};
+
+// The job driver's reading state.
+struct JobState {
+    u8 input_byte = 0;
+    std::array<u8, 252> input_line{};  // 1-based; 249 characters, LF, NUL at most
+    i16 input_pos = 1;                 // index of the next character to store
+    int exit_status = 0;               // process exit status of the run
+};
+
+}  // namespace vls

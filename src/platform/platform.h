@@ -1,0 +1,111 @@
+// The services of the machine the program runs on, in the shape the program
+// uses them: file control blocks and handles for files, character console
+// I/O, the system version, the command line as the system hands it over,
+// video mode and text screen memory, the keyboard, and the printer port.
+// PosixPlatform provides them on Linux; FakePlatform keeps everything in
+// memory so that tests can drive a whole run and look at what happened.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "base/int16.h"
+
+namespace vls {
+
+// A parsed file-name field: drive (0 = default), 8 name and 3 extension
+// characters, upper case and padded with blanks. A missing parameter gives a
+// field of blanks.
+struct FileNameField {
+    u8 drive = 0;
+    std::array<u8, 8> name{' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    std::array<u8, 3> ext{' ', ' ', ' '};
+};
+
+// The command line as the system hands it to a program: the tail (at most
+// 127 bytes, usually beginning with the blank after the program's name) and
+// the first two parameters parsed into file-name fields.
+struct CommandLine {
+    u8 tail_length = 0;
+    std::array<u8, 128> tail{};
+    FileNameField first;
+    FileNameField second;
+};
+
+// A file control block as the program fills it in. `file` belongs to the
+// platform (set by fcb_open); the program sets record_size and current_record.
+struct Fcb {
+    FileNameField field;
+    u16 current_block = 0;
+    u16 record_size = 128;
+    u8 current_record = 0;
+    std::int32_t file = -1;
+};
+
+// Results of a sequential FCB read.
+inline constexpr u8 kFcbReadOk = 0;
+inline constexpr u8 kFcbReadEof = 1;      // no data
+inline constexpr u8 kFcbReadPartial = 3;  // last partial record, padded with zeros
+
+// The printer status byte value that means a time-out and nothing else.
+inline constexpr u8 kPrinterTimeOut = 0x01;
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // System version (function 30h): major and minor number.
+    virtual u8 dos_major_version() = 0;
+    virtual u8 dos_minor_version() = 0;
+
+    // Program segment prefix: command tail and the two parsed fields.
+    virtual const CommandLine& command_line() = 0;
+
+    // File control blocks (0Fh open, 10h close, 14h sequential read, 1Ah set
+    // transfer address). open and close return 0 on success, FFh on failure.
+    // A sequential read copies record_size bytes of the file at the FCB's
+    // record position into the transfer area (never more than its room) and
+    // moves the position on.
+    virtual u8 fcb_open(Fcb& fcb) = 0;
+    virtual u8 fcb_close(Fcb& fcb) = 0;
+    virtual void set_transfer_address(u8* address, std::size_t room) = 0;
+    virtual u8 fcb_read_sequential(Fcb& fcb) = 0;
+
+    // File handles (3Dh open for reading, 3Eh close, 3Fh read). Each returns
+    // true when the system reports success (carry clear). `name` is NUL-ended.
+    virtual bool handle_open(const u8* name, u16& handle) = 0;
+    virtual bool handle_close(u16 handle) = 0;
+    virtual bool handle_read(u16 handle, u8* buffer, u16 count, u16& bytes_read) = 0;
+
+    // Console: 02h character output, 09h "$"-ended string output, 07h input
+    // without echo (waits for a key).
+    virtual void console_output(u8 c) = 0;
+    virtual void console_string(const u8* text_dollar) {
+        for (const u8* p = text_dollar; *p != '$'; ++p) console_output(*p);
+    }
+    virtual u8 console_input_no_echo() = 0;
+
+    // Program end (4Ch): the return code the program asks for.
+    virtual void exit_program(u8 return_code) = 0;
+
+    // BIOS video: the mode byte at 0040h:0049h, set mode (00h), select page
+    // (05h), cursor position (02h), and a character cell of text memory.
+    virtual u8 video_mode() = 0;
+    virtual void set_video_mode(u8 mode) = 0;
+    virtual void set_display_page(u8 page) = 0;
+    virtual void set_cursor(u8 page, u8 row, u8 column) = 0;
+    virtual void write_screen(u16 segment, u16 offset, u8 character, u8 attribute) = 0;
+
+    // BIOS keyboard: 01h (is a key waiting?) and 00h (take it; its character).
+    virtual bool key_waiting() = 0;
+    virtual u8 read_key() = 0;
+
+    // BIOS printer, 00h: print one byte on port 0-2, return the status byte.
+    virtual u8 printer_output(u16 port, u8 byte) = 0;
+    // Write out bytes the platform holds back; returns the status as for
+    // printer_output (kPrinterTimeOut when writing failed).
+    virtual u8 printer_flush() { return 0x90; }
+};
+
+}  // namespace vls

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <array>
+
+#include "base/int16.h"
+
+namespace vls {
+
+inline constexpr i16 kNoRecord = -1;
+inline constexpr int kRecordPoolSize = 842;
+inline constexpr int kRows = 25;
+inline constexpr int kColumns = 132;
+inline constexpr int kBandColumns = 1920;
+
+// Style bits of a placement record.
+inline constexpr u8 kStyleBold = 0x80;
+inline constexpr u8 kStyleDoubleWidth = 0x40;
+inline constexpr u8 kStyleItalic = 0x20;
+inline constexpr u8 kStyleProportional = 0x10;
+inline constexpr u8 kStylePitch24 = 0x08;
+inline constexpr u8 kStylePitch14 = 0x04;
+inline constexpr u8 kStyleHalfHeight = 0x02;
+inline constexpr u8 kStyleFontHigh = 0x01;
+
+// One glyph strip placed on the current line.
+struct PlacementRecord {
+    u8 code = 0;        // character code ('_' for an underline strip)
+    u8 style = 0;       // style bits above
+    u8 font_strip = 0;  // bits 0-3 font (less 16 with kStyleFontHigh), 4-7 strip number
+    u8 column = 0;      // character column at placement
+    i16 next = kNoRecord;  // next record of the same row list
+};
+
+// The current print line.
+struct LineState {
+    std::array<PlacementRecord, kRecordPoolSize> record_pool{};
+    i16 pool_next = 0;                     // index of the next free record
+    std::array<i16, kRows> row_lists{};    // list heads, kNoRecord when empty
+    i16 dot_x = 0;                         // current position [1/240 in]
+    i16 column = 0;                        // character column, 0 to 131
+    std::array<i16, kColumns> column_x{};  // dot_x of each column [1/240 in]
+    i16 line_extent = 0;                   // largest dot_x reached [1/240 in]
+    u8 nonblank_seen = 0;
+    u8 last_glyph_gap = 0;
+    i16 prev_char = 0;          // code of the previous place_glyph call
+    i16 space_extra = 0;        // extra dots per widened blank [1/240 in]
+    i16 space_extra_left = 0;   // widened blanks that still get one dot more
+
+    LineState() { row_lists.fill(kNoRecord); }
+};
+
+// Band rendering and printer passes.
+struct BandState {
+    // One row of dot columns; room beyond column 1919 is left to the renderer's
+    // clipping rule (only columns 0-1919 are ever sent).
+    std::array<u8, kBandColumns> band_buffer{};
+    i16 band_end = 0;                 // last column of the row to send
+    std::array<u8, 32> strip_work{};  // transformed columns of one strip
+    i16 vertical_debt = -15;          // head relative to row 12 of the next line [1/216 in]
+};
+
+}  // namespace vls
