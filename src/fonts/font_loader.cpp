@@ -1,17 +1,59 @@
 #include "fonts/font_loader.h"
 
+#include "fonts/font_format.h"
+
 namespace vls {
 
-// Placeholder until the loader lands.
+namespace {
+
+constexpr std::size_t kRecord = 128;
+
+}  // namespace
+
 i16 load_font(Run& run, u8 c1, u8 c2) {
-    (void)c2;
-    run.font.loaded_font = static_cast<u8>(c1 - '0');
-    return kFailed;
+    FontState& font = run.font;
+    // The number is computed in 8 bits and stored before the file is opened.
+    font.loaded_font =
+        c2 == ' ' ? low8(c1 - '0') : low8((c1 - '0') * 10 + (c2 - '0'));
+
+    Fcb fcb;
+    fcb.field.drive = 0;
+    fcb.field.name = {'F', 'O', 'N', 'T', c1, c2, ' ', ' '};
+    if (run.platform.fcb_open(fcb) != 0) return kFailed;
+    fcb.record_size = kRecord;
+    fcb.current_record = 0;
+
+    // Whole records straight into font_area. Reading stops at the first read
+    // that does not report success, and at the latest when the area's room
+    // (110 records, 14,080 bytes) is full: bytes of a larger file beyond that
+    // are not read and the rest of the file has no meaning.
+    std::size_t at = 0;
+    while (at + kRecord <= font.font_area.size()) {
+        run.platform.set_transfer_address(font.font_area.data() + at, kRecord);
+        if (run.platform.fcb_read_sequential(fcb) != kFcbReadOk) break;
+        at += kRecord;
+    }
+    if (run.platform.fcb_close(fcb) != 0) return kFailed;
+
+    // The chain runs over the whole 14,037-byte area whatever the file's
+    // length; bytes beyond it are never looked at.
+    unscramble(font.font_area.data(), kFontFileMax);
+    font.font_area[1] = kFontId[1];
+    for (std::size_t i = 0; i < kFontIdLength; ++i)
+        if (font.font_area[i] != kFontId[i]) return kFailed;
+    return kOk;
 }
 
-u16 find_glyph(const Run&, u8) { return 0; }
+u16 find_glyph(const Run& run, u8 code) {
+    std::size_t at = kGlyphTableOffset + 2 * static_cast<std::size_t>(glyph_entry_number(code));
+    u16 entry = static_cast<u16>(run.font.font_area[at] | run.font.font_area[at + 1] << 8);
+    return static_cast<u16>(entry + glyph_bias(code));
+}
 
 u8 font_byte(const Run& run, u32 offset) {
+    // Offsets past the font area (a table entry or strip leading outside the
+    // font) read as 0: an empty column, or a width byte meaning 32 columns
+    // with no further strip.
     return offset < kFontFileMax ? run.font.font_area[offset] : 0;
 }
 
