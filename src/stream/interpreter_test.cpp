@@ -121,7 +121,9 @@ struct FontCase {
 
 TEST(GraphicsFontDigits, SelectAndLoadTheFont) {
     const std::vector<FontCase> cases = {
-        {"x\\3\n", 3, "3 ", {"FONT3"}, 0},  // decided by the LF, which then prints
+        // Decided by the LF, which then prints the x (loading its font 1) and
+        // brings font 3 back.
+        {"x\\3\n", 3, "3 ", {"FONT3", "FONT1", "FONT3"}, 0},
         {"\\12x", 12, "12", {"FONT12"}, 1},
         {"\\1a", 1, "1 ", {}, 1},  // already loaded
         {"\\05x", 5, "5 ", {"FONT5"}, 1},
