@@ -63,7 +63,15 @@ class Vls80 : public ::testing::Test {
         for (char** e = environ; *e != nullptr; ++e)
             if (std::strncmp(*e, "VLS80_", 6) != 0) envs.emplace_back(*e);
         envs.insert(envs.end(), env.begin(), env.end());
-        std::vector<char*> argv{const_cast<char*>(exe.c_str())}, envp;
+        // VLS_RUN_WRAPPER: words put in front of the program (a memory checker).
+        std::vector<std::string> wrapper;
+        if (const char* w = std::getenv("VLS_RUN_WRAPPER")) {
+            std::istringstream words(w);
+            for (std::string word; words >> word;) wrapper.push_back(word);
+        }
+        std::vector<char*> argv, envp;
+        for (std::string& w : wrapper) argv.push_back(w.data());
+        argv.push_back(const_cast<char*>(exe.c_str()));
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         for (std::string& e : envs) envp.push_back(e.data());
@@ -78,7 +86,7 @@ class Vls80 : public ::testing::Test {
             dup2(in, 0);
             dup2(out, 1);
             dup2(err, 2);
-            execve(argv[0], argv.data(), envp.data());
+            execvpe(argv[0], argv.data(), envp.data());
             _exit(127);
         }
         Result r;
