@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <memory>
 
 #include "job/job.h"
@@ -211,8 +212,17 @@ int host_main(int argc, char** argv) {
     PosixPlatform platform(std::move(config));
     // Observers of the printer stream (a preview of the pages) attach here:
     // platform.set_printer_observer(...).
-    auto run = std::make_unique<Run>(platform);
-    int status = run_job(*run);
+    int status = 0;
+    try {
+        auto run = std::make_unique<Run>(platform);
+        status = run_job(*run);
+    } catch (const std::exception& e) {
+        // Only the host allocates; running out of memory is reported, and
+        // the terminal is put back on the way out.
+        platform.finish();
+        std::fprintf(stderr, "vls80: %s\n", e.what());
+        return 1;
+    }
     platform.finish();
     return status;
 }

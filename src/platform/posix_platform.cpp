@@ -411,12 +411,12 @@ void PosixPlatform::write_screen(u16, u16 offset, u8 character, u8) {
 
 u8 PosixPlatform::console_input_no_echo() {
     flush_console();
-    if (config_.batch) return ' ';
     for (;;) {
         if (g_interrupt != 0) {
             g_interrupt = 0;
             return kCtrlC;
         }
+        if (config_.batch) return ' ';
         u8 c;
         ssize_t n = ::read(config_.in_fd, &c, 1);
         if (n == 1) {
