@@ -17,6 +17,7 @@ class BenchPlatform : public Platform {
   public:
     std::map<std::string, std::vector<u8>> files;
     std::size_t printer_bytes = 0;
+    std::size_t opens = 0;  // font file opens
 
     u8 dos_major_version() override { return 5; }
     u8 dos_minor_version() override { return 0; }
@@ -26,6 +27,7 @@ class BenchPlatform : public Platform {
         std::string name;
         for (u8 c : fcb.field.name)
             if (c != ' ') name.push_back(static_cast<char>(c));
+        ++opens;
         auto it = files.find(name);
         if (it == files.end()) return 0xFF;
         open_ = &it->second;

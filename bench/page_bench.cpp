@@ -95,12 +95,15 @@ void run_pages(benchmark::State& state, bool font_change) {
     if (load_font(*run, '1', ' ') != 0) state.SkipWithError("font");
     reset_line(*run);
     run->options.quality = 2;
+    platform.opens = 0;
     for (auto _ : state) {
         print_input(*run, page);
         if (run->line_ok == 0) state.SkipWithError("font failure");
     }
     state.SetItemsProcessed(state.iterations());  // pages
     state.SetBytesProcessed(static_cast<int64_t>(platform.printer_bytes));
+    state.counters["font_loads_per_page"] =
+        static_cast<double>(platform.opens) / static_cast<double>(state.iterations());
     state.counters["printer_bytes_per_page"] =
         static_cast<double>(platform.printer_bytes) / static_cast<double>(state.iterations());
     benchmark::DoNotOptimize(platform.sink_byte(0));
