@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build demo test clean
+.PHONY: all deps configure build demo test clean fuzz check-valgrind
 
 all: build
 
@@ -21,5 +21,19 @@ demo: build
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# Each fuzz target for FUZZ_SECONDS, built with clang and the sanitizers.
+FUZZ_SECONDS ?= 60
+fuzz:
+	@VLS_EXTRA_PACKAGES="clang libclang-rt-14-dev" sh scripts/ensure-deps.sh
+	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DVLS_SANITIZE=ON -DVLS_FUZZ=ON > /dev/null
+	@cmake --build build-fuzz -j $(JOBS) --target fuzzers fuzz_make_seeds
+	@sh fuzz/run.sh build-fuzz $(FUZZ_SECONDS)
+
+# The test suite under Valgrind's memcheck.
+check-valgrind: build
+	@VLS_EXTRA_PACKAGES=valgrind sh scripts/ensure-deps.sh
+	@sh scripts/check-valgrind.sh $(BUILD)
+
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) build-asan build-fuzz
