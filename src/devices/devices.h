@@ -9,6 +9,9 @@ namespace vls {
 
 // Hands b to the printer; on a time-out writes the message and ends the run.
 void send_printer_byte(Run& run, u8 b);
+// Writes the printer time-out message and marks the run as failed (the
+// caller ends the run).
+void report_printer_time_out(Run& run);
 // Waits for one key without echo; Ctrl-C ends the run.
 void wait_key(Run& run);
 // Writes each byte before the NUL to the console.

@@ -8,13 +8,19 @@ namespace {
 
 constexpr std::size_t kRecord = 128;
 
+// Zero padding of a short file must never match the identification text.
+static_assert([] {
+    for (u8 b : kFontId)
+        if (b == 0) return false;
+    return true;
+}());
+
 }  // namespace
 
 i16 load_font(Run& run, u8 c1, u8 c2) {
     FontState& font = run.font;
     // The number is computed in 8 bits and stored before the file is opened.
-    font.loaded_font =
-        c2 == ' ' ? low8(c1 - '0') : low8((c1 - '0') * 10 + (c2 - '0'));
+    font.loaded_font = c2 == ' ' ? low8(c1 - '0') : low8((c1 - '0') * 10 + (c2 - '0'));
 
     Fcb fcb;
     fcb.field.drive = 0;
@@ -27,13 +33,22 @@ i16 load_font(Run& run, u8 c1, u8 c2) {
     // that does not report success, and at the latest when the area's room
     // (110 records, 14,080 bytes) is full: bytes of a larger file beyond that
     // are not read and the rest of the file has no meaning.
+    // A last partial record arrives padded with zeros, and the identification
+    // text holds no zero byte, so a file shorter than 30 bytes fails the test
+    // below. An empty file delivers nothing at all: the area would still hold
+    // the previous font and pass, so it fails here.
     std::size_t at = 0;
+    bool delivered = false;
     while (at + kRecord <= font.font_area.size()) {
         run.platform.set_transfer_address(font.font_area.data() + at, kRecord);
-        if (run.platform.fcb_read_sequential(fcb) != kFcbReadOk) break;
+        u8 result = run.platform.fcb_read_sequential(fcb);
+        if (result == kFcbReadPartial) delivered = true;
+        if (result != kFcbReadOk) break;
+        delivered = true;
         at += kRecord;
     }
     if (run.platform.fcb_close(fcb) != 0) return kFailed;
+    if (!delivered) return kFailed;
 
     // The chain runs over the whole 14,037-byte area whatever the file's
     // length; bytes beyond it are never looked at.
