@@ -12,13 +12,11 @@
 namespace vls {
 
 struct ConsoleBytes {
-    std::array<u8, 3> bytes{};
+    std::array<u8, 4> bytes{};
     std::size_t size = 0;
 };
 
-// The UTF-8 bytes that show c on a terminal.
+// The bytes that show c on a terminal.
 ConsoleBytes console_safe_bytes(u8 c);
-// The code page 437 glyph of c as a Unicode code point (0 shows as a blank).
-char16_t cp437_code_point(u8 c);
 
 }  // namespace vls

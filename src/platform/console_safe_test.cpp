@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/cp437.h"
+
 namespace vls {
 namespace {
 
@@ -50,7 +52,7 @@ TEST(ConsoleSafe, NothingElseReachesTheTerminalAsAControl) {
         EXPECT_EQ(b.bytes[0] >> (b.size == 2 ? 5 : 4), b.size == 2 ? 0x6 : 0xE) << c;
         for (std::size_t i = 1; i < b.size; ++i) EXPECT_EQ(b.bytes[i] >> 6, 2) << c;
         EXPECT_GE(cp, b.size == 2 ? 0xA0u : 0x800u) << c;  // shortest form, no C1 control
-        EXPECT_EQ(cp, char32_t{cp437_code_point(static_cast<u8>(c))}) << c;
+        EXPECT_EQ(cp, cp437_to_unicode(static_cast<u8>(c))) << c;
     }
 }
 
