@@ -57,9 +57,8 @@ Outcome run_program(FakePlatform& fake, const std::string& tail) {
     fake.set_command_tail(tail);
     Run run(fake);
     int status = run_job(run);
-    // Version 1 systems have no exit call: the run returns to its caller.
-    require(fake.exits == (run.options.io_mode == 1 ? 0 : 1),
-            "a run ends through exactly one exit");
+    // Systems before version 2 have no exit call: there the run returns.
+    require(fake.exits == (run.options.io_mode == 1 ? 0 : 1), "a run ends through one exit");
     require(status == 0 || status == 1 || status == 130, "exit status is 0, 1 or 130");
     return {status, fake.printer.size()};
 }
