@@ -180,6 +180,12 @@ TEST_F(Vls80, KeyWaitsTakeOneByteOfStandardInput) {
 }
 
 TEST_F(Vls80, Font1IsFoundInTheFirstPlaceThatHoldsIt) {
+    // A copy of the program laid out as installed, so that the fonts it
+    // ships are the ones in share/vls80 beside it.
+    fs::create_directories(dir / "bin");
+    fs::create_directories(dir / "share/vls80");
+    fs::copy_file(VLS80_PATH, dir / "bin/vls80");
+    const std::string exe = (dir / "bin/vls80").string();
     std::string font = read("FONT1");
     fs::remove(dir / "FONT1");
     fs::create_directory(dir / "a");
@@ -187,18 +193,23 @@ TEST_F(Vls80, Font1IsFoundInTheFirstPlaceThatHoldsIt) {
     write("in.txt", "x\n");
     const std::string missing = kPrompt + "ERROR - Default font file (FONT1) not found or invalid";
 
-    Result none = run({"in.txt", "/D"}, "k");
+    Result none = run({"in.txt", "/D"}, "k", {}, exe);
     EXPECT_EQ(none.out, missing);
     EXPECT_EQ(none.status, 1);
 
+    write("share/vls80/FONT1", font);
+    EXPECT_EQ(run({"in.txt", "/D"}, "", {}, exe).status, 0) << "the shipped font";
+    write("b/FONT1", "not a font");
+    EXPECT_EQ(run({"in.txt", "/D"}, "", {"VLS80_FONTS=b"}, exe).out, missing)
+        << "an invalid file does not fall through";
     write("b/FONT1", font);
-    EXPECT_EQ(run({"in.txt", "/D"}, "", {"VLS80_FONTS=b"}).status, 0);
-    EXPECT_EQ(run({"--fonts=b", "in.txt", "/D"}).status, 0);
-    // --fonts comes first: an invalid file there does not fall through.
+    EXPECT_EQ(run({"in.txt", "/D"}, "", {"VLS80_FONTS=b"}, exe).status, 0);
     write("a/FONT1", "not a font");
-    EXPECT_EQ(run({"--fonts=a", "in.txt", "/D"}, "", {"VLS80_FONTS=b"}).out, missing);
+    EXPECT_EQ(run({"--fonts=a", "in.txt", "/D"}, "", {"VLS80_FONTS=b"}, exe).out, missing)
+        << "--fonts comes before VLS80_FONTS";
     write("font1", font);
-    EXPECT_EQ(run({"--fonts=a", "in.txt", "/D"}).status, 0) << "current directory, any case";
+    EXPECT_EQ(run({"--fonts=a", "in.txt", "/D"}, "", {}, exe).status, 0)
+        << "current directory first, any letter case";
 }
 
 TEST_F(Vls80, Utf8InputBecomesCodePage437) {

@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -455,9 +456,19 @@ u8 PosixPlatform::read_key() {
 
 // Printer ---------------------------------------------------------------------
 
+// Hands the window's bytes back to its port's count.
+void PosixPlatform::close_window() {
+    if (window_ != nullptr)
+        window_->len = static_cast<std::size_t>(window_at_ - window_->buf.get());
+    window_ = nullptr;
+    window_port_ = 0xFFFF;
+    window_at_ = window_end_ = nullptr;
+}
+
 // The byte joins the port's buffer; a port is opened at its first byte. A
 // destination that cannot be opened or written reports a time-out.
-u8 PosixPlatform::printer_output(u16 port, u8 byte) {
+u8 PosixPlatform::printer_output_slow(u16 port, u8 byte) {
+    close_window();
     if (port >= ports_.size()) return kPrinterTimeOut;
     Port& p = *ports_[port];
     if (p.failed) return kPrinterTimeOut;
@@ -474,12 +485,31 @@ u8 PosixPlatform::printer_output(u16 port, u8 byte) {
         }
         p.buf.reset(new u8[kPortBuffer]);
     }
-    p.buf[p.len++] = byte;
     if (p.len == kPortBuffer && !flush_port(port)) return kPrinterTimeOut;
+    p.buf[p.len++] = byte;
+    window_ = &p;
+    window_port_ = port;
+    window_at_ = p.buf.get() + p.len;
+    window_end_ = p.buf.get() + kPortBuffer;
+    return kReady;
+}
+
+u8 PosixPlatform::printer_write(u16 port, const u8* data, std::size_t n, std::size_t& sent) {
+    for (sent = 0; sent < n;) {
+        if (port == window_port_ && window_at_ != window_end_) {
+            std::size_t k = std::min(n - sent, static_cast<std::size_t>(window_end_ - window_at_));
+            std::memcpy(window_at_, data + sent, k);
+            window_at_ += k;
+            sent += k;
+        } else if (printer_output_slow(port, data[sent++]) == kPrinterTimeOut) {
+            return kPrinterTimeOut;
+        }
+    }
     return kReady;
 }
 
 bool PosixPlatform::flush_port(u16 port) {
+    close_window();
     Port& p = *ports_[port];
     if (p.len == 0) return true;
     if (observer_) observer_(port, p.buf.get(), p.len);

@@ -180,6 +180,34 @@ TEST_F(PosixPlatformTest, PrinterPortsAreOpenedAtTheirFirstByteAndFlushed) {
     EXPECT_EQ(seen, "0A1S");
 }
 
+TEST_F(PosixPlatformTest, BlocksAndSingleBytesKeepTheirOrderAcrossBufferFills) {
+    std::string expected;
+    {
+        PosixPlatform p(config);
+        std::string block(100000, 0);
+        for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 7);
+        for (int round = 0; round < 3; ++round) {
+            std::size_t sent = 0;
+            EXPECT_EQ(
+                p.printer_write(0, reinterpret_cast<const u8*>(block.data()), block.size(), sent),
+                0x90);
+            EXPECT_EQ(sent, block.size());
+            EXPECT_EQ(p.printer_output(0, 'x'), 0x90);
+            expected += block + "x";
+        }
+        EXPECT_EQ(p.printer_flush(), 0x90);
+    }
+    EXPECT_EQ(read("lpt1.prn"), expected);
+
+    config.lpt[0] = "/dev/full";
+    PosixPlatform full(config);
+    std::string big(200000, 'z');
+    std::size_t sent = 0;
+    EXPECT_EQ(full.printer_write(0, reinterpret_cast<const u8*>(big.data()), big.size(), sent),
+              kPrinterTimeOut);
+    EXPECT_LT(sent, big.size()) << "stops at the failing byte";
+}
+
 TEST_F(PosixPlatformTest, FailingDestinationsTimeOut) {
     config.lpt = {"/dev/full", "no/such/dir/x", "ok.prn"};
     PosixPlatform p(config);
