@@ -151,6 +151,8 @@ class PosixPlatform::InputFile {
         }
     }
 
+    std::uint64_t position() const { return pos_; }
+
     // Moves to byte pos of the (converted) stream.
     bool seek(std::uint64_t pos) {
         if (pos == pos_) return true;
@@ -315,8 +317,15 @@ u8 PosixPlatform::fcb_read_sequential(Fcb& fcb) {
     InputFile* f = file(fcb.file);
     if (f == nullptr || dta_ == nullptr) return kFcbReadEof;
     std::size_t size = fcb.record_size == 0 ? 128 : fcb.record_size;
+    // The record fields hold 23 bits of record number. While they go on
+    // from where the last read ended, the file's own 64-bit position is
+    // used, so a file of more records than they can count is read to its
+    // end instead of wrapping around to its start.
     std::uint64_t record = std::uint64_t{fcb.current_block} * 128 + fcb.current_record;
-    if (!f->seek(record * size)) return kFcbReadEof;
+    std::uint64_t at = f->position();
+    constexpr std::uint64_t kRecordCount = std::uint64_t{1} << 23;
+    if (at % size != 0 || at / size % kRecordCount != record) at = record * size;
+    if (!f->seek(at)) return kFcbReadEof;
     std::size_t got = 0;
     for (u8 b; got < size && f->next(b) == 1; ++got)
         if (got < dta_room_) dta_[got] = b;

@@ -132,6 +132,30 @@ TEST_F(PosixPlatformTest, FcbRecordsArePaddedAndNeverOverrunTheArea) {
     EXPECT_EQ(g.current_block, 1) << "128 records make a block";
 }
 
+TEST_F(PosixPlatformTest, ByteRecordsReadPastWhatTheRecordFieldsCount) {
+    // 2^23 one-byte records fill the record fields; the file goes on.
+    const off_t size = (off_t{1} << 23) + 3;
+    {
+        std::ofstream f("BIG", std::ios::binary);
+        f.seekp(size - 3);
+        f << "END";
+    }
+    PosixPlatform p(config);
+    Fcb f = fcb_for("BIG", "   ", true);
+    ASSERT_EQ(p.fcb_open(f), 0);
+    f.record_size = 1;
+    u8 b = 0;
+    p.set_transfer_address(&b, 1);
+    off_t n = 0;
+    std::string tail;
+    while (p.fcb_read_sequential(f) == kFcbReadOk) {
+        if (++n > size - 3) tail.push_back(static_cast<char>(b));
+        ASSERT_LE(n, size);
+    }
+    EXPECT_EQ(n, size);
+    EXPECT_EQ(tail, "END");
+}
+
 TEST_F(PosixPlatformTest, HandlesReadBytesConvertedWhenAskedTo) {
     write("in.txt", "a\xc3\xa9z");
     fs::create_directory("folder");
