@@ -65,12 +65,11 @@ TEST(RunBackslashCommand, PassesOneCommandOrReportsIt) {
     auto line = text_of(".!!  \\Bold\n");
     f.run.line_ok = 1;
     run_backslash_command(f.run, line, 4);
-    // Only the backslash and B: as they stand, or as the printer code for bold.
-    std::string sent = bytes(f.fake.printer);
-    EXPECT_TRUE(sent == "\\B" || sent ==
-                                     "\x1b"
-                                     "E")
-        << sent;
+    // Only the backslash and B reach the interpreter: bold on, and no "old".
+    EXPECT_EQ(bytes(f.fake.printer),
+              "\x1b"
+              "E");
+    EXPECT_EQ(f.run.style.bold, 1);
     EXPECT_EQ(f.fake.console, "");
 
     FormatterRun g;
