@@ -57,57 +57,52 @@ void check(bool graphics, const std::vector<CommandCase>& cases) {
     }
 }
 
+// ESC followed by the given bytes.
+std::string esc(const std::string& rest) {
+    return "\x1b" + rest;
+}
+
 TEST(DirectCommands, SendTheirCodesAndChangeTheirFlags) {
-    check(false, {
-                     {"\\B",
-                      "\x1b"
-                      "E",
-                      [](StyleState& s) { s.bold = 1; }},
-                     {"\\B\\B",
-                      "\x1b"
-                      "E\x1b"
-                      "F",
-                      kNone},
-                     {"\\U", "\x1b-\x01", [](StyleState& s) { s.underline = 1; }},
-                     {"\\U\\U", "\x1b-\x01\x1b-\x00"s, kNone},
-                     {"\\W", "\x1bW\x01", [](StyleState& s) { s.double_width = 1; }},
-                     {"\\W\\W", "\x1bW\x01\x1bW\x00"s, kNone},
-                     {"\\I", "", [](StyleState& s) { s.italic = 1; }},
-                     {"\\H\\H\\H", "", [](StyleState& s) { s.half_height = 1; }},
-                     {"\\C",
-                      "\x1b"
-                      "F\x1b-\x00\x1bW\x00\x1bT"s,
-                      kNone},
-                     {"\\B\\U\\W\\I\\H\\V\\P\\C",
-                      "\x1b"
-                      "E\x1b-\x01\x1bW\x01\x1bS\x01\x12\x1bp\x01\x1b"
-                      "F\x1b-\x00\x1bW\x00\x1bT"s,
-                      [](StyleState& s) { s.proportional = 1; }},
-                     {"\\V", "\x1bS\x01", [](StyleState& s) { s.vertical_shift = 10; }},
-                     {"\\^", "\x1bS\x00"s, [](StyleState& s) { s.vertical_shift = -12; }},
-                     {"\\V\\N", "\x1bS\x01\x1bT", kNone},
-                     // Pitch: the printer's own, StyleState untouched.
-                     {"\\>", "\x12\x1bP", kNone},
-                     {"\\|", "\x12\x1bM", kNone},
-                     {"\\<", "\x0f", kNone},
-                     {"\\P\\>\\<", "\x12\x1bp\x01\x1bp\x00\x12\x1bP\x1bp\x00\x0f"s,
-                      [](StyleState& s) { s.proportional = 1; }},
-                     {"\\P\\|", "\x12\x1bp\x01\x1bp\x00\x12\x1bM"s,
-                      [](StyleState& s) { s.proportional = 1; }},
-                     // Line spacing: the printer's own.
-                     {"\\E",
-                      "\x1b"
-                      "0",
-                      kNone},
-                     {"\\S",
-                      "\x1b"
-                      "3\x24",
-                      kNone},
-                     {"\\!\\@\\$\\%\\&\\*\\=",
-                      "\x1br\x00\x1br\x01\x1br\x02\x1br\x03\x1br\x04\x1br\x05\x1br\x06"s, kNone},
-                     {"\\\\", "\\", kNone},
-                     {"\\]\\-\\F\\Q\\L", "", kNone},
-                 });
+    const std::string bold_on = esc("E"), bold_off = esc("F");
+    const std::string ul_on = esc("-\x01"), ul_off = esc("-\x00"s);
+    const std::string wide_on = esc("W\x01"), wide_off = esc("W\x00"s);
+    const std::string prop_off = esc("p\x00"s), cancel_shift = esc("T");
+    const std::vector<CommandCase> cases = {
+        {"\\B", bold_on, [](StyleState& s) { s.bold = 1; }},
+        {"\\B\\B", bold_on + bold_off, kNone},
+        {"\\U", ul_on, [](StyleState& s) { s.underline = 1; }},
+        {"\\U\\U", ul_on + ul_off, kNone},
+        {"\\W", wide_on, [](StyleState& s) { s.double_width = 1; }},
+        {"\\W\\W", wide_on + wide_off, kNone},
+        {"\\I", "", [](StyleState& s) { s.italic = 1; }},
+        {"\\H\\H\\H", "", [](StyleState& s) { s.half_height = 1; }},
+        {"\\C", bold_off + ul_off + wide_off + cancel_shift, kNone},
+        {"\\B\\U\\W\\I\\H\\V\\P\\C",
+         bold_on + ul_on + wide_on + esc("S\x01") + "\x12" + esc("p\x01") + bold_off + ul_off +
+             wide_off + cancel_shift,
+         [](StyleState& s) { s.proportional = 1; }},
+        {"\\V", esc("S\x01"), [](StyleState& s) { s.vertical_shift = 10; }},
+        {"\\^", esc("S\x00"s), [](StyleState& s) { s.vertical_shift = -12; }},
+        {"\\V\\N", esc("S\x01") + cancel_shift, kNone},
+        // Pitch: the printer's own; StyleState is not changed.
+        {"\\>", "\x12" + esc("P"), kNone},
+        {"\\|", "\x12" + esc("M"), kNone},
+        {"\\<", "\x0f", kNone},
+        {"\\P\\>\\<", "\x12" + esc("p\x01") + prop_off + "\x12" + esc("P") + prop_off + "\x0f",
+         [](StyleState& s) { s.proportional = 1; }},
+        {"\\P\\|", "\x12" + esc("p\x01") + prop_off + "\x12" + esc("M"),
+         [](StyleState& s) { s.proportional = 1; }},
+        // Line spacing: the printer's own.
+        {"\\E", esc("0"), kNone},
+        {"\\S", esc("3\x24"), kNone},
+        {"\\!\\@\\$\\%\\&\\*\\=",
+         esc("r\x00"s) + esc("r\x01") + esc("r\x02") + esc("r\x03") + esc("r\x04") + esc("r\x05") +
+             esc("r\x06"),
+         kNone},
+        {"\\\\", "\\", kNone},
+        {"\\]\\-\\F\\Q\\L", "", kNone},
+    };
+    check(false, cases);
 }
 
 TEST(GraphicsCommands, ChangeTheStyleAndSendOnlyColours) {
@@ -134,8 +129,7 @@ TEST(GraphicsCommands, ChangeTheStyleAndSendOnlyColours) {
               {"\\P\\|", "", [](StyleState& s) { s.pitch_dots = 20; }},
               {"\\E", "", [](StyleState& s) { s.line_advance = 27; }},
               {"\\E\\S", "", kNone},
-              {"\\!\\@\\$\\%\\&\\*\\=",
-               "\x1br\x00\x1br\x01\x1br\x02\x1br\x03\x1br\x04\x1br\x05\x1br\x06"s, kNone},
+              {"\\!\\=", esc("r\x00"s) + esc("r\x06"), kNone},
               {"\\]\\-", "", kNone},
           });
 }

@@ -27,20 +27,11 @@ TEST(DirectMode, SendsEveryByteButTheBackslash) {
 }
 
 TEST(DirectMode, LineFeedSuspendsUnderlineAndDoubleWidthUntilTheFirstOtherCharacter) {
+    const std::string off = "\x1b-\x00\x1bW\x00"s, on = "\x1b-\x01\x1bW\x01";
     StreamRun t(false);
     t.feed("\\U\\Wab\n \t\\Bc\nd");
-    EXPECT_EQ(t.printed(),
-              "\x1b-\x01\x1bW\x01"
-              "ab"
-              "\x1b-\x00\x1bW\x00\n"s
-              " \t"
-              "\x1b"
-              "E"  // the command does not end the suspension
-              "\x1b-\x01\x1bW\x01"
-              "c"
-              "\x1b-\x00\x1bW\x00\n"s
-              "\x1b-\x01\x1bW\x01"
-              "d"s);
+    // The command after the blanks does not end the suspension.
+    EXPECT_EQ(t.printed(), on + "ab" + off + "\n \t\x1b" + "E" + on + "c" + off + "\n" + on + "d");
     EXPECT_EQ(t.run.stream.attributes_suspended, 0);
 }
 
@@ -51,12 +42,8 @@ TEST(DirectMode, LineFeedWithoutAttributesSendsOnlyTheLineFeed) {
 }
 
 TEST(DirectMode, FontDigitCommandsSendNothingAndChangeNoFont) {
-    const std::vector<std::pair<std::string, std::string>> cases = {{"\\12x", "x"},
-                                                                    {"\\1x", "x"},
-                                                                    {"\\05x", "x"},
-                                                                    {"\\9\\Bx",
-                                                                     "\x1b"
-                                                                     "Ex"}};
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"\\12x", "x"}, {"\\1x", "x"}, {"\\05x", "x"}, {"\\9\\Bx", "\x1b" + "Ex"s}};
     for (const auto& [text, sent] : cases) {
         StreamRun t(false);
         t.feed(text);
@@ -134,7 +121,9 @@ struct FontCase {
 
 TEST(GraphicsFontDigits, SelectAndLoadTheFont) {
     const std::vector<FontCase> cases = {
-        {"x\\3\n", 3, "3 ", {"FONT3"}, 0},  // decided by the LF, which then prints
+        // Decided by the LF, which then prints the x (loading its font 1) and
+        // brings font 3 back.
+        {"x\\3\n", 3, "3 ", {"FONT3", "FONT1", "FONT3"}, 0},
         {"\\12x", 12, "12", {"FONT12"}, 1},
         {"\\1a", 1, "1 ", {}, 1},  // already loaded
         {"\\05x", 5, "5 ", {"FONT5"}, 1},
@@ -258,6 +247,41 @@ TEST(GraphicsMode, FeedsOwedPaperAfterACharacter) {
         t.feed("\x01");  // even a dropped control character
         EXPECT_EQ(t.run.band.vertical_debt, after) << debt;
     }
+}
+
+// ---- Graphics mode with the printing of lines ---------------------------------
+
+TEST(GraphicsPrinting, FontFailureWhilePrintingSilencesTheRestOfTheLine) {
+    // "a" is placed in font 1, which has gone missing by the time the line
+    // is printed; "b" in font 3.
+    for (const std::string& end :
+         std::vector<std::string>{"\n", "\f", "\\<" + std::string(130, 'b')}) {
+        StreamRun t(true);
+        t.fake.files["FONT3"] = test_font_file();
+        t.fake.files.erase("FONT1");
+        t.feed("a\\3b" + end);
+        EXPECT_EQ(t.run.line_ok, 0) << end;
+        EXPECT_EQ(t.fake.opened, (std::vector<std::string>{"FONT3", "FONT1"})) << end;
+        EXPECT_EQ(t.printed().find('\f'), std::string::npos) << end;
+        const i16 column = t.run.line.column;
+        t.feed("c\n");
+        EXPECT_EQ(t.run.line.column, column) << end;
+        EXPECT_EQ(t.fake.console, "") << end;
+    }
+}
+
+TEST(GraphicsPrinting, SpacingQualityAndColourApplyToTheWholeLine) {
+    for (const char* command : {"\\E", "\\F", "\\L", "\\!"}) {
+        StreamRun mid(true), front(true), none(true);
+        mid.feed("ab"s + command + "cd\n");
+        front.feed(command + "abcd\n"s);
+        none.feed("abcd\n");
+        EXPECT_EQ(mid.printed(), front.printed()) << command;
+        EXPECT_NE(mid.printed(), none.printed()) << command;
+    }
+    StreamRun colour(true);
+    colour.feed("ab\\!cd\n");
+    EXPECT_EQ(colour.printed().substr(0, 3), "\x1br\x00"s);
 }
 
 }  // namespace
