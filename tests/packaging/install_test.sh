@@ -2,13 +2,14 @@
 # `cmake --install` of a build tree into a scratch root: the programs, the
 # fonts and their licences, the manual pages, the CUPS filter (pointing at
 # the installed vls80, not at the build tree) and the PPD.
-#   install_test.sh BUILDDIR PREFIX BINDIR DATADIR MANDIR "PROGRAM..."
+#   install_test.sh BUILDDIR PREFIX BINDIR DATADIR MANDIR PROGRAM...
 BUILD=$1
 prefix=$2
 bindir=$3
 datadir=$4
 mandir=$5
-PROGRAMS=$6
+shift 5
+PROGRAMS=$*
 SRC=$(dirname "$0")/../..
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -46,8 +47,13 @@ grep -q -F "$prefix/$bindir/vls80" "$root/lib/cups/filter/vls80-cups" || {
     echo "the installed filter does not run $prefix/$bindir/vls80"
     fail=1
 }
-"$root/$bindir/vls80" --version > /dev/null 2>&1 < /dev/null || {
-    echo "the installed vls80 does not run"
+# The installed vls80 finds the installed fonts from any directory.
+mkdir "$tmp/work"
+cp "$SRC/examples/letter.txt" "$tmp/work/"
+(cd "$tmp/work" && "$root/$bindir/vls80" --batch letter.txt < /dev/null > console.txt 2>&1) || {
+    echo "the installed vls80 failed:"
+    cat "$tmp/work/console.txt"
     fail=1
 }
+[ -s "$tmp/work/lpt1.prn" ] || { echo "the installed vls80 printed nothing"; fail=1; }
 exit $fail

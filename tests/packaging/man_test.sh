@@ -2,10 +2,10 @@
 # The manual pages render without a warning, and they document what the
 # programs offer: every option that a program's --help lists, and every
 # command character of the backslash command table.
-#   man_test.sh MANDIR BUILDDIR
-MAN=$1
-BUILD=$2
-SRC=$MAN/..
+#   man_test.sh SRCDIR [PROGRAM...]
+SRC=$1
+MAN=$SRC/man
+shift
 command -v man > /dev/null || { echo "man is not installed"; exit 77; }
 fail=0
 tmp=$(mktemp -d)
@@ -33,9 +33,9 @@ render() {
     MANWIDTH=200 man -l "$1" 2> /dev/null | col -b | sed 's/\xe2\x80\x90/-/g'
 }
 
-for program in vls80 escpview vlsfont; do
-    [ -x "$BUILD/$program" ] || continue
-    "$BUILD/$program" --help > "$tmp/help" 2>&1 < /dev/null || continue
+for path; do
+    program=$(basename "$path")
+    "$path" --help > "$tmp/help" 2>&1 < /dev/null
     render "$MAN/$program.1" > "$tmp/page"
     for option in $(grep -o -- '--[a-z][a-z0-9-]*' "$tmp/help" | sort -u); do
         if ! grep -q -- "$option" "$tmp/page"; then
