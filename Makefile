@@ -1,6 +1,7 @@
 # Top-level entry points. `make demo` and `make test` do all the set-up.
 BUILD ?= build
-JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# Parallel jobs: the number of processors, at most 8.
+JOBS ?= $(shell n=$$(nproc 2>/dev/null || echo 2); [ $$n -gt 8 ] && n=8; echo $$n)
 
 .PHONY: all deps configure build demo test clean fuzz check-valgrind
 

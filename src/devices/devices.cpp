@@ -48,6 +48,16 @@ void send_printer_byte(Run& run, u8 b) {
     }
 }
 
+void send_printer_bytes(Run& run, const u8* data, std::size_t n) {
+    // The platform stops at a byte that timed out; the run ends as after
+    // send_printer_byte.
+    std::size_t sent = 0;
+    if (run.platform.printer_write(run.options.printer_port, data, n, sent) == kPrinterTimeOut) {
+        report_printer_time_out(run);
+        terminate_job(run);
+    }
+}
+
 void wait_key(Run& run) {
     // Bytes held back for the printer go out before the program waits, so
     // that what was printed so far is on paper while the user decides.

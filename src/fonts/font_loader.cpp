@@ -1,5 +1,7 @@
 #include "fonts/font_loader.h"
 
+#include <cstring>
+
 #include "fonts/font_format.h"
 
 namespace vls {
@@ -59,17 +61,12 @@ i16 load_font(Run& run, u8 c1, u8 c2) {
     return kOk;
 }
 
-u16 find_glyph(const Run& run, u8 code) {
-    std::size_t at = kGlyphTableOffset + 2 * static_cast<std::size_t>(glyph_entry_number(code));
-    u16 entry = static_cast<u16>(run.font.font_area[at] | run.font.font_area[at + 1] << 8);
-    return static_cast<u16>(entry + glyph_bias(code));
-}
-
-u8 font_byte(const Run& run, u32 offset) {
-    // Offsets past the font area (a table entry or strip leading outside the
-    // font) read as 0: an empty column, or a width byte meaning 32 columns
-    // with no further strip.
-    return offset < kFontFileMax ? run.font.font_area[offset] : 0;
+void font_bytes(const Run& run, u32 offset, u8* out, std::size_t n) {
+    if (const u8* in = font_span(run, offset, n)) {
+        std::memcpy(out, in, n);
+        return;
+    }
+    for (std::size_t i = 0; i < n; ++i) out[i] = font_byte(run, offset + static_cast<u32>(i));
 }
 
 }  // namespace vls

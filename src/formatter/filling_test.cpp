@@ -190,7 +190,7 @@ TEST(Filling, JustifiedLineNeverOverrunsFillLine) {
         std::string first = raw.substr(0, raw.find('\n'));
         EXPECT_LE(first.size(), 253u);
         EXPECT_EQ(std::count(first.begin(), first.end(), 'a'), 11);
-        EXPECT_EQ(std::count(first.begin(), first.end(), 'B'), 110);
+        EXPECT_EQ(std::count(first.begin(), first.end(), '\x1b'), 110);  // each \\B sends ESC E or ESC F
         EXPECT_EQ(std::count(first.begin(), first.end(), '.'), 11);
         EXPECT_GT(std::count(first.begin(), first.end(), ' '), 10);  // widened
     }

@@ -3,6 +3,7 @@
 // printer's control codes taken out.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -82,14 +83,17 @@ inline FormatterRun::FormatterRun(bool active) {
 }
 
 inline void FormatterRun::lines(std::string_view text) {
+    // Lines of more than 249 characters are split, as the job driver does.
+    constexpr std::size_t kLineMax = 249;
     while (!text.empty()) {
-        std::size_t end = text.find('\n');
-        std::string_view one = text.substr(0, end);
+        std::size_t end = std::min(text.find('\n'), text.size());
+        std::size_t take = std::min(end, kLineMax);
+        std::string_view one = text.substr(0, take);
         auto line = text_of(one);
         line[one.size() + 1] = '\n';
         line[one.size() + 2] = 0;
         dispatch_line(run, line);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        text.remove_prefix(take < end ? take : std::min(end + 1, text.size()));
     }
 }
 

@@ -111,6 +111,18 @@ class Platform {
 
     // BIOS printer, 00h: print one byte on port 0-2, return the status byte.
     virtual u8 printer_output(u16 port, u8 byte) = 0;
+    // Prints bytes one after the other as printer_output does, stopping after
+    // the first byte whose status is kPrinterTimeOut; `sent` counts the
+    // bytes handed over (that one included). Returns the last status. A
+    // platform may override it to take a whole pass at once.
+    virtual u8 printer_write(u16 port, const u8* data, std::size_t n, std::size_t& sent) {
+        u8 status = 0x90;
+        for (sent = 0; sent < n;) {
+            status = printer_output(port, data[sent++]);
+            if (status == kPrinterTimeOut) break;
+        }
+        return status;
+    }
     // Write out bytes the platform holds back; returns the status as for
     // printer_output (kPrinterTimeOut when writing failed).
     virtual u8 printer_flush() { return 0x90; }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "fonts/font_loader.h"
 
@@ -18,6 +20,19 @@ inline void or_column(BandState& band, int p, u8 v) {
     if (p >= 0 && p <= kLastBandColumn) band.band_buffer[p] |= v;
 }
 
+// ORs n bytes of from into to, eight at a time where it can.
+inline void or_span(u8* to, const u8* from, int n) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t a, b;
+        std::memcpy(&a, to + i, 8);
+        std::memcpy(&b, from + i, 8);
+        a |= b;
+        std::memcpy(to + i, &a, 8);
+    }
+    for (; i < n; ++i) to[i] |= from[i];
+}
+
 // The font digits load_font takes for font number f (0-31).
 i16 load_font_number(Run& run, int f) {
     if (f < 10) return load_font(run, static_cast<u8>('0' + f), ' ');
@@ -28,7 +43,6 @@ i16 load_font_number(Run& run, int f) {
 struct GlyphView {
     u32 g = 0;
     int w = 0;
-    int strips = 0;  // number of strips, counted along the "more" bits
 
     u32 columns(int k) const { return g + 2 + static_cast<u32>(k) * (static_cast<u32>(w) + 1); }
 };
@@ -38,26 +52,29 @@ GlyphView view_glyph(const Run& run, u8 code) {
     v.g = find_glyph(run, code);
     u8 width_byte = font_byte(run, v.g);
     v.w = (width_byte & 0x1F) == 0 ? 32 : (width_byte & 0x1F);
-    // Only the first three strips matter to the counting (half height);
-    // the walk stops there.
-    v.strips = 1;
-    while (v.strips < 3 && (font_byte(run, v.columns(v.strips - 1) - 1) & 0x80)) ++v.strips;
     return v;
 }
 
-// Column i of strip k, 0 for a strip the glyph does not have.
-u8 strip_column(const Run& run, const GlyphView& v, int k, int i) {
-    return k < v.strips ? font_byte(run, v.columns(k) + static_cast<u32>(i)) : 0;
+// Number of strips of the glyph, counted up to 3 along the "more" bits.
+int strips_up_to_3(const Run& run, const GlyphView& v) {
+    int strips = 1;
+    while (strips < 3 && (font_byte(run, v.columns(strips - 1) - 1) & 0x80)) ++strips;
+    return strips;
 }
 
-// Half height of column i for strip k (0-2): the dots of strips 0-2 at
-// heights 0-23 move to 12 + height/2, packed into bits 0-3.
-u8 half_height_column(const Run& run, const GlyphView& v, int k, int i) {
-    unsigned s0 = strip_column(run, v, 0, i);
-    unsigned s1 = strip_column(run, v, 1, i);
-    unsigned s2 = strip_column(run, v, 2, i);
-    unsigned t = k == 0 ? (s0 >> 1) | (s1 >> 1) : k == 1 ? s0 | (s2 >> 1) : s1 | s2;
-    return static_cast<u8>((t & 1) | (t >> 1 & 2) | (t >> 2 & 4) | (t >> 3 & 8));
+// Half height of strip k (0-2) into out: the dots of strips 0-2 at heights
+// 0-23 move to 12 + height/2, packed into bits 0-3. Strips the glyph does
+// not have count as blank.
+void half_height_strip(const Run& run, const GlyphView& v, int k, u8* out) {
+    std::array<std::array<u8, 32>, 3> s{};
+    const int strips = strips_up_to_3(run, v);
+    for (int j = 0; j < strips; ++j)
+        font_bytes(run, v.columns(j), s[j].data(), static_cast<std::size_t>(v.w));
+    for (int i = 0; i < v.w; ++i) {
+        unsigned s0 = s[0][i], s1 = s[1][i], s2 = s[2][i];
+        unsigned t = k == 0 ? (s0 >> 1) | (s1 >> 1) : k == 1 ? s0 | (s2 >> 1) : s1 | s2;
+        out[i] = static_cast<u8>((t & 1) | (t >> 1 & 2) | (t >> 2 & 4) | (t >> 3 & 8));
+    }
 }
 
 // Puts v at band column p with the record's bold and italic.
@@ -120,16 +137,23 @@ i16 render_row(Run& run, i16 r) {
         // All four bits of the strip number are used, so the strips 8 to 15
         // of a tall glyph print their own columns.
         int k = rec.font_strip >> 4;
-        std::array<u8, 32>& work = band.strip_work;  // w is at most 32: never overrun
+        // The source columns: the strip in the font itself, or its
+        // transformed copy in strip_work, which w (at most 32) never overruns.
+        std::array<u8, 32>& work = band.strip_work;
+        const u8* src = nullptr;
         if (rec.style & kStyleHalfHeight) {
             // Half height is the image of the first three strips folded into
             // the lower half of their 24-dot cell; strips 3 and up have no
             // place in it and print nothing.
             if (k >= 3) continue;
-            for (int i = 0; i < w; ++i) work[i] = half_height_column(run, v, k, i);
-        } else {
-            u32 src = v.columns(k);
-            for (int i = 0; i < w; ++i) work[i] = font_byte(run, src + static_cast<u32>(i));
+            half_height_strip(run, v, k, work.data());
+            src = work.data();
+        } else if ((rec.style & kStylePitch14) == 0) {
+            src = font_span(run, v.columns(k), static_cast<std::size_t>(w));
+        }
+        if (src == nullptr) {
+            font_bytes(run, v.columns(k), work.data(), static_cast<std::size_t>(w));
+            src = work.data();
         }
         if (rec.style & kStylePitch14) {
             for (int j = 0; j < e; ++j) {
@@ -141,16 +165,20 @@ i16 render_row(Run& run, i16 r) {
         if (rec.style & kStyleDoubleWidth) {
             u8 before = 0;
             for (int i = 0; i < e; ++i) {
-                put(band, rec.style, x + 2 * i, work[i] | before);
-                before = work[i];
+                put(band, rec.style, x + 2 * i, src[i] | before);
+                before = src[i];
             }
-            put(band, rec.style, x + 2 * e, work[e - 1]);
+            put(band, rec.style, x + 2 * e, src[e - 1]);
             band_end = std::max(band_end, x + 2 * e + 9);
         } else if ((rec.style & (kStyleBold | kStyleItalic)) == 0) {
-            for (int i = 0; i < e; ++i) or_column(band, x + i, work[i]);
+            if (x >= 0 && x + e <= kBandColumns) {
+                or_span(band.band_buffer.data() + x, src, e);
+            } else {
+                for (int i = 0; i < e; ++i) or_column(band, x + i, src[i]);
+            }
             band_end = std::max(band_end, x + e + 9);
         } else {
-            for (int i = 0; i < e; ++i) put(band, rec.style, x + i, work[i]);
+            for (int i = 0; i < e; ++i) put(band, rec.style, x + i, src[i]);
             band_end = std::max(band_end, x + e + 9);
         }
     }

@@ -1,5 +1,7 @@
 #include "render/passes.h"
 
+#include <array>
+
 #include "devices/devices.h"
 #include "fonts/font_loader.h"
 #include "render/band.h"
@@ -35,15 +37,17 @@ void start_pass(Run& run, int blanks) {
 // columns merged in pairs, the last one alone when n is odd.
 void send_fast_pass(Run& run, int n) {
     const auto& band = run.band.band_buffer;
+    std::array<u8, (kBandColumns + 1) / 2> merged;
     int m = (n + 1) / 2;
+    for (int j = 0; j < m; ++j) {
+        u8 right = 2 * j + 1 < n ? band[2 * j + 1] : 0;
+        merged[j] = band[2 * j] | right;
+    }
     start_pass(run, 0);
     send_printer_byte(run, kEsc);
     send_printer_byte(run, 'Y');
     send_count(run, m);
-    for (int j = 0; j < m; ++j) {
-        u8 right = 2 * j + 1 < n ? band[2 * j + 1] : 0;
-        send_printer_byte(run, band[2 * j] | right);
-    }
+    send_printer_bytes(run, merged.data(), static_cast<std::size_t>(m));
 }
 
 // Sends the band's columns 0 to n-1 as one 240-dot pass, and under letter
@@ -51,7 +55,7 @@ void send_fast_pass(Run& run, int n) {
 // pass begins with printer blanks of 24 columns each, leaving 12 to 35 blank
 // columns before the first dot.
 void send_full_pass(Run& run, int n, int first_ink) {
-    const auto& band = run.band.band_buffer;
+    const u8* band = run.band.band_buffer.data();
     int s = 0;
     if (run.options.skip_margin && first_ink > 35) s = (first_ink - 35 + 23) / 24;
     int start = 24 * s;
@@ -61,7 +65,7 @@ void send_full_pass(Run& run, int n, int first_ink) {
     send_printer_byte(run, kEsc);
     send_printer_byte(run, 'Z');
     send_count(run, n);
-    for (int i = 0; i < n; ++i) send_printer_byte(run, band[start + i]);
+    send_printer_bytes(run, band + start, static_cast<std::size_t>(n));
 
     if (run.options.quality == 3) {
         start_pass(run, s);
@@ -69,7 +73,7 @@ void send_full_pass(Run& run, int n, int first_ink) {
         send_printer_byte(run, 'Z');
         send_count(run, n);
         send_printer_byte(run, 0);
-        for (int i = 0; i < n - 1; ++i) send_printer_byte(run, band[start + i]);
+        send_printer_bytes(run, band + start, static_cast<std::size_t>(n - 1));
     }
 }
 
