@@ -123,6 +123,20 @@ class PosixPlatform::InputFile {
     }
     bool is_open() const { return fd_ >= 0; }
 
+    // Device, file number, size and change times, folded into 64 bits.
+    bool stamp(std::uint64_t& out) const {
+        struct stat st;
+        if (fd_ < 0 || fstat(fd_, &st) != 0) return false;
+        std::uint64_t h = 14695981039346656037ull;
+        for (std::uint64_t v :
+             {std::uint64_t(st.st_dev), std::uint64_t(st.st_ino), std::uint64_t(st.st_size),
+              std::uint64_t(st.st_mtim.tv_sec), std::uint64_t(st.st_mtim.tv_nsec),
+              std::uint64_t(st.st_ctim.tv_sec), std::uint64_t(st.st_ctim.tv_nsec)})
+            h = (h ^ v) * 1099511628211ull;
+        out = h;
+        return true;
+    }
+
     // The next byte: 1 and b, 0 at the end, -1 on a read error.
     int next(u8& b) {
         if (out_at_ < out_len_) {
@@ -304,6 +318,11 @@ u8 PosixPlatform::fcb_close(Fcb& fcb) {
     if (f == nullptr) return 0xFF;
     fcb.file = -1;
     return f->close() ? 0 : 0xFF;
+}
+
+bool PosixPlatform::fcb_file_stamp(const Fcb& fcb, std::uint64_t& stamp) {
+    InputFile* f = file(fcb.file);
+    return f != nullptr && f->stamp(stamp);
 }
 
 void PosixPlatform::set_transfer_address(u8* address, std::size_t room) {
