@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -20,7 +21,8 @@ class BenchPlatform : public Platform {
     std::map<std::string, std::vector<u8>> files;
     std::string input;  // the content of DOC.TXT
     std::size_t printer_bytes = 0;
-    std::size_t opens = 0;  // font file opens
+    std::FILE* output = nullptr;  // where the printer bytes go as well, when set
+    std::size_t opens = 0;        // font file opens
     bool stamps = true;
 
     u8 dos_major_version() override { return 5; }
@@ -107,6 +109,7 @@ class BenchPlatform : public Platform {
     // The bytes go into a buffer as a buffered writer would take them.
     u8 printer_output(u16, u8 byte) override {
         sink_[printer_bytes++ % sink_.size()] = byte;
+        if (output) std::fputc(byte, output);
         return 0x90;
     }
     u8 printer_write(u16, const u8* data, std::size_t n, std::size_t& sent) override {
@@ -117,6 +120,7 @@ class BenchPlatform : public Platform {
             done += part;
             printer_bytes += part;
         }
+        if (output) std::fwrite(data, 1, n, output);
         sent = n;
         return 0x90;
     }
