@@ -89,6 +89,11 @@ class BenchPlatform : public Platform {
     }
     bool handle_close(u16) override { return true; }
     bool handle_read(u16, u8* buffer, u16 count, u16& bytes_read) override {
+        if (count == 1 && input_pos_ < input.size()) {  // the driver reads byte by byte
+            *buffer = static_cast<u8>(input[input_pos_++]);
+            bytes_read = 1;
+            return true;
+        }
         std::size_t n = std::min<std::size_t>(count, input.size() - input_pos_);
         std::memcpy(buffer, input.data() + input_pos_, n);
         input_pos_ += n;

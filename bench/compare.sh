@@ -1,15 +1,11 @@
-#!/bin/sh
-# Pages per second of vls80 beside the pipeline a Linux user would otherwise
-# use for an Epson 9-pin printer (enscript into Ghostscript's eps9high
-# device), on the same generated document of 100 pages (6,600 lines of about
-# 75 characters). Each side runs three times; the medians are compared.
+#!/ bin / sh
+#Pages per second of vls80 beside the pipeline a Linux user would otherwise
+#use for an Epson 9 - pin printer(enscript into Ghostscript's eps9high
+#device), on the same generated document of 100 pages(6, 600 lines of about
+# 75 characters).Each side runs three times; the medians are compared.
 #
-#   bench/compare.sh [BUILD_DIR]
-set -e
-BUILD=${1:-build}
-PAGES=100
-ROOT=$(cd "$(dirname "$0")/.." && pwd)
-case $BUILD in /*) ;; *) BUILD=$(pwd)/$BUILD ;; esac
+#bench / compare.sh[BUILD_DIR]
+set - e BUILD = ${1 : -build} PAGES = 100 ROOT = $(cd "$(dirname " $0 ")/.." && pwd) case $BUILD in /*) ;; *) BUILD=$(pwd)/$BUILD ;; esac
 
 if ! command -v enscript >/dev/null 2>&1 || ! command -v gs >/dev/null 2>&1; then
     if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
