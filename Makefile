@@ -1,8 +1,9 @@
 # Top-level entry points. `make demo` and `make test` do all the set-up.
 BUILD ?= build
-JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# Parallel jobs: the number of processors, at most 8.
+JOBS ?= $(shell n=$$(nproc 2>/dev/null || echo 2); [ $$n -gt 8 ] && n=8; echo $$n)
 
-.PHONY: all deps configure build demo test clean fuzz check-valgrind
+.PHONY: all deps configure build demo test clean fuzz check-valgrind deb gallery
 
 all: build
 
@@ -35,5 +36,11 @@ check-valgrind: build
 	@VLS_EXTRA_PACKAGES=valgrind sh scripts/ensure-deps.sh
 	@sh scripts/check-valgrind.sh $(BUILD)
 
+deb: deps
+	@sh packaging/make-deb.sh build-deb
+
+gallery: build
+	@sh docs/make-gallery.sh $(BUILD)
+
 clean:
-	rm -rf $(BUILD) build-asan build-fuzz
+	rm -rf $(BUILD) build-asan build-fuzz build-deb

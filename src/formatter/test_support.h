@@ -3,6 +3,7 @@
 // printer's control codes taken out.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -25,10 +26,8 @@ std::string string_of(const std::array<u8, N>& a) {
     return string_of(a.data(), N);
 }
 
-// The printed text without control codes: ESC/P sequences, DC2, SI, and the
-// two-character backslash commands as the pass-through interpreter hands them
-// on. So the same text comes out before and after the interpreter turns the
-// commands into printer codes.
+// The printed text without the printer's control codes (ESC/P sequences,
+// DC2, SI) that the interpreter sends for backslash commands in direct mode.
 std::string visible(const std::vector<u8>& printer);
 
 // A run in direct mode, as after ".EN".
@@ -67,8 +66,6 @@ inline std::string visible(const std::vector<u8>& printer) {
             bool has_parameter = code == '-' || code == 'W' || code == 'S' || code == 'p' ||
                                  code == 'r' || code == '3';
             k += has_parameter ? 2 : 1;
-        } else if (c == '\\') {
-            ++k;
         } else if (c != 0x12 && c != 0x0F) {
             s.push_back(static_cast<char>(c));
         }
@@ -82,14 +79,17 @@ inline FormatterRun::FormatterRun(bool active) {
 }
 
 inline void FormatterRun::lines(std::string_view text) {
+    // Lines of more than 249 characters are split, as the job driver does.
+    constexpr std::size_t kLineMax = 249;
     while (!text.empty()) {
-        std::size_t end = text.find('\n');
-        std::string_view one = text.substr(0, end);
+        std::size_t end = std::min(text.find('\n'), text.size());
+        std::size_t take = std::min(end, kLineMax);
+        std::string_view one = text.substr(0, take);
         auto line = text_of(one);
         line[one.size() + 1] = '\n';
         line[one.size() + 2] = 0;
         dispatch_line(run, line);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        text.remove_prefix(take < end ? take : std::min(end + 1, text.size()));
     }
 }
 

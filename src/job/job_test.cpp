@@ -296,5 +296,24 @@ TEST(JobPrinter, HeldBackBytesAreWrittenAtKeyWaitsAndAtTheEnd) {
     EXPECT_EQ(failing.status, 1);
 }
 
+TEST(JobInput, FontFailureInALineEndsTheRunWithTheNameField) {
+    struct Case {
+        const char* input;
+        const char* field;
+    } cases[] = {{"ok\n\\5x\nmore\n", "FONT5      "},
+                 {"\\12\n", "FONT12     "},
+                 {"\\05 last line without end", "FONT5      "}};
+    for (const Case& c : cases) {
+        Machine m(" IN.TXT", c.input);
+        m.go();
+        EXPECT_EQ(
+            m.messages(),
+            std::string("Default to LPT1:\r\nERROR - Font file not found or invalid: ") + c.field)
+            << c.input;
+        EXPECT_TRUE(m.fake.handles[0].open) << "input not closed";
+        EXPECT_EQ(m.status, 1);
+    }
+}
+
 }  // namespace
 }  // namespace vls

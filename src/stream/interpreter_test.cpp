@@ -249,5 +249,40 @@ TEST(GraphicsMode, FeedsOwedPaperAfterACharacter) {
     }
 }
 
+// ---- Graphics mode with the printing of lines ---------------------------------
+
+TEST(GraphicsPrinting, FontFailureWhilePrintingSilencesTheRestOfTheLine) {
+    // "a" is placed in font 1, which has gone missing by the time the line
+    // is printed; "b" in font 3.
+    for (const std::string& end :
+         std::vector<std::string>{"\n", "\f", "\\<" + std::string(130, 'b')}) {
+        StreamRun t(true);
+        t.fake.files["FONT3"] = test_font_file();
+        t.fake.files.erase("FONT1");
+        t.feed("a\\3b" + end);
+        EXPECT_EQ(t.run.line_ok, 0) << end;
+        EXPECT_EQ(t.fake.opened, (std::vector<std::string>{"FONT3", "FONT1"})) << end;
+        EXPECT_EQ(t.printed().find('\f'), std::string::npos) << end;
+        const i16 column = t.run.line.column;
+        t.feed("c\n");
+        EXPECT_EQ(t.run.line.column, column) << end;
+        EXPECT_EQ(t.fake.console, "") << end;
+    }
+}
+
+TEST(GraphicsPrinting, SpacingQualityAndColourApplyToTheWholeLine) {
+    for (const char* command : {"\\E", "\\F", "\\L", "\\!"}) {
+        StreamRun mid(true), front(true), none(true);
+        mid.feed("ab"s + command + "cd\n");
+        front.feed(command + "abcd\n"s);
+        none.feed("abcd\n");
+        EXPECT_EQ(mid.printed(), front.printed()) << command;
+        EXPECT_NE(mid.printed(), none.printed()) << command;
+    }
+    StreamRun colour(true);
+    colour.feed("ab\\!cd\n");
+    EXPECT_EQ(colour.printed().substr(0, 3), "\x1br\x00"s);
+}
+
 }  // namespace
 }  // namespace vls
