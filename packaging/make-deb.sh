@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds the Debian package vls80_VERSION_ARCH.deb in the build folder
-# (build-deb by default): a release build installed under /usr, packed by CPack, with the
+# (build-deb by default): a release build installed under /usr, packed by
+# CPack, with the
 # shared-library dependencies found by dpkg-shlibdeps.
 set -e
 BUILD=${1:-build-deb}
