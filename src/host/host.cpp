@@ -7,6 +7,7 @@
 #include <exception>
 #include <memory>
 
+#include "host/progress.h"
 #include "job/job.h"
 #include "job/startup_panel.h"
 #include "platform/name_field.h"
@@ -35,6 +36,9 @@ constexpr char kHelp[] =
     "  --fonts=DIR   also look for font files (FONT0 ... FONT31) in DIR\n"
     "  --batch       draw nothing on the screen and never wait for a key\n"
     "  --utf8        the input file is UTF-8 (turned into code page 437)\n"
+    "  --progress, --no-progress\n"
+    "          a progress line on standard error (default: only for a printer\n"
+    "          device while standard error is a terminal, never with --batch)\n"
     "  --help, --version\n"
     "  --            ends the options\n"
     "\n"
@@ -103,6 +107,8 @@ bool parse_host_options(int argc, char** argv, HostOptions& o, std::string& erro
             o.help = true;
         } else if (a == "--version") {
             o.version = true;
+        } else if (a == "--progress" || a == "--no-progress") {
+            o.progress = a == "--progress";
         } else if (starts_with(a, "--fonts=")) {
             o.fonts_dir = std::string(a.substr(8));
         } else if (a.size() > 7 && starts_with(a, "--lpt") && a[5] >= '1' && a[5] <= '3' &&
@@ -221,12 +227,13 @@ int host_main(int argc, char** argv) {
         std::fprintf(stderr, "vls80: %s\n", error.c_str());
         return 2;
     }
-    PosixPlatform platform(std::move(config));
+    ProgressPlatform platform(std::move(config), o.progress);
     // Observers of the printer stream (a preview of the pages) attach here:
     // platform.set_printer_observer(...).
     int status = 0;
     try {
         auto run = std::make_unique<Run>(platform);
+        platform.watch(*run);
         status = run_job(*run);
     } catch (const std::exception& e) {
         // Only the host allocates; running out of memory is reported, and
