@@ -123,6 +123,25 @@ class PosixPlatform::InputFile {
     }
     bool is_open() const { return fd_ >= 0; }
 
+    // An identity of the open file that changes when the file is replaced
+    // or written: device, file number, size and both change times.
+    bool stamp(std::uint64_t& out) const {
+        struct stat st;
+        if (fstat(fd_, &st) != 0) return false;
+        const std::uint64_t parts[] = {static_cast<std::uint64_t>(st.st_dev),
+                                       static_cast<std::uint64_t>(st.st_ino),
+                                       static_cast<std::uint64_t>(st.st_size),
+                                       static_cast<std::uint64_t>(st.st_mtim.tv_sec),
+                                       static_cast<std::uint64_t>(st.st_mtim.tv_nsec),
+                                       static_cast<std::uint64_t>(st.st_ctim.tv_sec),
+                                       static_cast<std::uint64_t>(st.st_ctim.tv_nsec)};
+        std::uint64_t h = 14695981039346656037ull;  // FNV-1a over the parts
+        for (std::uint64_t v : parts)
+            for (int i = 0; i < 8; ++i) h = (h ^ ((v >> (8 * i)) & 0xFF)) * 1099511628211ull;
+        out = h;
+        return true;
+    }
+
     // The next byte: 1 and b, 0 at the end, -1 on a read error.
     int next(u8& b) {
         if (out_at_ < out_len_) {
@@ -297,6 +316,11 @@ u8 PosixPlatform::fcb_open(Fcb& fcb) {
         return 0;
     }
     return 0xFF;
+}
+
+bool PosixPlatform::fcb_file_stamp(const Fcb& fcb, std::uint64_t& stamp) {
+    InputFile* f = file(fcb.file);
+    return f != nullptr && f->stamp(stamp);
 }
 
 u8 PosixPlatform::fcb_close(Fcb& fcb) {

@@ -53,6 +53,7 @@ class PosixPlatform : public Platform {
     u8 fcb_close(Fcb& fcb) override;
     void set_transfer_address(u8* address, std::size_t room) override;
     u8 fcb_read_sequential(Fcb& fcb) override;
+    bool fcb_file_stamp(const Fcb& fcb, std::uint64_t& stamp) override;
 
     bool handle_open(const u8* name, u16& handle) override;
     bool handle_close(u16 handle) override;
