@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "platform/cp437.h"
 #include "platform/name_field.h"
@@ -124,10 +125,15 @@ class PosixPlatform::InputFile {
     bool is_open() const { return fd_ >= 0; }
 
     // An identity of the open file that changes when the file is replaced
-    // or written: device, file number, size and both change times.
+    // or written: device, file number, size and both change times. File
+    // times are coarse (a clock tick), so a file changed in the last two
+    // seconds could be written again without its times moving: it gets no
+    // identity and is read in full.
     bool stamp(std::uint64_t& out) const {
         struct stat st;
-        if (fstat(fd_, &st) != 0) return false;
+        timespec now;
+        if (fstat(fd_, &st) != 0 || clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
+        if (now.tv_sec - st.st_mtim.tv_sec < 2 || now.tv_sec - st.st_ctim.tv_sec < 2) return false;
         const std::uint64_t parts[] = {static_cast<std::uint64_t>(st.st_dev),
                                        static_cast<std::uint64_t>(st.st_ino),
                                        static_cast<std::uint64_t>(st.st_size),
