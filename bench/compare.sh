@@ -1,11 +1,15 @@
-#!/ bin / sh
-#Pages per second of vls80 beside the pipeline a Linux user would otherwise
-#use for an Epson 9 - pin printer(enscript into Ghostscript's eps9high
-#device), on the same generated document of 100 pages(6, 600 lines of about
-# 75 characters).Each side runs three times; the medians are compared.
+#!/bin/sh
+# Pages per second of vls80 beside the pipeline a Linux user would otherwise
+# use for an Epson 9-pin printer (enscript into Ghostscript's eps9high
+# device), on the same generated document of 100 pages (6,600 lines of about
+# 75 characters). Each side runs three times; the medians are compared.
 #
-#bench / compare.sh[BUILD_DIR]
-set - e BUILD = ${1 : -build} PAGES = 100 ROOT = $(cd "$(dirname " $0 ")/.." && pwd) case $BUILD in /*) ;; *) BUILD=$(pwd)/$BUILD ;; esac
+#   bench/compare.sh [BUILD_DIR]
+set -e
+BUILD=${1:-build}
+PAGES=100
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+case $BUILD in /*) ;; *) BUILD=$(pwd)/$BUILD ;; esac
 
 if ! command -v enscript >/dev/null 2>&1 || ! command -v gs >/dev/null 2>&1; then
     if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
@@ -53,7 +57,9 @@ pipeline() {
 # in-memory platform (bench/run_file.cpp).
 FONTS=""
 [ -d "$ROOT/fonts" ] && FONTS="$ROOT/fonts"
-ours_program() { "$BUILD/vls80" --batch --lpt1=ours.prn doc.txt; }
+FONT_OPTION=""
+[ -n "$FONTS" ] && FONT_OPTION="--fonts=$FONTS"
+ours_program() { "$BUILD/vls80" --batch --lpt1=ours.prn $FONT_OPTION doc.txt; }
 ours_core() { "$BUILD/bench/vls_run_file" doc.txt ours.prn $FONTS; }
 OURS=ours_program
 if ! ours_program >/dev/null 2>&1 || [ ! -s ours.prn ]; then

@@ -3,6 +3,8 @@
 
 #include <array>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -50,14 +52,22 @@ std::string page_text(bool font_change) {
 
 constexpr int kPagesPerRun = 20;
 
+// Font n as shipped in the source tree's fonts folder, or a generated text
+// face when there is none.
+std::vector<u8> shipped_font_or(int n) {
+    std::ifstream in(std::string(VLS_FONTS_DIR) + "/FONT" + std::to_string(n), std::ios::binary);
+    if (!in) return text_font(static_cast<unsigned>(n));
+    return std::vector<u8>(std::istreambuf_iterator<char>(in), {});
+}
+
 // Whole runs of the program on a document of kPagesPerRun pages, each
 // ending with a form feed: start-up, reading the input byte by byte,
 // dispatch, the interpreter, placement, rendering and the passes.
 void run_pages(benchmark::State& state, bool font_change, bool font_cache = true) {
     BenchPlatform platform;
     platform.stamps = font_cache;
-    platform.files["FONT1"] = text_font(1);
-    platform.files["FONT2"] = text_font(2);
+    platform.files["FONT1"] = shipped_font_or(1);
+    platform.files["FONT2"] = shipped_font_or(2);
     const std::string page = page_text(font_change) + "\f";
     for (int i = 0; i < kPagesPerRun; ++i) platform.input += page;
     platform.opens = 0;
@@ -87,7 +97,7 @@ void BM_PageFontChangeEveryWordUncached(benchmark::State& state) {
 // The floor: copying as many bytes as one page sends to the printer.
 void BM_CopyPageBytes(benchmark::State& state) {
     BenchPlatform platform;
-    platform.files["FONT1"] = text_font(1);
+    platform.files["FONT1"] = shipped_font_or(1);
     platform.input = page_text(false) + "\f";
     Run run(platform);
     run_job(run);
