@@ -49,18 +49,52 @@ void run(benchmark::State& state, const std::vector<std::uint8_t>& page, const c
         preview->feed(page.data(), page.size());
         if (!preview->finish(&error)) state.SkipWithError(error.c_str());
     }
-    state.counters["pages/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["pages/s"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     std::filesystem::remove(out);
 }
 
-void BM_TextPagePng(benchmark::State& s) { run(s, text_page(), "png"); }
-void BM_TextPagePdf(benchmark::State& s) { run(s, text_page(), "pdf"); }
-void BM_GraphicsPagePng(benchmark::State& s) { run(s, graphics_page(), "png"); }
-void BM_GraphicsPagePdf(benchmark::State& s) { run(s, graphics_page(), "pdf"); }
+void BM_TextPagePng(benchmark::State& s) {
+    run(s, text_page(), "png");
+}
+void BM_TextPagePdf(benchmark::State& s) {
+    run(s, text_page(), "pdf");
+}
+void BM_GraphicsPagePng(benchmark::State& s) {
+    run(s, graphics_page(), "png");
+}
+void BM_GraphicsPagePdf(benchmark::State& s) {
+    run(s, graphics_page(), "pdf");
+}
 
 BENCHMARK(BM_TextPagePng)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TextPagePdf)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GraphicsPagePng)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GraphicsPagePdf)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+namespace {
+
+// The rendering alone (no encoding) of a page of graphics rows.
+void BM_GraphicsPageRenderOnly(benchmark::State& state) {
+    using namespace vls::printer;
+    struct Keep : PageSink {
+        DotPage dots{1, 1};
+        int length = 0;
+        void page(const DotPage& p, int, int l) override { dots = p, length = l; }
+    } sink;
+    VirtualPrinter printer(sink);
+    const auto bytes = graphics_page();
+    printer.feed(bytes.data(), bytes.size());
+    printer.finish();
+    for (auto _ : state) {
+        const PageImage img = render_page(sink.dots, sink.length, kLetter.width, RenderOptions{});
+        benchmark::DoNotOptimize(img.data.data());
+    }
+    state.counters["pages/s"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_GraphicsPageRenderOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -14,10 +14,11 @@ namespace {
 namespace fs = std::filesystem;
 
 class Escpview : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = fs::path(testing::TempDir()) /
-               ("escpview_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("escpview_" +
+                std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -33,7 +34,8 @@ protected:
     }
     // Runs escpview with `args`; returns the exit status, stderr in err_.
     int run(const std::string& args) {
-        const std::string cmd = "cd " + dir_.string() + " && " + ESCPVIEW_PATH + " " + args + " 2> err.txt";
+        const std::string cmd =
+            "cd " + dir_.string() + " && " + ESCPVIEW_PATH + " " + args + " 2> err.txt";
         const int status = std::system(cmd.c_str());
         err_ = read(path("err.txt"));
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -105,7 +107,11 @@ TEST_F(Escpview, EmptyInputGivesOneBlankPage) {
 }
 
 TEST_F(Escpview, ReportsSkippedCommands) {
-    write("odd.prn", "A\x1bj\x05" "B\x1b\x7f" "C\x1b(U\x01\x00\x0a" "D");
+    write("odd.prn",
+          "A\x1bj\x05"
+          "B\x1b\x7f"
+          "C\x1b(U\x01\x00\x0a"
+          "D");
     ASSERT_EQ(run("odd.prn -o o.png"), 0);
     EXPECT_NE(err_.find("3 commands skipped"), std::string::npos) << err_;
     EXPECT_NE(err_.find("ESC j 05: not supported, ignored at byte 1"), std::string::npos) << err_;

@@ -36,7 +36,8 @@ TEST_P(Golden, PagesMatchPixelForPixel) {
     for (const std::string& file : preview->files()) {
         const fs::path page = fs::path(file).filename();
         const fs::path diff = out / (page.stem().string() + ".diff.png");
-        const long differing = compare_png((kFixtures / page).string(), file, diff.string(), &error);
+        const long differing =
+            compare_png((kFixtures / page).string(), file, diff.string(), &error);
         EXPECT_EQ(differing, 0) << page << ": " << error << " (difference image: " << diff
                                 << "; tests/printer/regenerate.sh remakes the goldens)";
     }
@@ -52,8 +53,8 @@ TEST_P(Golden, PagesMatchPixelForPixel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, Golden,
-                         testing::Values("text_attributes", "graphics_densities", "colours", "pages",
-                                         "charset"));
+                         testing::Values("text_attributes", "graphics_densities", "colours",
+                                         "pages", "charset"));
 
 }  // namespace
 }  // namespace vls::printer

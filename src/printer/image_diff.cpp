@@ -28,7 +28,8 @@ bool load_png(const std::string& path, RgbImage* image, std::string* error) {
                 const std::uint32_t g = data[std::size_t(y) * stride + x];
                 v = g << 16 | g << 8 | g;
             } else {
-                v = reinterpret_cast<const std::uint32_t*>(data + std::size_t(y) * stride)[x] & 0xFFFFFF;
+                v = reinterpret_cast<const std::uint32_t*>(data + std::size_t(y) * stride)[x] &
+                    0xFFFFFF;
             }
             image->pixels[std::size_t(y) * image->width + x] = v;
         }
@@ -36,16 +37,18 @@ bool load_png(const std::string& path, RgbImage* image, std::string* error) {
     return true;
 }
 
-long compare_png(const std::string& expected, const std::string& actual, const std::string& diff_path,
-                 std::string* error) {
+long compare_png(const std::string& expected, const std::string& actual,
+                 const std::string& diff_path, std::string* error) {
     RgbImage a, b;
     if (!load_png(expected, &a, error) || !load_png(actual, &b, error)) return -1;
     const int w = std::max(a.width, b.width), h = std::max(a.height, b.height);
     auto at = [](const RgbImage& img, int x, int y) -> long {
-        return x < img.width && y < img.height ? long(img.pixels[std::size_t(y) * img.width + x]) : -1;
+        return x < img.width && y < img.height ? long(img.pixels[std::size_t(y) * img.width + x])
+                                               : -1;
     };
     long differing = 0;
-    cairo_surface_t* diff = diff_path.empty() ? nullptr : cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    cairo_surface_t* diff =
+        diff_path.empty() ? nullptr : cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
     unsigned char* out = diff ? cairo_image_surface_get_data(diff) : nullptr;
     const int stride = diff ? cairo_image_surface_get_stride(diff) : 0;
     for (int y = 0; y < h; ++y)

@@ -20,7 +20,7 @@ bool load_png(const std::string& path, RgbImage* image, std::string* error);
 
 // The number of differing pixels (all of them when the sizes differ), or -1
 // with `error` set. With a `diff_path` and a difference, writes the image.
-long compare_png(const std::string& expected, const std::string& actual, const std::string& diff_path,
-                 std::string* error);
+long compare_png(const std::string& expected, const std::string& actual,
+                 const std::string& diff_path, std::string* error);
 
 }  // namespace vls::printer
