@@ -9,6 +9,11 @@ namespace vls {
 
 // Hands b to the printer; on a time-out writes the message and ends the run.
 void send_printer_byte(Run& run, u8 b);
+// send_printer_byte for n bytes in one call to the platform.
+void send_printer_bytes(Run& run, const u8* data, std::size_t n);
+// Writes the printer time-out message and marks the run as failed (the
+// caller ends the run).
+void report_printer_time_out(Run& run);
 // Waits for one key without echo; Ctrl-C ends the run.
 void wait_key(Run& run);
 // Writes each byte before the NUL to the console.

@@ -29,31 +29,47 @@ bool encode(const Glyph& g, std::vector<u8>& out, std::string* error, int code) 
     return true;
 }
 
-}  // namespace
-
-std::vector<u8> FontBuilder::build(std::string* error) const {
-    std::vector<u8> file(kGlyphRecordsOffset, 0);
+// Lays out the whole file, without the size limit and the scrambling.
+bool lay_out(const std::array<std::optional<Glyph>, 256>& glyphs, u8 fallback_code,
+             std::vector<u8>& file, std::string* error) {
+    file.assign(kGlyphRecordsOffset, 0);
     std::copy(kFontId.begin(), kFontId.end(), file.begin());
     Glyph empty{1, false, {GlyphStrip{0, {0}}}};
-    const Glyph& fallback = glyphs_[fallback_] ? *glyphs_[fallback_] : empty;
-    std::map<const Glyph*, u16> offsets;
+    const Glyph& fallback = glyphs[fallback_code] ? *glyphs[fallback_code] : empty;
+    std::map<std::vector<u8>, u16> offsets;  // record bytes -> offset
+    std::vector<u8> record;
     for (int c = 0; c < 256; ++c) {
-        const Glyph* g = glyphs_[c] ? &*glyphs_[c] : &fallback;
-        auto it = offsets.find(g);
-        u16 offset;
-        if (it != offsets.end()) {
-            offset = it->second;
-        } else {
-            offset = static_cast<u16>(file.size());
-            if (!encode(*g, file, error, c)) return {};
-            offsets[g] = offset;
-        }
+        const Glyph& g = glyphs[c] ? *glyphs[c] : fallback;
+        record.clear();
+        if (!encode(g, record, error, c)) return false;
+        auto [it, added] = offsets.try_emplace(record, static_cast<u16>(file.size()));
+        if (added) file.insert(file.end(), record.begin(), record.end());
+        u16 offset = it->second;
         u8 code = static_cast<u8>(c);
         u16 entry = glyph_entry_for_offset(code, offset);
         std::size_t at = kGlyphTableOffset + 2 * static_cast<std::size_t>(glyph_entry_number(code));
         file[at] = static_cast<u8>(entry & 0xFF);
         file[at + 1] = static_cast<u8>(entry >> 8);
     }
+    return true;
+}
+
+}  // namespace
+
+std::size_t record_size(const Glyph& glyph) {
+    std::size_t n = 1;
+    for (const GlyphStrip& s : glyph.strips) n += 1 + s.columns.size();
+    return n;
+}
+
+std::size_t FontBuilder::size() const {
+    std::vector<u8> file;
+    return lay_out(glyphs_, fallback_, file, nullptr) ? file.size() : 0;
+}
+
+std::vector<u8> FontBuilder::build(std::string* error) const {
+    std::vector<u8> file;
+    if (!lay_out(glyphs_, fallback_, file, error)) return {};
     if (file.size() > kFontFileMax) {
         if (error)
             *error = "font needs " + std::to_string(file.size()) + " bytes, more than the " +

@@ -1,16 +1,89 @@
 #include "formatter/dispatch.h"
 
+#include "devices/devices.h"
+#include "formatter/dot_commands.h"
+#include "formatter/filling.h"
+#include "formatter/text_utils.h"
 #include "stream/interpreter.h"
 
 namespace vls {
 
-// Placeholders until the formatter lands: every line goes to the interpreter.
 i16 dispatch_line(Run& run, TextRef line) {
+    // Activation: a dot as the very first character, blanks, then "EN" in
+    // either case; whatever follows the two letters is not looked at.
+    if (run.formatter_active == 0 && line[1] == '.') {
+        i16 i = skip_blanks(line, 2);
+        if (to_upper(line[i]) == 'E' && to_upper(line[i + 1]) == 'N') {
+            run.formatter_active = 1;
+            reset_formatter(run);
+            return kOk;
+        }
+    }
     run.line_ok = 1;
-    feed_line(run, line);
+    if (run.formatter_active == 0)
+        feed_line(run, line);
+    else if (line[1] == '.')
+        do_dot_command(run, line);
+    else
+        fill_text_line(run, line);
     return run.line_ok != 0 ? kOk : kFailed;
 }
-void reset_formatter(Run&) {}
-void run_backslash_command(Run&, TextRef, i16) {}
+
+void reset_formatter(Run& run) {
+    FormatterState& f = run.formatter;
+    // The buffers keep their bytes: they hold nothing valid until written.
+    f.justify = 1;
+    f.pad_quotient = 0;
+    f.pad_remainder = 0;
+    f.stop_between_pages = 0;
+    f.wide_in_fill = 0;
+    f.wide_before_word = 0;
+    f.page_number = 0;
+    f.next_page_number = 1;
+    f.page_line = 0;
+    f.page_length = 66;
+    f.even_body_end = 66;
+    f.odd_body_end = 66;
+    f.word_soft_hyphen = 0;
+    f.last_soft_hyphen = 0;
+    f.word_hard_hyphen = 0;
+    f.last_hard_hyphen = 0;
+    f.line_spacing = 1;
+    f.last_line_feed = 0;
+    f.left_margin = 0;
+    f.right_margin = 80;
+    f.indent = 0;
+    f.centre_count = 0;
+    f.even_offset = 0;
+    f.odd_offset = 0;
+    f.hf_count.fill(0);
+    f.hf_width = 78;
+    f.hf_head.fill(kHfNone);
+    f.hf_free = 0;
+    f.no_wrap = 0;
+    f.fill_length = 0;
+    f.fill_width = 0;
+    f.fill_words = 0;
+    f.justify_flip = 0;
+    run.style.double_width = 0;  // no printer code is sent for this
+}
+
+void run_backslash_command(Run& run, TextRef text, i16 start) {
+    i16 i = skip_blanks(text, start);
+    if (text[i] != '\\') {
+        write_console(run, "\a\r\nERROR - Invalid command following '.!!': ");
+        // The two characters go in as they stand; a NUL among them ends the piece.
+        u8 piece[] = {'\'', text[i], text[i + 1], '\'', '\r', '\n', 0};
+        write_console(run, piece);
+        return;
+    }
+    // Exactly the backslash and one character, and no LF: the command takes
+    // effect without ending a print line.
+    FormatterState& f = run.formatter;
+    f.hf_line[1] = '\\';
+    f.hf_line[2] = text[i + 1];
+    f.hf_line[3] = 0;
+    feed_line(run, f.hf_line);
+}
 
 }  // namespace vls

@@ -1,5 +1,8 @@
-// Filling and justification.
+// Filling: text lines cut into words and collected in fill_line until the
+// next word no longer fits between the margins; centred and unfilled lines.
 #pragma once
+
+#include <array>
 
 #include "base/int16.h"
 #include "base/text.h"
@@ -7,7 +10,19 @@
 
 namespace vls {
 
+// Word buffer of next_word: 1-based, a word of up to 249 characters and its NUL.
+using WordBuffer = std::array<u8, 255>;
+
+// Handles one text line of the active formatter; it may be changed in place.
 void fill_text_line(Run& run, TextRef line);
+// Emits the partly filled line, unjustified, and empties fill_line.
 void flush_fill(Run& run);
+// Ends the paragraph, indents by the line's leading blanks and removes them.
+void take_leading_blanks(Run& run, TextRef line);
+// Adds one word to fill_line, breaking (and justifying) the line first when
+// the word does not fit.
+void append_word(Run& run, TextRef word);
+// Copies source[from] up to its NUL to destination[to] on, NUL behind.
+void copy_text(TextRef source, i16 from, TextRef destination, i16 to);
 
 }  // namespace vls

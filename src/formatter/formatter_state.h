@@ -21,29 +21,29 @@ struct FormatterState {
     i16 page_number = 0;
     i16 next_page_number = 0;
     i16 page_line = 0;
-    i16 page_length = 0;     // [lines]
-    i16 even_body_end = 0;   // [lines]
-    i16 odd_body_end = 0;    // [lines]
+    i16 page_length = 0;    // [lines]
+    i16 even_body_end = 0;  // [lines]
+    i16 odd_body_end = 0;   // [lines]
     u8 word_soft_hyphen = 0;
     u8 last_soft_hyphen = 0;
     u8 word_hard_hyphen = 0;
     u8 last_hard_hyphen = 0;
-    i16 line_spacing = 0;    // [lines]
+    i16 line_spacing = 0;  // [lines]
     i16 last_line_feed = 0;
-    i16 left_margin = 0;     // [cells]
-    i16 right_margin = 0;    // [cells]
-    i16 indent = 0;          // [cells]
+    i16 left_margin = 0;   // [cells]
+    i16 right_margin = 0;  // [cells]
+    i16 indent = 0;        // [cells]
     i16 centre_count = 0;
-    i16 even_offset = 0;     // [cells]
-    i16 odd_offset = 0;      // [cells]
+    i16 even_offset = 0;  // [cells]
+    i16 odd_offset = 0;   // [cells]
     std::array<i16, 4> hf_count{};
-    i16 hf_width = 0;        // ".SW" setting less 2 [cells]
+    i16 hf_width = 0;              // ".SW" setting less 2 [cells]
     std::array<i16, 4> hf_head{};  // index of a kind's first text in hf_buffer, or kHfNone
     i16 hf_free = 0;               // index of the first free byte of hf_buffer
     std::array<u8, 1000> hf_buffer{};
     u8 no_wrap = 0;
     i16 fill_length = 0;
-    i16 fill_width = 0;      // [cells]
+    i16 fill_width = 0;  // [cells]
     i16 fill_words = 0;
     i16 justify_flip = 0;
     std::array<u8, 256> fill_line{};  // 1-based

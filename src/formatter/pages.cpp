@@ -1,16 +1,102 @@
 #include "formatter/pages.h"
 
+#include "devices/devices.h"
+#include "formatter/filling.h"
+#include "formatter/text_utils.h"
+#include "stream/interpreter.h"
+
 namespace vls {
 
-// Placeholders until the page layer lands.
-void emit_line(Run&, TextRef) {}
-void skip_lines(Run&, i16) {}
-void finish_document(Run&) {}
-i16 body_end(const Run&) { return 0; }
-void start_page(Run&) {}
-void end_page(Run&) {}
-i16 store_hf_line(Run&, TextRef, i16, HfKind) { return kFailed; }
-void print_hf_kind(Run&, HfKind) {}
-void send_line_feeds(Run&, i16) {}
+namespace {
+
+void send_blanks(Run& run, i16 n) {
+    for (i16 k = 0; k < n; ++k) feed_char(run, ' ');
+}
+
+// The kind a page gets: its own parity's when that holds a line, else the other.
+HfKind pick_kind(const Run& run, HfKind even, HfKind odd) {
+    const FormatterState& f = run.formatter;
+    if (even_page(run)) return f.hf_count[even] > 0 ? even : odd;
+    return f.hf_count[odd] > 0 ? odd : even;
+}
+
+}  // namespace
+
+bool even_page(const Run& run) {
+    return mod16(run.formatter.page_number, 2) == 0;
+}
+
+void send_line_feeds(Run& run, i16 n) {
+    for (i16 k = 0; k < n; ++k) feed_char(run, '\n');
+}
+
+i16 body_end(const Run& run) {
+    const FormatterState& f = run.formatter;
+    return pick_kind(run, kEvenFooter, kOddFooter) == kEvenFooter ? f.even_body_end
+                                                                  : f.odd_body_end;
+}
+
+void start_page(Run& run) {
+    FormatterState& f = run.formatter;
+    f.page_number = f.next_page_number;
+    f.next_page_number = add16(f.next_page_number, 1);
+    HfKind header = pick_kind(run, kEvenHeader, kOddHeader);
+    print_hf_kind(run, header);
+    f.page_line = add16(f.hf_count[header], 1);
+}
+
+void end_page(Run& run) {
+    FormatterState& f = run.formatter;
+    HfKind footer = pick_kind(run, kEvenFooter, kOddFooter);
+    if (f.hf_count[footer] > 0) print_hf_kind(run, footer);
+    if (f.stop_between_pages != 0) {
+        write_console(run, "\r\nPress a key to print next page ");
+        wait_key(run);
+        write_console(run, "Printing page...");
+    }
+    // page_line stays beyond the body end until the next page is started.
+}
+
+void emit_line(Run& run, TextRef line) {
+    FormatterState& f = run.formatter;
+    if (f.page_line <= 0 || f.page_line > body_end(run)) start_page(run);
+    i16 offset = even_page(run) ? f.even_offset : f.odd_offset;
+    // A negative indent takes blanks away from the margin.
+    send_blanks(run, add16(add16(f.left_margin, f.indent), offset));
+    f.indent = 0;
+    run.line.space_extra = f.pad_quotient;
+    run.line.space_extra_left = f.pad_remainder;
+    feed_line(run, line);
+    run.line.space_extra = 0;
+    run.line.space_extra_left = 0;
+    f.pad_quotient = 0;
+    f.pad_remainder = 0;
+    // The spacing lines never run into the footer.
+    send_line_feeds(run, min_of(sub16(f.line_spacing, 1), sub16(body_end(run), f.page_line)));
+    f.page_line = add16(f.page_line, f.line_spacing);
+    if (f.page_line > body_end(run)) end_page(run);
+}
+
+void skip_lines(Run& run, i16 n) {
+    flush_fill(run);
+    FormatterState& f = run.formatter;
+    // Just after a page has ended the skip is dropped; no page is started for it.
+    if (body_end(run) < f.page_line) return;
+    if (f.page_line <= 0) start_page(run);
+    send_line_feeds(run, min_of(n, sub16(add16(body_end(run), 1), f.page_line)));
+    f.page_line = add16(f.page_line, n);
+    if (f.page_line > body_end(run)) end_page(run);
+}
+
+void finish_document(Run& run) {
+    if (run.formatter_active == 0) return;
+    flush_fill(run);
+    FormatterState& f = run.formatter;
+    if (f.page_line > 0 && f.page_line <= body_end(run)) {
+        send_line_feeds(run, sub16(add16(body_end(run), 1), f.page_line));
+        end_page(run);
+    }
+    f.page_line = 0;
+}
 
 }  // namespace vls

@@ -6,10 +6,18 @@
 
 namespace vls {
 
-constexpr i16 min_of(i16 a, i16 b) { return b <= a ? b : a; }
-constexpr i16 max_of(i16 a, i16 b) { return b >= a ? b : a; }
-constexpr u8 to_upper(u8 c) { return (c >= 'a' && c <= 'z') ? static_cast<u8>(c - 32) : c; }
-constexpr u8 is_digit(u8 c) { return (c >= '0' && c <= '9') ? 1 : 0; }
+constexpr i16 min_of(i16 a, i16 b) {
+    return b <= a ? b : a;
+}
+constexpr i16 max_of(i16 a, i16 b) {
+    return b >= a ? b : a;
+}
+constexpr u8 to_upper(u8 c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<u8>(c - 32) : c;
+}
+constexpr u8 is_digit(u8 c) {
+    return (c >= '0' && c <= '9') ? 1 : 0;
+}
 // Characters from index 1 up to the NUL (the LF counts).
 i16 text_length(TextRef text);
 // First index from i on whose character is neither space nor TAB.

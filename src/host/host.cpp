@@ -1,8 +1,249 @@
 #include "host/host.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+
+#include "host/progress.h"
+#include "job/job.h"
+#include "job/startup_panel.h"
+#include "platform/name_field.h"
+#include "platform/posix_platform.h"
+
 namespace vls {
 
-// Placeholder until the front end lands.
-int host_main(int, char**) { return 0; }
+namespace {
+
+constexpr char kHelp[] =
+    "Usage: vls80 [OPTIONS] INPUTFILE [LPTx[:]] [/D] [/O] [/F] [/Q] [/L]\n"
+    "Prints a text file on an ESC/P 8-pin dot-matrix printer, drawn in the\n"
+    "program's own bitmap fonts, or with the printer's own characters (/D).\n"
+    "\n"
+    "  LPTx    printer port LPT1, LPT2 or LPT3 (default LPT1)\n"
+    "  /D      direct mode: the printer's own characters\n"
+    "  /O      printer blanks for the blank left margin of each pass\n"
+    "  /F      fast (120 dots per inch)\n"
+    "  /Q      quality (240 dots per inch, the default)\n"
+    "  /L      letter (each row printed twice)\n"
+    "\n"
+    "Options:\n"
+    "  --lpt1=DEST, --lpt2=DEST, --lpt3=DEST\n"
+    "          where a port's bytes go: a file, a device such as /dev/usb/lp0,\n"
+    "          or - for standard output (default lpt1.prn ... lpt3.prn here)\n"
+    "  --fonts=DIR   also look for font files (FONT0 ... FONT31) in DIR\n"
+    "  --batch       draw nothing on the screen and never wait for a key\n"
+    "  --utf8        the input file is UTF-8 (turned into code page 437)\n"
+    "  --progress, --no-progress\n"
+    "          a progress line on standard error (default: only for a printer\n"
+    "          device while standard error is a terminal, never with --batch)\n"
+    "  --help, --version\n"
+    "  --            ends the options\n"
+    "\n"
+    "Environment: VLS80_LPT1 ... VLS80_LPT3 (as --lptN), VLS80_FONTS (a font\n"
+    "folder, looked at after --fonts), VLS80_DOS_VERSION (e.g. 1.25).\n"
+    "Font files are looked for in the current directory, then --fonts, then\n"
+    "VLS80_FONTS, then the fonts shipped with the program.\n"
+    "\n"
+    "Exit status: 0 printed to the end, 1 after an ERROR message, 130 when\n"
+    "Ctrl-C ended the run, 2 for a wrong option.\n";
+
+bool starts_with(std::string_view s, std::string_view prefix) {
+    return s.substr(0, prefix.size()) == prefix;
+}
+
+// The folder of the running executable.
+std::string executable_dir() {
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return ".";
+    std::string path(buf, static_cast<std::size_t>(n));
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+bool exists(const std::string& path) {
+    return access(path.c_str(), F_OK) == 0;
+}
+
+// The fonts shipped with the program: the repository's fonts/ when running
+// from the build tree, else the data folder beside the installed program.
+std::string shipped_fonts_dir() {
+    std::string dir = executable_dir();
+    if (exists(dir + "/CMakeCache.txt")) return VLS_BUILD_FONTS_DIR;
+    std::string beside = dir + "/../share/vls80";
+    return exists(beside) ? beside : VLS_INSTALL_FONTS_DIR;
+}
+
+}  // namespace
+
+bool is_switch_word(std::string_view w) {
+    if (w.empty() || w[0] != '/') return false;
+    for (std::size_t i = 0; i < w.size();) {
+        if (w[i] != '/') return false;
+        ++i;
+        if (i < w.size() && w[i] != '/') ++i;
+    }
+    return true;
+}
+
+bool parse_host_options(int argc, char** argv, HostOptions& o, std::string& error) {
+    bool options_end = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        if (options_end || !starts_with(a, "--")) {
+            o.words.emplace_back(a);
+            continue;
+        }
+        if (a == "--") {
+            options_end = true;
+        } else if (a == "--batch") {
+            o.batch = true;
+        } else if (a == "--utf8") {
+            o.utf8 = true;
+        } else if (a == "--help") {
+            o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else if (a == "--progress" || a == "--no-progress") {
+            o.progress = a == "--progress";
+        } else if (starts_with(a, "--fonts=")) {
+            o.fonts_dir = std::string(a.substr(8));
+        } else if (a.size() > 7 && starts_with(a, "--lpt") && a[5] >= '1' && a[5] <= '3' &&
+                   a[6] == '=') {
+            o.lpt[a[5] - '1'] = std::string(a.substr(7));
+        } else {
+            error = "unknown option " + std::string(a);
+            return false;
+        }
+    }
+    for (const auto& d : o.lpt)
+        if (d && d->empty()) error = "an empty printer destination";
+    if (o.fonts_dir && o.fonts_dir->empty()) error = "an empty font folder";
+    return error.empty();
+}
+
+void build_command_line(const std::vector<std::string>& words, CommandLine& cmd,
+                        std::string& input_name) {
+    cmd = CommandLine{};
+    input_name.clear();
+    std::vector<std::string> params, switches;
+    for (const std::string& w : words) (is_switch_word(w) ? switches : params).push_back(w);
+    if (words.empty()) return;
+
+    std::string rest;  // the tail after the file name
+    for (std::size_t i = 1; i < params.size(); ++i) rest += " " + params[i];
+    for (const std::string& s : switches) rest += " " + s;
+    std::string file;
+    if (!params.empty()) {
+        input_name = params[0];
+        file = " " + params[0];
+        for (char& c : file)
+            if (c == '/') c = '\\';
+    }
+    // Only the switches and the printer word are read from the tail: the
+    // file name gives way when the tail is too long.
+    const std::size_t room = 127;
+    if (file.size() + rest.size() > room) {
+        std::size_t keep = rest.size() < room - 2 ? room - rest.size() : 2;
+        if (file.size() > keep) file.resize(keep);
+    }
+    std::string tail = (file + rest).substr(0, room);
+    cmd.tail_length = static_cast<u8>(tail.size());
+    std::copy(tail.begin(), tail.end(), cmd.tail.begin());
+    cmd.tail[cmd.tail_length] = '\r';
+    if (params.size() > 0) parse_name_field(params[0], 0, cmd.first);
+    if (params.size() > 1) parse_name_field(params[1], 0, cmd.second);
+}
+
+bool parse_dos_version(std::string_view t, u8& major, u8& minor) {
+    auto number = [](std::string_view s, u8& v) {
+        if (s.empty() || s.size() > 3) return false;
+        unsigned n = 0;
+        for (char c : s) {
+            if (c < '0' || c > '9') return false;
+            n = n * 10 + static_cast<unsigned>(c - '0');
+        }
+        if (n > 255) return false;
+        v = static_cast<u8>(n);
+        return true;
+    };
+    std::size_t dot = t.find('.');
+    minor = 0;
+    if (dot == std::string_view::npos) return number(t, major);
+    return number(t.substr(0, dot), major) && number(t.substr(dot + 1), minor);
+}
+
+namespace {
+
+// The platform's set-up from the options and the environment.
+bool make_config(const HostOptions& o, PosixConfig& config, std::string& error) {
+    for (int i = 0; i < 3; ++i) {
+        std::string var = "VLS80_LPT" + std::to_string(i + 1);
+        const char* env = std::getenv(var.c_str());
+        if (o.lpt[i])
+            config.lpt[i] = *o.lpt[i];
+        else if (env != nullptr && *env != 0)
+            config.lpt[i] = env;
+    }
+    if (o.fonts_dir) config.font_dirs.push_back(*o.fonts_dir);
+    if (const char* env = std::getenv("VLS80_FONTS"); env != nullptr && *env != 0)
+        config.font_dirs.emplace_back(env);
+    config.font_dirs.push_back(shipped_fonts_dir());
+    if (const char* env = std::getenv("VLS80_DOS_VERSION"); env != nullptr && *env != 0) {
+        if (!parse_dos_version(env, config.dos_major, config.dos_minor)) {
+            error = std::string("VLS80_DOS_VERSION should look like 5.0, not ") + env;
+            return false;
+        }
+    }
+    config.batch = o.batch;
+    config.utf8 = o.utf8;
+    build_command_line(o.words, config.command_line, config.input_name);
+    return true;
+}
+
+}  // namespace
+
+int host_main(int argc, char** argv) {
+    HostOptions o;
+    std::string error;
+    if (!parse_host_options(argc, argv, o, error)) {
+        std::fprintf(stderr, "vls80: %s\nTry 'vls80 --help'.\n", error.c_str());
+        return 2;
+    }
+    if (o.help) {
+        std::fputs(kHelp, stdout);
+        return 0;
+    }
+    if (o.version) {
+        std::printf("vls80 %s (%s)\n", VLS_VERSION, kVersionText);
+        return 0;
+    }
+
+    PosixConfig config;
+    if (!make_config(o, config, error)) {
+        std::fprintf(stderr, "vls80: %s\n", error.c_str());
+        return 2;
+    }
+    ProgressPlatform platform(std::move(config), o.progress);
+    // Observers of the printer stream (a preview of the pages) attach here:
+    // platform.set_printer_observer(...).
+    int status = 0;
+    try {
+        auto run = std::make_unique<Run>(platform);
+        platform.watch(*run);
+        status = run_job(*run);
+    } catch (const std::exception& e) {
+        // Only the host allocates; running out of memory is reported, and
+        // the terminal is put back on the way out.
+        platform.finish();
+        std::fprintf(stderr, "vls80: %s\n", e.what());
+        return 1;
+    }
+    platform.finish();
+    return status;
+}
 
 }  // namespace vls

@@ -1,8 +1,47 @@
+// The Linux front end: the command line, the environment and the set-up of
+// the platform for one run.
 #pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
 
 namespace vls {
 
-// The Linux front end: parses the command line, sets up the platform and runs the job.
+// What the command line and the environment ask for.
+struct HostOptions {
+    std::array<std::optional<std::string>, 3> lpt;  // --lptN=DEST
+    std::optional<std::string> fonts_dir;           // --fonts=DIR
+    bool batch = false;
+    bool utf8 = false;
+    bool help = false;
+    bool version = false;
+    std::optional<bool> progress;    // --progress, --no-progress
+    std::vector<std::string> words;  // the DOS words, in order
+};
+
+// Reads argv[1..]; false with `error` set for an unknown or malformed option.
+bool parse_host_options(int argc, char** argv, HostOptions& options, std::string& error);
+
+// A switch word: "/" followed by at most one character, or several such
+// pairs glued together ("/D", "/d/o", "/").
+bool is_switch_word(std::string_view word);
+
+// The command line as the system would hand it over: the tail (the
+// parameter words with "/" written as "\", then the switch words; the file
+// name shortened if that is needed to keep within 127 bytes), the fields
+// of the first two parameter words, and the input file's word whole.
+void build_command_line(const std::vector<std::string>& words, CommandLine& cmd,
+                        std::string& input_name);
+
+// "MAJOR[.MINOR]" as in VLS80_DOS_VERSION ("1.25" is major 1, minor 25).
+bool parse_dos_version(std::string_view text, u8& major, u8& minor);
+
+// Runs the program; returns the process exit status.
 int host_main(int argc, char** argv);
 
 }  // namespace vls

@@ -1,3 +1,5 @@
 #include "host/host.h"
 
-int main(int argc, char** argv) { return vls::host_main(argc, argv); }
+int main(int argc, char** argv) {
+    return vls::host_main(argc, argv);
+}

@@ -1,24 +1,265 @@
 #include "job/job.h"
 
+#include <cstring>
+
 #include "devices/devices.h"
 #include "fonts/font_loader.h"
 #include "formatter/dispatch.h"
 #include "formatter/pages.h"
+#include "job/startup_panel.h"
 #include "render/placement.h"
 
 namespace vls {
 
+namespace {
+
+constexpr u8 kLf = 10, kCr = 13, kEof = 0x1A, kCtrlC = 3;
+constexpr i16 kLineMax = 249;  // characters of one line before it is split
+
+// Ends the run with an "ERROR - " message written as a "$" text.
+[[noreturn]] void fail(Run& run, const char* text_dollar) {
+    write_console_dollar(run, text_dollar);
+    run.job.exit_status = 1;
+    terminate_job(run);
+}
+
+// Start-up: the panel, FONT1 and the key press.
+void start_up(Run& run) {
+    Platform& pf = run.platform;
+    u8 current = pf.video_mode();
+    bool colour = current == 2 || current == 3;
+    u16 segment = colour ? 0xB800 : 0xB000;
+    u8 mode = colour ? 3 : 2;
+    pf.set_video_mode(mode);
+    pf.set_display_page(0);
+
+    // The panel text lies in the font area, so the first font load
+    // overwrites it: it is drawn before FONT1 is read.
+    build_startup_panel(run.font.font_area.data());
+    draw_startup_panel(run, run.font.font_area.data(), segment);
+
+    i16 font1 = load_font(run, '1', ' ');
+    pf.set_cursor(0, 24, 50);
+    write_console_dollar(run, "  Press any key to continue$");
+    wait_key(run);
+    pf.set_video_mode(mode);
+    if (font1 != kOk) fail(run, "ERROR - Default font file (FONT1) not found or invalid$");
+}
+
+void read_printer_parameter(Run& run) {
+    const std::array<u8, 8>& n = run.platform.command_line().second.name;
+    if (n[0] == ' ') {
+        write_console_dollar(run, "Default to LPT1:\r\n$");
+        run.options.printer_port = 0;
+        return;
+    }
+    bool ok = (n[0] == 'L' || n[0] == 'l') && (n[1] == 'P' || n[1] == 'p') &&
+              (n[2] == 'T' || n[2] == 't') && n[3] >= '1' && n[3] <= '3' && n[4] == ' ';
+    if (!ok) fail(run, "ERROR - Invalid 2nd parameter - printer$");
+    run.options.printer_port = static_cast<u16>(n[3] - '1');
+}
+
+void check_syntax(Run& run) {
+    if (run.platform.command_line().tail_length != 0) return;
+    // The usage line takes the first three characters of the version text
+    // after the command stem.
+    char text[96] = "ERROR - Bad syntax. Should be:\r\n        VLS";
+    std::size_t n = std::strlen(text);
+    std::memcpy(text + n, kVersionText, 3);
+    text[n + 3] = 0;
+    std::strcat(text, " inputfile [LPTx:] (x = 1,2,3)$");
+    fail(run, text);
+}
+
+void read_switches(Run& run) {
+    JobOptions& o = run.options;
+    o.graphics_mode = 1;
+    o.skip_margin = 0;
+    o.quality = 2;
+    const CommandLine& cmd = run.platform.command_line();
+    for (int i = 0; i + 1 < cmd.tail_length; ++i) {
+        if (cmd.tail[i] != '/') continue;
+        switch (cmd.tail[i + 1]) {
+            case 'D':
+            case 'd':
+                o.graphics_mode = 0;
+                break;
+            case 'O':
+            case 'o':
+                o.skip_margin = 1;
+                break;
+            case 'F':
+            case 'f':
+                o.quality = 1;
+                break;
+            case 'Q':
+            case 'q':
+                o.quality = 2;
+                break;
+            case 'L':
+            case 'l':
+                o.quality = 3;
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+// The input file's name for the handle services: the host's whole word when
+// it hands one over, else the first run of bytes 33 to 127 in the tail (the
+// bytes are compared as signed 8-bit values, so 128 to 255 separate); a
+// trailing ":" is dropped. A name too long for the buffer gives an empty
+// name, whose open fails.
+void take_input_name(Run& run) {
+    const CommandLine& cmd = run.platform.command_line();
+    std::array<u8, 4096>& name = run.job.input_name;
+    std::size_t n = 0;
+    if (cmd.input_name != nullptr) {
+        n = std::strlen(reinterpret_cast<const char*>(cmd.input_name));
+        if (n >= name.size()) n = 0;
+        std::memcpy(name.data(), cmd.input_name, n);
+    } else {
+        auto part_of_name = [](u8 c) { return static_cast<signed char>(c) > 32; };
+        int i = 0;
+        while (i < cmd.tail_length && !part_of_name(cmd.tail[i])) ++i;
+        while (i < cmd.tail_length && part_of_name(cmd.tail[i])) name[n++] = cmd.tail[i++];
+    }
+    if (n > 0 && name[n - 1] == ':') --n;
+    name[n] = 0;
+}
+
+bool open_input(Run& run) {
+    if (run.options.io_mode == 2) {
+        take_input_name(run);
+        return run.platform.handle_open(run.job.input_name.data(), run.options.input_handle);
+    }
+    Fcb& fcb = run.job.input_fcb;
+    fcb = Fcb{};
+    fcb.field = run.platform.command_line().first;
+    fcb.input_file = true;
+    if (run.platform.fcb_open(fcb) != 0) return false;
+    fcb.record_size = 1;
+    fcb.current_record = 0;
+    return true;
+}
+
+// One byte of the input into input_byte; false at the end of the input.
+bool read_input_byte(Run& run) {
+    Platform& pf = run.platform;
+    if (run.options.io_mode == 2) {
+        u16 got = 0;
+        return pf.handle_read(run.options.input_handle, &run.job.input_byte, 1, got) && got == 1;
+    }
+    // load_font moves the transfer address, so it is set before every read.
+    pf.set_transfer_address(&run.job.input_byte, 1);
+    return pf.fcb_read_sequential(run.job.input_fcb) == kFcbReadOk;
+}
+
+// The font failure message. The name field is rebuilt from loaded_font:
+// the digit commands drop a leading zero, so the digits load_font was given
+// are always those of the number.
+[[noreturn]] void font_failure(Run& run) {
+    char text[64] = "ERROR - Font file not found or invalid: FONT";
+    char field[8] = "       ";
+    u8 f = run.font.loaded_font;
+    if (f < 10) {
+        field[0] = static_cast<char>('0' + f);
+    } else {
+        field[0] = static_cast<char>('0' + f / 10 % 10);
+        field[1] = static_cast<char>('0' + f % 10);
+    }
+    std::strcat(text, field);  // "FONT" + 7 = 11 characters
+    std::strcat(text, "$");
+    fail(run, text);
+}
+
+// Ends the stored line (its LF already in place at input_pos - 1) and hands
+// it to the formatter.
+void finish_line(Run& run) {
+    JobState& j = run.job;
+    j.input_line[j.input_pos] = 0;
+    i16 result = dispatch_line(run, TextRef(j.input_line));
+    j.input_pos = 1;
+    if (result != kOk) font_failure(run);
+}
+
+void reading_loop(Run& run) {
+    JobState& j = run.job;
+    const u8* table = char_translation_table();
+    while (read_input_byte(run)) {
+        if (run.platform.key_waiting() && run.platform.read_key() == kCtrlC) {
+            j.ctrl_c = 1;
+            return;
+        }
+        u8 b = table[j.input_byte];
+        if (b == kCr || b == 0) continue;
+        if (b == kEof) return;
+        j.input_line[j.input_pos] = b;
+        j.input_pos = add16(j.input_pos, 1);
+        // A 249th character that is the line's own LF ends the line with
+        // that one LF; any other 249th character gets an LF added.
+        if (b != kLf) {
+            if (j.input_pos <= kLineMax) continue;
+            j.input_line[j.input_pos] = kLf;
+            j.input_pos = add16(j.input_pos, 1);
+        }
+        finish_line(run);
+    }
+}
+
+void end_of_input(Run& run) {
+    JobState& j = run.job;
+    if (j.ctrl_c != 0) j.exit_status = 130;
+    // Characters after the last line end are a line of their own.
+    if (j.input_pos > 1) {
+        j.input_line[j.input_pos] = kLf;
+        j.input_pos = add16(j.input_pos, 1);
+        finish_line(run);
+    }
+    // finish_document has no result: a font failure in it shows as line_ok
+    // cleared, and is reported like one in a line.
+    i16 before = run.line_ok;
+    finish_document(run);
+    if (before != 0 && run.line_ok == 0) font_failure(run);
+
+    bool closed = run.options.io_mode == 2 ? run.platform.handle_close(run.options.input_handle)
+                                           : run.platform.fcb_close(j.input_fcb) == 0;
+    if (!closed) fail(run, "ERROR - Input file fault$");
+    terminate_job(run);
+}
+
+[[noreturn]] void run_program(Run& run) {
+    start_up(run);
+    read_printer_parameter(run);
+    reset_line(run);
+    run.options.io_mode = run.platform.dos_major_version() >= 2 ? 2 : 1;
+    check_syntax(run);
+    read_switches(run);
+    if (!open_input(run)) fail(run, "ERROR - Input file not found$");
+    run.job.input_pos = 1;
+    reading_loop(run);
+    end_of_input(run);
+    terminate_job(run);  // not reached: end_of_input ends the run
+}
+
+}  // namespace
+
 void terminate_job(Run& run) {
-    run.platform.exit_program(0);
+    // Systems before version 2 have no exit call; there the run just returns
+    // to its caller, which is what the throw does in both cases.
+    if (run.options.io_mode != 1) run.platform.exit_program(0);
     throw JobTerminated{};
 }
 
-// Placeholder until the job driver lands: reads nothing.
 int run_job(Run& run) {
     try {
-        terminate_job(run);
+        run_program(run);
     } catch (const JobTerminated&) {
     }
+    // Printer bytes the platform holds back are written at every end.
+    if (run.job.printer_timed_out == 0 && run.platform.printer_flush() == kPrinterTimeOut)
+        report_printer_time_out(run);
     return run.job.exit_status;
 }
 

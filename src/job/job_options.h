@@ -3,6 +3,7 @@
 #include <array>
 
 #include "base/int16.h"
+#include "platform/platform.h"
 
 namespace vls {
 
@@ -22,6 +23,11 @@ struct JobState {
     std::array<u8, 252> input_line{};  // 1-based; 249 characters, LF, NUL at most
     i16 input_pos = 1;                 // index of the next character to store
     int exit_status = 0;               // process exit status of the run
+    u8 ctrl_c = 0;                     // 1 when Ctrl-C ended the input
+    u8 printer_timed_out = 0;          // 1 once the time-out message was written
+    Fcb input_fcb;                     // the input file when io_mode is 1
+    // The input file's name when io_mode is 2, NUL-ended.
+    std::array<u8, 4096> input_name{};
 };
 
 }  // namespace vls

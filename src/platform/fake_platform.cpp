@@ -3,58 +3,22 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/name_field.h"
+
 namespace vls {
-
-namespace {
-
-u8 upper(u8 c) { return (c >= 'a' && c <= 'z') ? static_cast<u8>(c - 32) : c; }
-
-// Parses one parameter into a file-name field; returns the index behind it.
-std::size_t parse_field(const std::string& s, std::size_t i, FileNameField& f) {
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-    if (i + 1 < s.size() && s[i + 1] == ':' && std::isalpha(static_cast<unsigned char>(s[i])) &&
-        !(i + 2 >= s.size() || s[i + 2] == ' ')) {
-        f.drive = static_cast<u8>(upper(static_cast<u8>(s[i])) - 'A' + 1);
-        i += 2;
-    }
-    std::size_t n = 0;
-    while (i < s.size() && s[i] != '.' && s[i] != ':' && s[i] != ' ' && s[i] != '\t' &&
-           s[i] != '/') {
-        if (n < 8) f.name[n++] = upper(static_cast<u8>(s[i]));
-        ++i;
-    }
-    if (i < s.size() && s[i] == '.') {
-        ++i;
-        n = 0;
-        while (i < s.size() && s[i] != ':' && s[i] != ' ' && s[i] != '\t' && s[i] != '/') {
-            if (n < 3) f.ext[n++] = upper(static_cast<u8>(s[i]));
-            ++i;
-        }
-    }
-    if (i < s.size() && s[i] == ':') ++i;
-    return i;
-}
-
-}  // namespace
 
 void FakePlatform::set_command_tail(const std::string& tail) {
     cmd = CommandLine{};
     cmd.tail_length = static_cast<u8>(std::min<std::size_t>(tail.size(), 127));
     std::copy_n(tail.begin(), cmd.tail_length, cmd.tail.begin());
     cmd.tail[cmd.tail_length] = '\r';
-    std::size_t i = parse_field(tail, 0, cmd.first);
-    parse_field(tail, i, cmd.second);
+    std::size_t i = parse_name_field(tail, 0, cmd.first);
+    parse_name_field(tail, i, cmd.second);
 }
 
 std::string FakePlatform::fcb_file_name(const Fcb& fcb) const {
-    std::string name;
-    for (u8 c : fcb.field.name)
-        if (c != ' ') name.push_back(static_cast<char>(c));
-    std::string ext;
-    for (u8 c : fcb.field.ext)
-        if (c != ' ') ext.push_back(static_cast<char>(c));
-    if (!ext.empty()) name += "." + ext;
-    return name;
+    char buf[13];
+    return std::string(field_file_name(fcb.field, buf));
 }
 
 u8 FakePlatform::fcb_open(Fcb& fcb) {
@@ -71,7 +35,7 @@ u8 FakePlatform::fcb_open(Fcb& fcb) {
 u8 FakePlatform::fcb_close(Fcb& fcb) {
     if (fcb.file < 0 || static_cast<std::size_t>(fcb.file) >= fcbs_.size()) return 0xFF;
     fcbs_[fcb.file].open = false;
-    return fail_fcb_close ? 0xFF : 0;
+    return fail_fcb_close || fail_fcb_close_of.count(fcbs_[fcb.file].name) != 0 ? 0xFF : 0;
 }
 
 u8 FakePlatform::fcb_read_sequential(Fcb& fcb) {
@@ -81,8 +45,7 @@ u8 FakePlatform::fcb_read_sequential(Fcb& fcb) {
     if (pos >= data.size()) return kFcbReadEof;
     std::size_t n = std::min<std::size_t>(fcb.record_size, data.size() - pos);
     std::size_t room = std::min<std::size_t>(fcb.record_size, dta_room_);
-    for (std::size_t i = 0; i < room; ++i)
-        dta_[i] = i < n ? static_cast<u8>(data[pos + i]) : 0;
+    for (std::size_t i = 0; i < room; ++i) dta_[i] = i < n ? static_cast<u8>(data[pos + i]) : 0;
     if (++fcb.current_record == 128) {
         fcb.current_record = 0;
         ++fcb.current_block;
@@ -146,6 +109,8 @@ u8 FakePlatform::printer_output(u16 port, u8 byte) {
     return it == printer_status_at.end() ? 0x90 : it->second;
 }
 
-std::string bytes(const std::vector<u8>& v) { return std::string(v.begin(), v.end()); }
+std::string bytes(const std::vector<u8>& v) {
+    return std::string(v.begin(), v.end());
+}
 
 }  // namespace vls

@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,31 +14,35 @@
 namespace vls {
 
 class FakePlatform : public Platform {
-public:
+  public:
     // Set up by the test.
     std::map<std::string, std::string> files;  // name -> content
-    std::deque<u8> keys;        // keys for console input and the BIOS keyboard
-    std::deque<u8> poll_keys;   // keys that key_waiting() reports while reading
+    std::deque<u8> keys;                       // keys for console input and the BIOS keyboard
+    std::deque<u8> poll_keys;                  // keys that key_waiting() reports while reading
     u8 major = 5, minor = 0;
     u8 mode_byte = 3;
     CommandLine cmd;
     // Printer: the status returned for byte number n (0-based) of the run,
     // 0x90 (ready) for every byte not listed.
     std::map<std::size_t, u8> printer_status_at;
+    // Status that printer_flush() returns (kPrinterTimeOut to fail it).
+    u8 flush_status = 0x90;
     bool fail_handle_close = false;
     bool fail_fcb_close = false;
+    std::set<std::string> fail_fcb_close_of;  // names whose FCB close fails
 
     // Seen by the test.
-    std::string console;                  // every console byte in order
-    std::vector<u8> printer;              // every byte handed to the printer
-    std::vector<u16> printer_ports;       // the port of each printer byte
-    std::vector<std::string> opened;      // names opened, in order
+    std::string console;              // every console byte in order
+    std::vector<u8> printer;          // every byte handed to the printer
+    std::vector<u16> printer_ports;   // the port of each printer byte
+    std::vector<std::string> opened;  // names opened, in order
     std::vector<u8> video_modes_set;
-    std::array<u8, 4000> screen{};        // 80x25 cells of character, attribute
+    std::array<u8, 4000> screen{};  // 80x25 cells of character, attribute
     u16 screen_segment = 0;
     int exits = 0;
     u8 exit_code = 0xFF;
     std::size_t key_waits = 0;
+    std::size_t flushes = 0;  // printer_flush() calls
 
     // Sets the command tail and parses the two fields the way the system does.
     void set_command_tail(const std::string& tail);
@@ -78,6 +83,10 @@ public:
     u8 read_key() override;
 
     u8 printer_output(u16 port, u8 byte) override;
+    u8 printer_flush() override {
+        ++flushes;
+        return flush_status;
+    }
 
     u8 cursor_row = 0, cursor_column = 0;
 
@@ -89,7 +98,7 @@ public:
     };
     std::vector<OpenFile> handles;  // index = handle - 5
 
-private:
+  private:
     std::string fcb_file_name(const Fcb& fcb) const;
     u8* dta_ = nullptr;
     std::size_t dta_room_ = 0;

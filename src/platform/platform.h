@@ -25,18 +25,26 @@ struct FileNameField {
 
 // The command line as the system hands it to a program: the tail (at most
 // 127 bytes, usually beginning with the blank after the program's name) and
-// the first two parameters parsed into file-name fields.
+// the first two parameters parsed into file-name fields. A host whose
+// command line is a list of words hands over the input file's word whole as
+// well (NUL-ended, any length); the program then opens that name instead of
+// the one it finds in the tail. Null when there is no such word.
 struct CommandLine {
     u8 tail_length = 0;
     std::array<u8, 128> tail{};
     FileNameField first;
     FileNameField second;
+    const u8* input_name = nullptr;
 };
 
 // A file control block as the program fills it in. `file` belongs to the
 // platform (set by fcb_open); the program sets record_size and current_record.
 struct Fcb {
     FileNameField field;
+    // Set for the input file: its name is looked for in the current
+    // directory only (font files are also looked for in the font folders),
+    // and it is read as text (a host may convert its characters).
+    bool input_file = false;
     u16 current_block = 0;
     u16 record_size = 128;
     u8 current_record = 0;
@@ -52,7 +60,7 @@ inline constexpr u8 kFcbReadPartial = 3;  // last partial record, padded with ze
 inline constexpr u8 kPrinterTimeOut = 0x01;
 
 class Platform {
-public:
+  public:
     virtual ~Platform() = default;
 
     // System version (function 30h): major and minor number.
@@ -71,6 +79,12 @@ public:
     virtual u8 fcb_close(Fcb& fcb) = 0;
     virtual void set_transfer_address(u8* address, std::size_t room) = 0;
     virtual u8 fcb_read_sequential(Fcb& fcb) = 0;
+    // An identity of the file open in fcb that changes whenever the file
+    // does (device, file number, size, modification times). A platform that
+    // gives one lets the font loader reuse a font decoded earlier from the
+    // same unchanged file; false (the default) means "unknown", and every
+    // font is read again.
+    virtual bool fcb_file_stamp(const Fcb& /*fcb*/, std::uint64_t& /*stamp*/) { return false; }
 
     // File handles (3Dh open for reading, 3Eh close, 3Fh read). Each returns
     // true when the system reports success (carry clear). `name` is NUL-ended.
@@ -103,6 +117,18 @@ public:
 
     // BIOS printer, 00h: print one byte on port 0-2, return the status byte.
     virtual u8 printer_output(u16 port, u8 byte) = 0;
+    // Prints bytes one after the other as printer_output does, stopping after
+    // the first byte whose status is kPrinterTimeOut; `sent` counts the
+    // bytes handed over (that one included). Returns the last status. A
+    // platform may override it to take a whole pass at once.
+    virtual u8 printer_write(u16 port, const u8* data, std::size_t n, std::size_t& sent) {
+        u8 status = 0x90;
+        for (sent = 0; sent < n;) {
+            status = printer_output(port, data[sent++]);
+            if (status == kPrinterTimeOut) break;
+        }
+        return status;
+    }
     // Write out bytes the platform holds back; returns the status as for
     // printer_output (kPrinterTimeOut when writing failed).
     virtual u8 printer_flush() { return 0x90; }

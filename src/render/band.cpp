@@ -1,9 +1,189 @@
 #include "render/band.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#include "fonts/font_loader.h"
+
 namespace vls {
 
-// Placeholders until band rendering lands.
-i16 render_row(Run&, i16) { return kOk; }
-void italic_spread(Run&, i16, u8) {}
+namespace {
+
+constexpr int kLastBandColumn = kBandColumns - 1;
+
+// ORs v into band column p. Columns outside 0-1919 are never sent, so ink
+// that falls there (a glyph pulled left of column 0 by centring, or reaching
+// past the right end through width, bold and slant) is dropped here.
+inline void or_column(BandState& band, int p, u8 v) {
+    if (p >= 0 && p <= kLastBandColumn) band.band_buffer[p] |= v;
+}
+
+// ORs n bytes of from into to, eight at a time where it can.
+inline void or_span(u8* to, const u8* from, int n) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t a, b;
+        std::memcpy(&a, to + i, 8);
+        std::memcpy(&b, from + i, 8);
+        a |= b;
+        std::memcpy(to + i, &a, 8);
+    }
+    for (; i < n; ++i) to[i] |= from[i];
+}
+
+// The font digits load_font takes for font number f (0-31).
+i16 load_font_number(Run& run, int f) {
+    if (f < 10) return load_font(run, static_cast<u8>('0' + f), ' ');
+    return load_font(run, static_cast<u8>('0' + f / 10), static_cast<u8>('0' + f % 10));
+}
+
+// The strips of the glyph at offset g and their width.
+struct GlyphView {
+    u32 g = 0;
+    int w = 0;
+
+    u32 columns(int k) const { return g + 2 + static_cast<u32>(k) * (static_cast<u32>(w) + 1); }
+};
+
+GlyphView view_glyph(const Run& run, u8 code) {
+    GlyphView v;
+    v.g = find_glyph(run, code);
+    u8 width_byte = font_byte(run, v.g);
+    v.w = (width_byte & 0x1F) == 0 ? 32 : (width_byte & 0x1F);
+    return v;
+}
+
+// Number of strips of the glyph, counted up to 3 along the "more" bits.
+int strips_up_to_3(const Run& run, const GlyphView& v) {
+    int strips = 1;
+    while (strips < 3 && (font_byte(run, v.columns(strips - 1) - 1) & 0x80)) ++strips;
+    return strips;
+}
+
+// Half height of strip k (0-2) into out: the dots of strips 0-2 at heights
+// 0-23 move to 12 + height/2, packed into bits 0-3. Strips the glyph does
+// not have count as blank.
+void half_height_strip(const Run& run, const GlyphView& v, int k, u8* out) {
+    std::array<std::array<u8, 32>, 3> s{};
+    const int strips = strips_up_to_3(run, v);
+    for (int j = 0; j < strips; ++j)
+        font_bytes(run, v.columns(j), s[j].data(), static_cast<std::size_t>(v.w));
+    for (int i = 0; i < v.w; ++i) {
+        unsigned s0 = s[0][i], s1 = s[1][i], s2 = s[2][i];
+        unsigned t = k == 0 ? (s0 >> 1) | (s1 >> 1) : k == 1 ? s0 | (s2 >> 1) : s1 | s2;
+        out[i] = static_cast<u8>((t & 1) | (t >> 1 & 2) | (t >> 2 & 4) | (t >> 3 & 8));
+    }
+}
+
+// Puts v at band column p with the record's bold and italic.
+inline void put(BandState& band, u8 style, int p, u8 v) {
+    auto one = [&](int q) {
+        if (style & kStyleItalic) {
+            italic_spread_into(band, q, v);
+        } else {
+            or_column(band, q, v);
+        }
+    };
+    one(p);
+    if (style & kStyleBold) one(p + 2);
+}
+
+}  // namespace
+
+void italic_spread_into(BandState& band, int p, u8 v) {
+    if (v == 0) return;
+    for (int n = 0; n < 8; ++n) or_column(band, p + n, static_cast<u8>(v & (1u << n)));
+}
+
+void italic_spread(Run& run, i16 p, u8 v) {
+    italic_spread_into(run.band, p, v);
+}
+
+i16 render_row(Run& run, i16 r) {
+    BandState& band = run.band;
+    band.band_buffer.fill(0);
+    int band_end = 0;
+    if (r < 0 || r >= kRows) return kOk;
+
+    for (i16 at = run.line.row_lists[r]; at != kNoRecord; at = run.line.record_pool[at].next) {
+        const PlacementRecord& rec = run.line.record_pool[at];
+        int f = (rec.font_strip & 0x0F) + ((rec.style & kStyleFontHigh) ? 16 : 0);
+        if (f != run.font.loaded_font && load_font_number(run, f) != kOk) return kFailed;
+
+        // A record's column is below 132 when placed by the interpreter;
+        // any other column starts at the line's left end.
+        int x = rec.column < kColumns ? run.line.column_x[rec.column] : 0;
+        GlyphView v = view_glyph(run, rec.code);
+        int w = v.w;
+        int e = w;
+
+        if ((rec.style & kStyleProportional) == 0) {
+            int c = 20;
+            if (rec.style & kStylePitch14) {
+                c = 14;
+                e = (w + 1) / 2;
+            } else if (rec.style & kStylePitch24) {
+                c = 24;
+            }
+            if (e < c) {
+                x += (c - e) / 2;
+            } else if (rec.column != 0) {
+                x -= (e - c) / 2;
+            }
+        }
+
+        // All four bits of the strip number are used, so the strips 8 to 15
+        // of a tall glyph print their own columns.
+        int k = rec.font_strip >> 4;
+        // The source columns: the strip in the font itself, or its
+        // transformed copy in strip_work, which w (at most 32) never overruns.
+        std::array<u8, 32>& work = band.strip_work;
+        const u8* src = nullptr;
+        if (rec.style & kStyleHalfHeight) {
+            // Half height is the image of the first three strips folded into
+            // the lower half of their 24-dot cell; strips 3 and up have no
+            // place in it and print nothing.
+            if (k >= 3) continue;
+            half_height_strip(run, v, k, work.data());
+            src = work.data();
+        } else if ((rec.style & kStylePitch14) == 0) {
+            src = font_span(run, v.columns(k), static_cast<std::size_t>(w));
+        }
+        if (src == nullptr) {
+            font_bytes(run, v.columns(k), work.data(), static_cast<std::size_t>(w));
+            src = work.data();
+        }
+        if (rec.style & kStylePitch14) {
+            for (int j = 0; j < e; ++j) {
+                u8 right = 2 * j + 1 < w ? work[2 * j + 1] : 0;
+                work[j] = work[2 * j] | right;
+            }
+        }
+
+        if (rec.style & kStyleDoubleWidth) {
+            u8 before = 0;
+            for (int i = 0; i < e; ++i) {
+                put(band, rec.style, x + 2 * i, src[i] | before);
+                before = src[i];
+            }
+            put(band, rec.style, x + 2 * e, src[e - 1]);
+            band_end = std::max(band_end, x + 2 * e + 9);
+        } else if ((rec.style & (kStyleBold | kStyleItalic)) == 0) {
+            if (x >= 0 && x + e <= kBandColumns) {
+                or_span(band.band_buffer.data() + x, src, e);
+            } else {
+                for (int i = 0; i < e; ++i) or_column(band, x + i, src[i]);
+            }
+            band_end = std::max(band_end, x + e + 9);
+        } else {
+            for (int i = 0; i < e; ++i) put(band, rec.style, x + i, src[i]);
+            band_end = std::max(band_end, x + e + 9);
+        }
+    }
+    band.band_end = static_cast<i16>(std::min(band_end, kLastBandColumn));
+    return kOk;
+}
 
 }  // namespace vls

@@ -8,7 +8,9 @@ namespace vls {
 
 // Renders row r (0-24); 0, or -1 when a font cannot be loaded.
 i16 render_row(Run& run, i16 r);
-// ORs column byte v, slanted, into band columns p to p+7.
+// ORs column byte v, slanted, into band columns p to p+7 (bit 0 at p, bit 7
+// at p+7); columns outside the band are dropped.
 void italic_spread(Run& run, i16 p, u8 v);
+void italic_spread_into(BandState& band, int p, u8 v);
 
 }  // namespace vls

@@ -24,10 +24,10 @@ inline constexpr u8 kStyleFontHigh = 0x01;
 
 // One glyph strip placed on the current line.
 struct PlacementRecord {
-    u8 code = 0;        // character code ('_' for an underline strip)
-    u8 style = 0;       // style bits above
-    u8 font_strip = 0;  // bits 0-3 font (less 16 with kStyleFontHigh), 4-7 strip number
-    u8 column = 0;      // character column at placement
+    u8 code = 0;           // character code ('_' for an underline strip)
+    u8 style = 0;          // style bits above
+    u8 font_strip = 0;     // bits 0-3 font (less 16 with kStyleFontHigh), 4-7 strip number
+    u8 column = 0;         // character column at placement
     i16 next = kNoRecord;  // next record of the same row list
 };
 
@@ -42,9 +42,9 @@ struct LineState {
     i16 line_extent = 0;                   // largest dot_x reached [1/240 in]
     u8 nonblank_seen = 0;
     u8 last_glyph_gap = 0;
-    i16 prev_char = 0;          // code of the previous place_glyph call
-    i16 space_extra = 0;        // extra dots per widened blank [1/240 in]
-    i16 space_extra_left = 0;   // widened blanks that still get one dot more
+    i16 prev_char = 0;         // code of the previous place_glyph call
+    i16 space_extra = 0;       // extra dots per widened blank [1/240 in]
+    i16 space_extra_left = 0;  // widened blanks that still get one dot more
 
     LineState() { row_lists.fill(kNoRecord); }
 };

@@ -1,16 +1,122 @@
 #include "render/placement.h"
 
+#include "fonts/font_loader.h"
+
 namespace vls {
 
-// Placeholders until glyph placement lands.
-void place_glyph(Run& run, i16) { run.line.dot_x = add16(run.line.dot_x, run.style.pitch_dots); }
-i16 place_strips(Run&, i16, i16) { return 0; }
+namespace {
+
+constexpr i16 kBlank = 0x20;
+
+// Style bits of a record made now.
+u8 record_style(const Run& run) {
+    const StyleState& s = run.style;
+    u8 style = 0;
+    if (s.bold) style |= kStyleBold;
+    if (s.double_width) style |= kStyleDoubleWidth;
+    if (s.italic) style |= kStyleItalic;
+    if (s.proportional) {
+        style |= kStyleProportional;
+    } else if (s.pitch_dots == 24) {
+        style |= kStylePitch24;
+    } else if (s.pitch_dots == 14) {
+        style |= kStylePitch14;
+    }
+    if (s.half_height) style |= kStyleHalfHeight;
+    if (s.selected_font >= 16) style |= kStyleFontHigh;
+    return style;
+}
+
+}  // namespace
+
+i16 place_strips(Run& run, i16 code, i16 shift) {
+    LineState& line = run.line;
+    u32 at = find_glyph(run, low8(code));
+    u8 width_byte = font_byte(run, at);
+    i16 w = (width_byte & 0x1F) == 0 ? 32 : (width_byte & 0x1F);
+    line.last_glyph_gap = (width_byte >> 5) & 1;
+
+    const u8 style = record_style(run);
+    const u8 font_bits = run.style.selected_font & 0x0F;
+    const u8 column = low8(line.column);
+    i16 next = line.pool_next;
+    ++at;
+    // The walk ends at a header without the "more" bit; font_byte reads 0
+    // past the font, so a chain that runs off the font ends there.
+    for (int k = 0;; ++k, at += static_cast<u32>(w) + 1) {
+        u8 header = font_byte(run, at);
+        i16 m = header & 0x0F;
+        i16 row = (header & 0x10) ? sub16(add16(12, shift), m) : add16(add16(12, shift), m);
+        // Only four bits of the strip number fit a record: strips 16 and up
+        // of a glyph are left out, since they could only print the dots of
+        // another strip.
+        if (row >= 0 && row < kRows && next < kRecordPoolSize && k < 16) {
+            PlacementRecord& r = line.record_pool[next];
+            r.code = low8(code);
+            r.style = style;
+            r.font_strip = static_cast<u8>(font_bits | (k & 0x0F) << 4);
+            r.column = column;
+            r.next = line.row_lists[row];
+            line.row_lists[row] = next;
+            ++next;
+        }
+        if ((header & 0x80) == 0) break;
+    }
+    line.pool_next = next;
+    return w;
+}
+
+void place_glyph(Run& run, i16 code) {
+    LineState& line = run.line;
+    const StyleState& s = run.style;
+    if (code != kBlank) line.nonblank_seen = 1;
+
+    if (s.underline && line.nonblank_seen && (code != kBlank || !run.formatter_active)) {
+        i16 u = s.vertical_shift <= 6 ? add16(s.vertical_shift, 4) : i16{10};
+        place_strips(run, '_', u);
+    }
+
+    i16 w;
+    if (code == kBlank) {
+        w = 16;
+        line.last_glyph_gap = 1;
+    } else {
+        w = place_strips(run, code, s.vertical_shift);
+    }
+
+    // column is below 132 whenever the interpreter places a character.
+    if (line.column >= 0 && line.column < kColumns) line.column_x[line.column] = line.dot_x;
+
+    if (s.proportional) {
+        i16 step = w;
+        if (line.last_glyph_gap) step = add16(step, s.bold ? 7 : 5);
+        line.dot_x = add16(line.dot_x, step);
+    } else {
+        line.dot_x = add16(line.dot_x, s.pitch_dots);
+    }
+
+    if (s.double_width && (line.nonblank_seen || !run.formatter_active))
+        line.dot_x = add16(line.dot_x, s.proportional ? w : s.pitch_dots);
+
+    if (code == kBlank && line.nonblank_seen && run.formatter.justify && line.prev_char != kBlank) {
+        line.dot_x = add16(line.dot_x, line.space_extra);
+        if (line.space_extra_left > 0) {
+            line.dot_x = add16(line.dot_x, 1);
+            line.space_extra_left = sub16(line.space_extra_left, 1);
+        }
+    }
+
+    line.prev_char = code;
+    if (line.dot_x > line.line_extent) line.line_extent = line.dot_x;
+}
+
 void reset_line(Run& run) {
-    run.line.row_lists.fill(kNoRecord);
-    run.line.pool_next = 0;
-    run.line.nonblank_seen = 0;
-    run.line.line_extent = 0;
-    run.line.dot_x = 0;
+    LineState& line = run.line;
+    line.row_lists.fill(kNoRecord);
+    line.pool_next = 0;
+    line.nonblank_seen = 0;
+    line.line_extent = 0;
+    line.dot_x = 0;
 }
 
 }  // namespace vls

@@ -1,8 +1,236 @@
 #include "stream/commands.h"
 
+#include <array>
+
+#include "devices/devices.h"
+#include "render/placement.h"
+
 namespace vls {
 
-// Placeholder until the command table lands.
-void do_backslash_command(Run&, u8) {}
+namespace {
+
+constexpr u8 kEsc = 0x1B;
+constexpr u8 kSi = 0x0F;   // condensed
+constexpr u8 kDc2 = 0x12;  // cancel condensed
+
+bool direct(const Run& run) {
+    return run.options.graphics_mode == 0;
+}
+
+void send(Run& run, u8 b) {
+    send_printer_byte(run, b);
+}
+void send_esc(Run& run, u8 command) {
+    send(run, kEsc);
+    send(run, command);
+}
+void send_esc(Run& run, u8 command, u8 n) {
+    send_esc(run, command);
+    send(run, n);
+}
+
+u8 toggled(u8 flag) {
+    return flag == 0 ? 1 : 0;
+}
+
+// Every handler takes the command character.
+using Handler = void (*)(Run&, u8);
+
+void invalid(Run& run, u8 c) {
+    // Two NUL-terminated pieces; the second has a slot for the character,
+    // written unchanged (a NUL there ends the piece at the backslash).
+    write_console(run,
+                  "\r\n\x07"
+                  "ERROR - Invalid backslash command: ");
+    std::array<u8, 7> second = {'\'', '\\', c, '\'', '\r', '\n', 0};
+    write_console(run, second.data());
+}
+
+void bold(Run& run, u8) {
+    run.style.bold = toggled(run.style.bold);
+    if (direct(run)) send_esc(run, run.style.bold != 0 ? 'E' : 'F');
+}
+
+void underline(Run& run, u8) {
+    run.style.underline = toggled(run.style.underline);
+    if (direct(run)) send_esc(run, '-', run.style.underline);
+}
+
+void double_width(Run& run, u8) {
+    run.style.double_width = toggled(run.style.double_width);
+    if (direct(run)) send_esc(run, 'W', run.style.double_width);
+}
+
+void italic(Run& run, u8) {
+    run.style.italic = toggled(run.style.italic);
+}
+void half_height(Run& run, u8) {
+    run.style.half_height = toggled(run.style.half_height);
+}
+
+void clear_attributes(Run& run, u8) {
+    StyleState& st = run.style;
+    st.bold = st.underline = st.double_width = st.italic = st.half_height = 0;
+    st.vertical_shift = 0;
+    if (direct(run)) {
+        send_esc(run, 'F');
+        send_esc(run, '-', 0);
+        send_esc(run, 'W', 0);
+        send_esc(run, 'T');
+    }
+}
+
+void normal_height(Run& run, u8) {
+    run.style.vertical_shift = 0;
+    if (direct(run)) send_esc(run, 'T');
+}
+
+void subscript(Run& run, u8) {
+    run.style.vertical_shift = 10;
+    if (direct(run)) send_esc(run, 'S', 1);
+}
+
+void superscript(Run& run, u8) {
+    run.style.vertical_shift = -12;
+    if (direct(run)) send_esc(run, 'S', 0);
+}
+
+// The three pitches. In direct mode they switch the printer's pitch and leave
+// StyleState alone; proportional spacing is switched off in the printer first.
+void set_pitch(Run& run, i16 dots) {
+    if (!direct(run)) {
+        run.style.pitch_dots = dots;
+        run.style.proportional = 0;
+        return;
+    }
+    if (run.style.proportional != 0) send_esc(run, 'p', 0);
+    if (dots == 24) {
+        send(run, kDc2);
+        send_esc(run, 'P');
+    } else if (dots == 20) {
+        send(run, kDc2);
+        send_esc(run, 'M');
+    } else {
+        send(run, kSi);
+    }
+}
+void pitch_10(Run& run, u8) {
+    set_pitch(run, 24);
+}
+void pitch_12(Run& run, u8) {
+    set_pitch(run, 20);
+}
+void pitch_17(Run& run, u8) {
+    set_pitch(run, 14);
+}
+
+void proportional(Run& run, u8) {
+    run.style.proportional = 1;
+    if (direct(run)) {
+        send(run, kDc2);
+        send_esc(run, 'p', 1);
+    }
+}
+
+// Line spacing: in direct mode only the printer's spacing changes.
+void spacing_6(Run& run, u8) {
+    if (direct(run))
+        send_esc(run, '3', 36);
+    else
+        run.style.line_advance = 36;
+}
+void spacing_8(Run& run, u8) {
+    if (direct(run))
+        send_esc(run, '0');
+    else
+        run.style.line_advance = 27;
+}
+
+void fast(Run& run, u8) {
+    run.options.quality = 1;
+}
+void quality(Run& run, u8) {
+    run.options.quality = 2;
+}
+void letter(Run& run, u8) {
+    run.options.quality = 3;
+}
+
+// Print colour, in both modes.
+template <u8 N>
+void colour(Run& run, u8) {
+    send_esc(run, 'r', N);
+}
+
+void font_digit(Run& run, u8 c) {
+    run.stream.font_digits[0] = c;
+    run.stream.font_digit_pending = 1;
+}
+
+void raw(Run& run, u8) {
+    run.stream.raw_mode = 1;
+}
+void nothing(Run&, u8) {}
+
+void backslash(Run& run, u8 c) {
+    if (direct(run)) {
+        send(run, c);
+        return;
+    }
+    place_glyph(run, c);
+    run.stream.line_wrapped = 0;
+    run.line.column = add16(run.line.column, 1);
+}
+
+// The command characters "!" (21h) to "|" (7Ch); letters in both cases.
+constexpr u8 kFirst = 0x21;
+constexpr u8 kLast = 0x7C;
+
+constexpr std::array<Handler, kLast - kFirst + 1> kCommands = [] {
+    std::array<Handler, kLast - kFirst + 1> t{};
+    for (Handler& h : t) h = invalid;
+    auto set = [&t](u8 c, Handler h) {
+        t[c - kFirst] = h;
+        if (c >= 'A' && c <= 'Z') t[c + ('a' - 'A') - kFirst] = h;
+    };
+    set('B', bold);
+    set('U', underline);
+    set('W', double_width);
+    set('I', italic);
+    set('H', half_height);
+    set('C', clear_attributes);
+    set('N', normal_height);
+    set('V', subscript);
+    set('^', superscript);
+    set('>', pitch_10);
+    set('|', pitch_12);
+    set('<', pitch_17);
+    set('P', proportional);
+    set('S', spacing_6);
+    set('E', spacing_8);
+    set('F', fast);
+    set('Q', quality);
+    set('L', letter);
+    set('!', colour<0>);
+    set('@', colour<1>);
+    set('$', colour<2>);
+    set('%', colour<3>);
+    set('&', colour<4>);
+    set('*', colour<5>);
+    set('=', colour<6>);
+    for (u8 d = '0'; d <= '9'; ++d) set(d, font_digit);
+    set('[', raw);
+    set(']', nothing);
+    set('-', nothing);
+    set('\\', backslash);
+    return t;
+}();
+
+}  // namespace
+
+void do_backslash_command(Run& run, u8 c) {
+    Handler h = (c >= kFirst && c <= kLast) ? kCommands[c - kFirst] : invalid;
+    h(run, c);
+}
 
 }  // namespace vls

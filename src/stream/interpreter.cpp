@@ -1,21 +1,217 @@
 #include "stream/interpreter.h"
 
+#include <array>
+
 #include "devices/devices.h"
+#include "fonts/font_loader.h"
+#include "render/passes.h"
+#include "render/placement.h"
+#include "stream/commands.h"
 
 namespace vls {
 
-// Placeholders until the interpreter lands: direct-mode pass-through only.
+namespace {
+
+constexpr u8 kEsc = 0x1B;
+constexpr u8 kBackslash = '\\';
+constexpr i16 kLineDots = 1920;    // dot limit of a print line [1/240 in]
+constexpr i16 kLineColumns = 132;  // column limit of a print line
+constexpr i16 kDebtRest = -15;     // resting value of vertical_debt [1/216 in]
+
+// TAB stops of graphics mode: the columns 7 + 8k, k = 0 to 18.
+constexpr std::array<i16, 19> kTabStops = [] {
+    std::array<i16, 19> stops{};
+    for (int k = 0; k < 19; ++k) stops[k] = static_cast<i16>(7 + 8 * k);
+    return stops;
+}();
+
+bool is_digit(u8 c) {
+    return c >= '0' && c <= '9';
+}
+
+void send_esc(Run& run, u8 command, u8 n) {
+    send_printer_byte(run, kEsc);
+    send_printer_byte(run, command);
+    send_printer_byte(run, n);
+}
+
+// Places one character on the print line and counts its column.
+void place_and_count(Run& run, u8 c) {
+    place_glyph(run, c);
+    run.stream.line_wrapped = 0;
+    run.line.column = add16(run.line.column, 1);
+}
+
+// Raw mode: everything goes to the printer except a backslash directly
+// followed by "]", which ends raw mode. n backslashes before "]" send n - 1.
+void raw_char(Run& run, u8 c) {
+    StreamState& s = run.stream;
+    if (s.pending_backslash != 0) {
+        s.pending_backslash = 0;
+        if (c == ']') {
+            s.raw_mode = 0;
+        } else if (c == kBackslash) {
+            s.pending_backslash = 1;
+            send_printer_byte(run, kBackslash);
+        } else {
+            send_printer_byte(run, kBackslash);
+            send_printer_byte(run, c);
+        }
+    } else if (c == kBackslash) {
+        s.pending_backslash = 1;
+    } else {
+        send_printer_byte(run, c);
+    }
+}
+
+// Completes a pending font digit command with c. Sets `ordinary` to false when
+// c is the second digit. 0, or -1 when the font could not be loaded.
+i16 complete_font_number(Run& run, u8 c, bool& ordinary) {
+    StreamState& s = run.stream;
+    s.font_digit_pending = 0;
+    const bool graphics = run.options.graphics_mode != 0;
+    if (is_digit(c)) ordinary = false;
+    if (!graphics) return kOk;
+
+    int number = 0;  // the number as typed, 0 to 99
+    if (is_digit(c)) {
+        if (s.font_digits[0] == '0') {  // a leading zero is dropped
+            s.font_digits = {c, ' '};
+            number = c - '0';
+        } else {
+            s.font_digits[1] = c;
+            number = 10 * (s.font_digits[0] - '0') + (c - '0');
+        }
+    } else {
+        s.font_digits[1] = ' ';
+        number = s.font_digits[0] - '0';
+    }
+    // Placement records carry five font bits, so selected_font stays within
+    // 0 to 31: a typed number of 32 to 99 keeps its digits in font_digits and
+    // stores its remainder modulo 31 in selected_font (32 gives 1, 62 gives 0).
+    // For such a number the typed number, not the remainder, is compared with
+    // loaded_font, so its file FONT32 to FONT99 is always looked for and a
+    // missing one ends the run with the font failure, as for any other number.
+    // Glyphs are then measured in that file and drawn from the font that the
+    // remainder names. Below 32 the typed number is selected_font itself.
+    run.style.selected_font = low8(number <= 31 ? number : number % 31);
+    if (number != run.font.loaded_font && load_font(run, s.font_digits[0], s.font_digits[1]) != kOk)
+        return kFailed;
+    return kOk;
+}
+
+void direct_char(Run& run, u8 c) {
+    StreamState& s = run.stream;
+    const StyleState& st = run.style;
+    if (c == kBackslash) {
+        s.pending_backslash = 1;
+    } else if (c == '\n') {
+        // Blanks that begin the next line are neither underlined nor widened.
+        if (st.underline != 0) send_esc(run, '-', 0);
+        if (st.double_width != 0) send_esc(run, 'W', 0);
+        s.attributes_suspended = 1;
+        send_printer_byte(run, c);
+    } else {
+        if (s.attributes_suspended != 0 && c != ' ' && c != '\t') {
+            s.attributes_suspended = 0;
+            if (st.underline != 0) send_esc(run, '-', 1);
+            if (st.double_width != 0) send_esc(run, 'W', 1);
+        }
+        send_printer_byte(run, c);
+    }
+}
+
+// TAB: blanks up to the next stop (the next multiple of 8), within the line.
+void tab(Run& run) {
+    LineState& line = run.line;
+    for (i16 stop : kTabStops) {
+        if (stop < line.column) continue;
+        while (line.column <= stop && line.line_extent < kLineDots && line.column < kLineColumns)
+            place_and_count(run, ' ');
+        return;
+    }
+}
+
+i16 graphics_char(Run& run, u8 c) {
+    StreamState& s = run.stream;
+    switch (c) {
+        case kBackslash:
+            s.pending_backslash = 1;
+            return kOk;
+        case '\n':
+            if (s.line_wrapped != 0) {
+                s.line_wrapped = 0;  // the full line was printed already
+                return kOk;
+            }
+            return print_line(run);
+        case '\f':
+            if (run.formatter_active != 0) return kOk;
+            if (s.line_wrapped == 0 && print_line(run) != kOk) return kFailed;
+            send_printer_byte(run, '\f');
+            run.band.vertical_debt = kDebtRest;
+            return kOk;
+        case '\t':
+            tab(run);
+            return kOk;
+        case 3:
+        case 4:
+        case 5:
+        case 6:
+        case 21:
+            place_and_count(run, c);
+            return kOk;
+        default:
+            if (c >= 32) place_and_count(run, c);
+            return kOk;  // other control characters are dropped
+    }
+}
+
+// Prints a full line, and feeds paper still owed.
+i16 after_char(Run& run) {
+    if (run.line.line_extent >= kLineDots || run.line.column >= kLineColumns) {
+        run.stream.line_wrapped = 1;
+        if (print_line(run) != kOk) return kFailed;
+    }
+    if (run.band.vertical_debt < kDebtRest) {
+        feed_paper(run, sub16(kDebtRest, run.band.vertical_debt));
+        run.band.vertical_debt = kDebtRest;
+    }
+    return kOk;
+}
+
+}  // namespace
+
 void feed_char(Run& run, u8 c) {
     if (run.line_ok != 0 && interpret_char(run, c) == kFailed) run.line_ok = 0;
 }
 
 void feed_line(Run& run, TextRef text) {
-    for (int i = 1; text[i] != 0; ++i) feed_char(run, text[i]);
+    for (std::int32_t i = 1; text[i] != 0; ++i) feed_char(run, text[i]);
 }
 
 i16 interpret_char(Run& run, u8 c) {
-    if (run.options.graphics_mode == 0) send_printer_byte(run, c);
-    return kOk;
+    StreamState& s = run.stream;
+    if (s.raw_mode != 0) {
+        raw_char(run, c);
+        return kOk;
+    }
+    const bool graphics = run.options.graphics_mode != 0;
+    if (s.pending_backslash != 0) {
+        s.pending_backslash = 0;
+        do_backslash_command(run, c);
+    } else {
+        bool ordinary = true;
+        if (s.font_digit_pending != 0 && complete_font_number(run, c, ordinary) != kOk)
+            return kFailed;
+        if (ordinary) {
+            if (!graphics) {
+                direct_char(run, c);
+            } else if (graphics_char(run, c) != kOk) {
+                return kFailed;
+            }
+        }
+    }
+    return graphics ? after_char(run) : kOk;
 }
 
 }  // namespace vls

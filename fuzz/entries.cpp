@@ -1,0 +1,175 @@
+#include "fuzz/entries.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include "fonts/font_builder.h"
+#include "job/job.h"
+#include "platform/fake_platform.h"
+
+namespace vls::fuzz {
+
+namespace {
+
+std::string file_or_empty(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string as_string(const std::vector<u8>& v) {
+    return std::string(v.begin(), v.end());
+}
+
+// The fonts a run prints with: the repository's FONT1 and FONT2 when they
+// are there, else fonts made by the font builder (a wide one with the gap
+// flag and a narrow one without, so proportional spacing differs).
+struct Fonts {
+    std::string first, second;
+};
+
+const Fonts& fonts() {
+    static const Fonts f = [] {
+        Fonts r;
+#ifdef VLS_SOURCE_DIR
+        r.first = file_or_empty(std::string(VLS_SOURCE_DIR) + "/fonts/FONT1");
+        r.second = file_or_empty(std::string(VLS_SOURCE_DIR) + "/fonts/FONT2");
+#endif
+        if (r.first.empty()) r.first = as_string(make_test_font(12, true, 0xFF));
+        if (r.second.empty()) r.second = as_string(make_test_font(7, false, 0xA5));
+        return r;
+    }();
+    return f;
+}
+
+struct Outcome {
+    int status;
+    std::size_t printer_bytes;
+};
+
+// One run of the whole program on the fake platform.
+Outcome run_program(FakePlatform& fake, const std::string& tail) {
+    fake.set_command_tail(tail);
+    Run run(fake);
+    int status = run_job(run);
+    // Systems before version 2 have no exit call: there the run returns.
+    require(fake.exits == (run.options.io_mode == 1 ? 0 : 1), "a run ends through one exit");
+    require(status == 0 || status == 1 || status == 130, "exit status is 0, 1 or 130");
+    return {status, fake.printer.size()};
+}
+
+void put_fonts(FakePlatform& fake) {
+    fake.files["FONT1"] = fonts().first;
+    fake.files["FONT2"] = fonts().second;
+}
+
+// The text the font target prints: one line per pitch, each with a few
+// glyphs in every style and their combination, a TAB, the literal backslash
+// and a change of line spacing; then a line with a glyph of the second font.
+std::string font_test_text() {
+    std::string text;
+    for (const char* pitch : {"\\>", "\\|", "\\<", "\\P"}) {
+        text += pitch;
+        text += "A\\Bg\\B\\U\xB3_\\U\\W\xDB\\W\\I{\\I\\H\x03y\\H\\V5\\N\\^~\\N";
+        text += "\\B\\U\\W\\I\\H\\VQ\\C\t\xFF\\\\ \x15\\E\n";
+    }
+    // Each change of font reloads a file while the line is printed: once
+    // is enough.
+    return text + "\\S\\2A\\1d\n";
+}
+
+}  // namespace
+
+void require(bool cond, const char* what) {
+    if (cond) return;
+    std::fprintf(stderr, "invariant broken: %s\n", what);
+    std::abort();
+}
+
+void program_input(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return;
+    const u8 opt = data[0];
+    FakePlatform fake;
+    put_fonts(fake);
+    fake.files["IN.TXT"] = std::string(reinterpret_cast<const char*>(data + 1), size - 1);
+    if (opt & 0x10) fake.major = 1;  // file control blocks for the input
+    std::string tail = " IN.TXT";
+    if (opt & 0x20) tail += " LPT2";
+    if (opt & 0x01) tail += " /D";
+    static const char* const quality[] = {"", " /F", " /Q", " /L"};
+    tail += quality[(opt >> 1) & 3];
+    if (opt & 0x08) tail += " /O";
+    // A printer time-out at a byte picked by the input: nothing may be sent
+    // after it, and the run must end with status 1.
+    std::size_t timeout_at = 0;
+    const bool timeout = (opt & 0x40) != 0 && size > 1;
+    if (timeout) {
+        timeout_at = std::size_t{data[size - 1]} * 37;
+        fake.printer_status_at[timeout_at] = kPrinterTimeOut;
+    }
+    Outcome out = run_program(fake, tail);
+    if (timeout && out.printer_bytes > timeout_at) {
+        require(out.printer_bytes == timeout_at + 1, "nothing is sent after a time-out");
+        require(out.status == 1, "a time-out ends the run with status 1");
+    }
+}
+
+void formatter_input(const std::uint8_t* data, std::size_t size) {
+    std::string text = ".EN\n";
+    text.append(reinterpret_cast<const char*>(data), size);
+    for (const char* tail : {" IN.TXT", " IN.TXT /D"}) {
+        FakePlatform fake;
+        put_fonts(fake);
+        fake.files["IN.TXT"] = text;
+        run_program(fake, tail);
+    }
+}
+
+void font_file(const std::uint8_t* data, std::size_t size) {
+    static const std::string text = font_test_text();
+    const std::string font(reinterpret_cast<const char*>(data), size);
+    FakePlatform fake;
+    fake.files["FONT1"] = font;
+    fake.files["FONT2"] = font;
+    fake.files["IN.TXT"] = text;
+    // Bytes 30 to 36 of a font file are never read by the loader: byte 30
+    // picks /O and byte 31 the quality, so every way of sending a line is
+    // covered without changing the font.
+    std::string tail = " IN.TXT";
+    if (size > 31) {
+        if (data[30] & 1) tail += " /O";
+        static const char* const quality[] = {" /F", " /Q", " /L", " /Q"};
+        tail += quality[data[31] & 3];
+    }
+    run_program(fake, tail);
+}
+
+namespace {
+
+constexpr std::array kTargets = {
+    Target{"program", program_input, 8192},
+    Target{"formatter", formatter_input, 8192},
+    Target{"font", font_file, 14100},
+};
+
+}  // namespace
+
+const Target* find_target(std::string_view name) {
+    for (const Target& t : kTargets)
+        if (t.name == name) return &t;
+    return nullptr;
+}
+
+std::size_t target_count() {
+    return kTargets.size();
+}
+const Target& target(std::size_t i) {
+    return kTargets[i];
+}
+
+}  // namespace vls::fuzz

@@ -1,0 +1,60 @@
+#!/bin/sh
+# Runs each fuzz target for a set time: fuzz/run.sh BUILD SECONDS [TARGET...]
+# BUILD is a build folder configured with clang, -DVLS_FUZZ=ON and the
+# sanitizers (`make fuzz` sets one up). Each target's corpus grows in
+# BUILD/corpus/<target>; it starts from fuzz/seeds/<target>, the kept
+# regressions, the examples, the test fixtures and the fonts. Inputs that
+# crash land in BUILD/artifacts/<target>/; copy each one, once fixed, into
+# fuzz/regressions/<target>/. FUZZ_JOBS (default 4) parallel processes.
+set -eu
+build=$1
+seconds=$2
+shift 2
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=${FUZZ_JOBS:-4}
+[ $# -gt 0 ] || set -- $(cd "$build/fuzz" && ls fuzz_* | sed -n 's/^fuzz_\([a-z]*\)$/\1/p' | grep -v '^replay$')
+
+add() { # add FILE TARGET [PREFIX]: one seed, named by its checksum
+  [ -f "$1" ] || return 0
+  tmp="$build/corpus/$2/.seed"
+  { [ $# -gt 2 ] && printf "$3"; cat "$1"; } > "$tmp"
+  mv "$tmp" "$build/corpus/$2/seed-$(cksum < "$tmp" | tr ' ' '-')"
+}
+
+texts() { # the texts among the examples and the test fixtures
+  find "$root/examples" "$root/tests" "$root/src" -type f \( -name '*.txt' -o -name '*.in' \) 2>/dev/null
+}
+
+status=0
+for t in "$@"; do
+  bin="$build/fuzz/fuzz_$t"
+  [ -x "$bin" ] || { echo "no fuzzer $bin" >&2; status=1; continue; }
+  mkdir -p "$build/corpus/$t" "$build/artifacts/$t"
+  for f in "$root/fuzz/seeds/$t"/* "$root/fuzz/regressions/$t"/*; do add "$f" "$t"; done
+  case $t in
+    program) for f in $(texts); do add "$f" program '\000'; add "$f" program '\001'; add "$f" program '\026'; done ;;
+    formatter) for f in $(texts); do add "$f" formatter; done ;;
+    font)
+      "$build/fuzz/fuzz_make_seeds" "$build/corpus/font"
+      for f in "$root/fonts"/FONT*; do add "$f" font; done ;;
+  esac
+  echo "== fuzz $t for ${seconds}s (${jobs} processes)"
+  log="$build/artifacts/$t.log"
+  set +e
+  if [ "$jobs" -gt 1 ]; then
+    "$bin" -fork="$jobs" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      -artifact_prefix="$build/artifacts/$t/" "$build/corpus/$t" > "$log" 2>&1
+  else
+    "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      -artifact_prefix="$build/artifacts/$t/" "$build/corpus/$t" > "$log" 2>&1
+  fi
+  rc=$?
+  set -e
+  grep -E '^#[0-9]+' "$log" | tail -n 1
+  if [ $rc -ne 0 ]; then
+    echo "fuzz $t FAILED (status $rc); see $log and $build/artifacts/$t/" >&2
+    grep -E 'ERROR|invariant|SUMMARY|Test unit written' "$log" | head -n 20 >&2
+    status=1
+  fi
+done
+exit $status

@@ -1,0 +1,164 @@
+#include "fonts/font_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fonts/font_builder.h"
+#include "fonts/font_format.h"
+#include "platform/fake_platform.h"
+
+namespace vls {
+namespace {
+
+// A file of `size` zero bytes (as stored) that begins with the identification text.
+std::string plain_file(std::size_t size) {
+    std::string f(size, '\0');
+    for (std::size_t i = 0; i < kFontIdLength && i < size; ++i)
+        f[i] = static_cast<char>(kFontId[i]);
+    return f;
+}
+
+std::string as_file(const std::vector<u8>& v) {
+    return std::string(v.begin(), v.end());
+}
+
+struct LoaderRun {
+    FakePlatform fake;
+    Run run{fake};
+};
+
+TEST(LoadFont, UndoesTheXorChainFromOffset37) {
+    LoaderRun t;
+    std::string f = plain_file(600);
+    f[36] = 0x41, f[37] = 0x03, f[38] = 0x07, f[39] = 0x0A;
+    t.fake.files["FONT1"] = f;
+    ASSERT_EQ(load_font(t.run, '1', ' '), kOk);
+    const auto& area = t.run.font.font_area;
+    EXPECT_EQ(area[36], 0x41);
+    EXPECT_EQ(area[37], 0x42);
+    EXPECT_EQ(area[38], 0x04);
+    EXPECT_EQ(area[39], 0x0D);
+}
+
+TEST(LoadFont, OpensTheFileNamedByTheDigits) {
+    struct Case {
+        u8 c1, c2;
+        const char* name;
+        u8 number;
+    };
+    for (Case c :
+         {Case{'1', ' ', "FONT1", 1}, Case{'3', '1', "FONT31", 31}, Case{'0', ' ', "FONT0", 0}}) {
+        LoaderRun t;
+        t.fake.files[c.name] = plain_file(300);
+        EXPECT_EQ(load_font(t.run, c.c1, c.c2), kOk) << c.name;
+        EXPECT_EQ(t.fake.opened, std::vector<std::string>{c.name});
+        EXPECT_EQ(t.run.font.loaded_font, c.number) << c.name;
+    }
+}
+
+TEST(LoadFont, IdentificationTest) {
+    struct Case {
+        const char* what;
+        std::string file;
+        i16 result;
+    };
+    std::string byte1 = plain_file(300), byte0 = byte1, byte29 = byte1;
+    byte1[1] = 'x';
+    byte0[0] = 'v';
+    byte29[29] = '1';
+    const std::vector<Case> cases = {
+        {"byte 1 differs", byte1, kOk},
+        {"byte 0 differs", byte0, kFailed},
+        {"byte 29 differs", byte29, kFailed},
+        {"30 bytes", plain_file(30), kOk},
+        {"29 bytes", plain_file(29), kFailed},
+        {"1 byte", plain_file(1), kFailed},
+        {"empty", "", kFailed},
+    };
+    for (const Case& c : cases) {
+        LoaderRun t;
+        // A valid font in memory before must not make a short file pass.
+        t.fake.files["FONT1"] = plain_file(300);
+        ASSERT_EQ(load_font(t.run, '1', ' '), kOk);
+        t.fake.files["FONT2"] = c.file;
+        EXPECT_EQ(load_font(t.run, '2', ' '), c.result) << c.what;
+        EXPECT_EQ(t.run.font.loaded_font, 2) << c.what;
+        if (c.result == kOk) {
+            EXPECT_EQ(t.run.font.font_area[1], kFontId[1]) << c.what;
+        }
+    }
+}
+
+TEST(LoadFont, MissingFileOrFailedCloseFails) {
+    LoaderRun t;
+    t.fake.files["FONT1"] = plain_file(300);
+    ASSERT_EQ(load_font(t.run, '1', ' '), kOk);
+    EXPECT_EQ(load_font(t.run, '7', ' '), kFailed);
+    EXPECT_EQ(t.run.font.loaded_font, 7);
+    EXPECT_EQ(t.run.font.font_area[0], kFontId[0]);  // the previous font stays
+
+    t.fake.fail_fcb_close = true;
+    EXPECT_EQ(load_font(t.run, '1', ' '), kFailed);
+}
+
+TEST(LoadFont, OversizedFileStaysInsideTheFontArea) {
+    LoaderRun t;
+    std::string f = as_file(make_test_font());
+    f.resize(30000, '\xAA');
+    t.fake.files["FONT1"] = f;
+    t.run.line_ok = 5;
+    ASSERT_EQ(load_font(t.run, '1', ' '), kOk);
+    // Nothing behind the area was overwritten.
+    EXPECT_EQ(t.run.font.loaded_font, 1);
+    EXPECT_EQ(t.run.formatter_active, 0);
+    EXPECT_EQ(t.run.line_ok, 5);
+    EXPECT_EQ(font_byte(t.run, find_glyph(t.run, 'A')), 0x2C);
+    EXPECT_EQ(font_byte(t.run, kFontFileMax), 0);
+}
+
+TEST(FindGlyph, AddsTheBiasToTheTableEntry) {
+    struct Case {
+        u8 code;
+        int entry_number;
+        u16 entry;
+        u16 offset;
+    };
+    const std::vector<Case> cases = {
+        {65, 131, 2000, 450},    // 1,550 below the entry
+        {127, 255, 1234, 1234},  // no bias
+        {128, 254, 4321, 4321},  // no bias
+        {129, 252, 1000, 1025}, {255, 0, 600, 3775},
+        {0, 1, 100, 62461},  // 100 - 3,175 modulo 65,536
+    };
+    std::vector<u8> f(1000, 0);
+    for (std::size_t i = 0; i < kFontIdLength; ++i) f[i] = kFontId[i];
+    for (const Case& c : cases) {
+        f[kGlyphTableOffset + 2 * c.entry_number] = static_cast<u8>(c.entry & 0xFF);
+        f[kGlyphTableOffset + 2 * c.entry_number + 1] = static_cast<u8>(c.entry >> 8);
+    }
+    scramble(f.data(), f.size());
+    LoaderRun t;
+    t.fake.files["FONT1"] = as_file(f);
+    ASSERT_EQ(load_font(t.run, '1', ' '), kOk);
+    for (const Case& c : cases) EXPECT_EQ(find_glyph(t.run, c.code), c.offset) << int{c.code};
+}
+
+TEST(FindGlyph, WidthBytesOfBuiltFontsAsLoaded) {
+    FontBuilder b;
+    b.set('W', Glyph{32, false, {GlyphStrip{0, std::vector<u8>(32, 0x81)}}});
+    b.set('g', Glyph{12, true, {GlyphStrip{-2, std::vector<u8>(12, 0x3C)}}});
+    LoaderRun t;
+    t.fake.files["FONT1"] = as_file(b.build());
+    ASSERT_EQ(load_font(t.run, '1', ' '), kOk);
+    u16 w = find_glyph(t.run, 'W');
+    EXPECT_EQ(font_byte(t.run, w), 0x00);  // width 32
+    EXPECT_EQ(font_byte(t.run, w + 2u), 0x81);
+    u16 g = find_glyph(t.run, 'g');
+    EXPECT_EQ(font_byte(t.run, g), 0x2C);       // width 12 with the gap flag
+    EXPECT_EQ(font_byte(t.run, g + 1u), 0x12);  // last strip, up 2
+}
+
+}  // namespace
+}  // namespace vls

@@ -1,0 +1,122 @@
+#include "formatter/dispatch.h"
+
+#include <gtest/gtest.h>
+
+#include "fonts/font_loader.h"
+#include "formatter/test_support.h"
+#include "formatter/text_utils.h"
+#include "stream/stream_fixture.h"
+
+namespace vls {
+namespace {
+
+TEST(Dispatch, ActivationLine) {
+    struct Case {
+        const char* line;
+        bool activates;
+    };
+    const Case cases[] = {
+        {".EN\n", true},   {".en\n", true},   {". \t eN\n", true}, {".ENABLE\n", true},
+        {" .EN\n", false}, {".E N\n", false}, {".ET\n", false},    {"EN\n", false},
+    };
+    for (const Case& c : cases) {
+        FormatterRun f(false);
+        f.lines(c.line);
+        EXPECT_EQ(f.run.formatter_active, c.activates ? 1 : 0) << c.line;
+        // Before activation every line, dot lines included, prints as it stands.
+        EXPECT_EQ(bytes(f.fake.printer), c.activates ? "" : c.line) << c.line;
+    }
+}
+
+TEST(Dispatch, ActivationGivesStartValuesOnce) {
+    FormatterRun f(false);
+    f.run.style.double_width = 1;
+    f.run.style.bold = 1;
+    f.run.style.underline = 1;
+    f.lines(".EN\n");
+    const FormatterState& s = f.run.formatter;
+    EXPECT_EQ(s.justify, 1);
+    EXPECT_EQ(s.right_margin, 80);
+    EXPECT_EQ(s.hf_width, 78);
+    EXPECT_EQ(s.page_length, 66);
+    EXPECT_EQ(s.even_body_end, 66);
+    EXPECT_EQ(s.odd_body_end, 66);
+    EXPECT_EQ(s.line_spacing, 1);
+    EXPECT_EQ(s.next_page_number, 1);
+    EXPECT_EQ(s.hf_head, (std::array<i16, 4>{kHfNone, kHfNone, kHfNone, kHfNone}));
+    EXPECT_EQ(f.run.style.double_width, 0);
+    EXPECT_EQ(f.run.style.bold, 1);
+    EXPECT_EQ(f.run.style.underline, 1);
+    EXPECT_TRUE(f.fake.printer.empty());
+
+    // A second ".EN" is an ordinary, invalid dot command.
+    f.lines(".LM 5\n.EN\n");
+    EXPECT_EQ(f.fake.console, "\r\n\aERROR - Invalid dot formatting command: 'EN'\r\n");
+    EXPECT_EQ(f.run.formatter.left_margin, 5);
+}
+
+TEST(Dispatch, TextAndDotLinesOnceActive) {
+    FormatterRun f;
+    // ".LM" does not flush: the waiting word gets the new margin.
+    EXPECT_EQ(f.print("word\n.LM 4\n"), "    word\n" + std::string(65, '\n'));
+    EXPECT_EQ(f.run.formatter.left_margin, 4);
+}
+
+TEST(Dispatch, FontFailureSilencesTheRestOfTheLine) {
+    FormatterRun f;
+    f.run.options.graphics_mode = 1;
+    f.fake.files["FONT1"] = test_font_file();
+    ASSERT_EQ(load_font(f.run, '1', ' '), kOk);
+    f.lines(".PL 2\n.OF foot\n.NW\n");
+    auto line = text_of("ab\\5c\n");  // FONT5 is missing
+    EXPECT_EQ(dispatch_line(f.run, line), kFailed);
+    EXPECT_EQ(f.run.line_ok, 0);
+    // The line, its page end and footer went unprinted; the count went on.
+    EXPECT_TRUE(f.fake.printer.empty());
+    EXPECT_EQ(f.run.formatter.page_line, 2);
+    EXPECT_EQ(f.run.formatter.page_number, 1);
+}
+
+TEST(RunBackslashCommand, PassesOneCommandOrReportsIt) {
+    FormatterRun f;
+    auto line = text_of(".!!  \\Bold\n");
+    f.run.line_ok = 1;
+    run_backslash_command(f.run, line, 4);
+    // Only the backslash and B reach the interpreter: bold on, and no "old".
+    EXPECT_EQ(bytes(f.fake.printer),
+              "\x1b"
+              "E");
+    EXPECT_EQ(f.run.style.bold, 1);
+    EXPECT_EQ(f.fake.console, "");
+
+    FormatterRun g;
+    g.lines(".!! Bold\n");
+    EXPECT_EQ(g.fake.console, "\a\r\nERROR - Invalid command following '.!!': 'Bo'\r\n");
+    EXPECT_TRUE(g.fake.printer.empty());
+    // Nothing behind the command: the LF stands in the quotes and the NUL
+    // behind it ends the message there.
+    FormatterRun h;
+    h.lines(".!!\n");
+    EXPECT_EQ(h.fake.console, "\a\r\nERROR - Invalid command following '.!!': '\n");
+}
+
+TEST(TextUtils, SmallRoutines) {
+    auto t = text_of(" \t.x\n");
+    EXPECT_EQ(text_length(t), 5);
+    EXPECT_EQ(skip_blanks(t, 1), 3);
+    EXPECT_EQ(skip_blanks(t, 3), 3);
+    EXPECT_EQ(starts_with(".", t, 3), 1);
+    EXPECT_EQ(starts_with(".y", t, 3), 0);
+    EXPECT_EQ(starts_with("", t, 1), 1);
+    EXPECT_EQ(starts_with("x\n", t, 4), 1);
+    EXPECT_EQ(starts_with("\n?", t, 5), 0);  // the NUL does not match
+    EXPECT_EQ(to_upper('a'), 'A');
+    EXPECT_EQ(to_upper('{'), '{');
+    EXPECT_EQ(to_upper('Z'), 'Z');
+    EXPECT_EQ(is_digit('0') + is_digit('9') + is_digit('/') + is_digit(':'), 2);
+    EXPECT_EQ(min_of(3, -2), -2);
+    EXPECT_EQ(max_of(3, -2), 3);
+}
+
+}  // namespace
+}  // namespace vls

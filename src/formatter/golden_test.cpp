@@ -1,0 +1,95 @@
+// Documents beside their expected direct-mode text: every NAME.txt in
+// testdata/ (and every formatter document, one that begins with ".EN", in
+// examples/) is printed through the formatter, and the text that reaches the printer, control codes
+// taken out, is compared with NAME.out. VLS_UPDATE_GOLDEN=1 writes the .out files anew.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "formatter/test_support.h"
+#include "job/job.h"
+#include "stream/stream_fixture.h"
+
+namespace vls {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Golden {
+    fs::path input;
+    fs::path expected;
+};
+
+std::string read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<Golden> goldens() {
+    const fs::path source = VLS_SOURCE_DIR;
+    std::vector<Golden> all;
+    for (const auto& e : fs::directory_iterator(source / "src/formatter/testdata"))
+        if (e.path().extension() == ".txt")
+            all.push_back({e.path(), fs::path(e.path()).replace_extension(".out")});
+    for (const auto& e : fs::directory_iterator(source / "examples"))
+        if (e.path().extension() == ".txt" && read_file(e.path()).starts_with(".EN"))
+            all.push_back({e.path(), source / "src/formatter/testdata/examples" /
+                                         e.path().filename().replace_extension(".out")});
+    std::sort(all.begin(), all.end(),
+              [](const Golden& a, const Golden& b) { return a.input.string() < b.input.string(); });
+    return all;
+}
+
+class GoldenDocument : public testing::TestWithParam<Golden> {};
+
+TEST_P(GoldenDocument, PrintsAsExpected) {
+    const Golden& g = GetParam();
+    std::string input = read_file(g.input);
+    std::erase(input, '\r');  // the job driver drops CR
+    FormatterRun f(false);
+    std::string printed = f.print(input);
+    EXPECT_EQ(f.run.formatter_active, 1) << g.input;
+    if (std::getenv("VLS_UPDATE_GOLDEN") != nullptr) {
+        fs::create_directories(g.expected.parent_path());
+        std::ofstream(g.expected, std::ios::binary) << printed;
+    }
+    ASSERT_TRUE(fs::exists(g.expected))
+        << g.expected << ": run with VLS_UPDATE_GOLDEN=1 to write it";
+    EXPECT_EQ(printed, read_file(g.expected)) << g.input;
+}
+
+// The whole program on the same documents: in direct mode the same text
+// through the job driver and its end of input; in graphics mode a run to the
+// end without a message.
+TEST_P(GoldenDocument, PrintsThroughTheProgram) {
+    const Golden& g = GetParam();
+    for (const char* tail : {" IN.TXT /D", " IN.TXT"}) {
+        FakePlatform fake;
+        fake.files["FONT1"] = test_font_file();
+        fake.files["IN.TXT"] = read_file(g.input);
+        fake.set_command_tail(tail);
+        vls::Run run(fake);
+        EXPECT_EQ(run_job(run), 0) << g.input << tail;
+        EXPECT_EQ(fake.console.find("ERROR"), std::string::npos) << g.input << tail;
+        if (run.options.graphics_mode == 0) {
+            EXPECT_EQ(visible(fake.printer), read_file(g.expected)) << g.input;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, GoldenDocument, testing::ValuesIn(goldens()),
+                         [](const testing::TestParamInfo<Golden>& info) {
+                             std::string name = info.param.input.parent_path().filename().string() +
+                                                "_" + info.param.input.stem().string();
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
+
+}  // namespace
+}  // namespace vls

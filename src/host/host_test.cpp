@@ -1,0 +1,105 @@
+#include "host/host.h"
+
+#include <gtest/gtest.h>
+
+namespace vls {
+namespace {
+
+std::string field(const FileNameField& f) {
+    return std::string(f.name.begin(), f.name.end()) + "." +
+           std::string(f.ext.begin(), f.ext.end());
+}
+
+TEST(Host, SwitchWords) {
+    for (const char* w : {"/", "/D", "/d/o", "/D/", "//", "/q/l/f"})
+        EXPECT_TRUE(is_switch_word(w)) << w;
+    for (const char* w : {"", "D", "/DO", "/home/user/a.txt", "/dx/o", "lpt1"})
+        EXPECT_FALSE(is_switch_word(w)) << w;
+}
+
+TEST(Host, WordsBecomeTheCommandTailAndFields) {
+    struct Case {
+        std::vector<std::string> words;
+        std::string tail, first, second, input;
+    } cases[] = {
+        {{}, "", "        .   ", "        .   ", ""},
+        {{"letter.txt"}, " letter.txt", "LETTER  .TXT", "        .   ", "letter.txt"},
+        {{"letter.txt", "lpt2:", "/D/O"},
+         " letter.txt lpt2: /D/O",
+         "LETTER  .TXT",
+         "LPT2    .   ",
+         "letter.txt"},
+        {{"/q", "/home/u/a b.txt"},
+         " \\home\\u\\a b.txt /q",
+         "        .   ",
+         "        .   ",
+         "/home/u/a b.txt"},
+        {{"/D"}, " /D", "        .   ", "        .   ", ""},
+        {{"a.txt", "LPT12", "extra"},
+         " a.txt LPT12 extra",
+         "A       .TXT",
+         "LPT12   .   ",
+         "a.txt"},
+    };
+    for (const Case& c : cases) {
+        CommandLine cmd;
+        std::string input;
+        build_command_line(c.words, cmd, input);
+        EXPECT_EQ(std::string(cmd.tail.begin(), cmd.tail.begin() + cmd.tail_length), c.tail);
+        EXPECT_EQ(field(cmd.first), c.first) << c.tail;
+        EXPECT_EQ(field(cmd.second), c.second) << c.tail;
+        EXPECT_EQ(input, c.input);
+    }
+}
+
+TEST(Host, LongFileNameGivesWayToTheSwitchesInTheTail) {
+    CommandLine cmd;
+    std::string input;
+    std::string name(300, 'n');
+    build_command_line({name, "LPT3", "/L"}, cmd, input);
+    std::string tail(cmd.tail.begin(), cmd.tail.begin() + cmd.tail_length);
+    EXPECT_EQ(tail.size(), 127u);
+    EXPECT_EQ(tail.substr(tail.size() - 8), " LPT3 /L");
+    EXPECT_EQ(input, name);
+}
+
+TEST(Host, Options) {
+    const char* argv[] = {"vls80",     "--lpt2=/dev/usb/lp0",
+                          "--fonts=f", "--batch",
+                          "--utf8",    "in.txt",
+                          "--",        "--lpt1=x",
+                          "/D"};
+    HostOptions o;
+    std::string error;
+    ASSERT_TRUE(parse_host_options(9, const_cast<char**>(argv), o, error)) << error;
+    EXPECT_EQ(o.lpt[1], "/dev/usb/lp0");
+    EXPECT_FALSE(o.lpt[0]);
+    EXPECT_EQ(o.fonts_dir, "f");
+    EXPECT_TRUE(o.batch && o.utf8);
+    EXPECT_EQ(o.words, (std::vector<std::string>{"in.txt", "--lpt1=x", "/D"}));
+
+    for (const char* bad : {"--lpt4=x", "--lpt1=", "--fonts=", "--nope", "--lpt1"}) {
+        const char* args[] = {"vls80", bad};
+        HostOptions p;
+        EXPECT_FALSE(parse_host_options(2, const_cast<char**>(args), p, error)) << bad;
+    }
+}
+
+TEST(Host, DosVersion) {
+    struct Case {
+        const char* text;
+        bool ok;
+        u8 major, minor;
+    } cases[] = {{"1.25", true, 1, 25}, {"5", true, 5, 0},   {"3.3", true, 3, 3},
+                 {"x", false, 0, 0},    {"1.", false, 0, 0}, {"256.0", false, 0, 0}};
+    for (const Case& c : cases) {
+        u8 major = 0, minor = 0;
+        EXPECT_EQ(parse_dos_version(c.text, major, minor), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(major * 1000 + minor, c.major * 1000 + c.minor) << c.text;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vls

@@ -1,0 +1,268 @@
+#include "render/band.h"
+
+#include <gtest/gtest.h>
+
+#include "render/placement.h"
+#include "render/render_fixture.h"
+
+namespace vls {
+namespace {
+
+// Band columns from..to of the last rendered row.
+std::vector<u8> band(const Run& run, int from, int to) {
+    return std::vector<u8>(run.band.band_buffer.begin() + from,
+                           run.band.band_buffer.begin() + to + 1);
+}
+
+// The first and last columns with ink, or {-1, -1}.
+std::pair<int, int> ink_span(const Run& run) {
+    int first = -1, last = -1;
+    for (int i = 0; i < kBandColumns; ++i)
+        if (run.band.band_buffer[i]) {
+            if (first < 0) first = i;
+            last = i;
+        }
+    return {first, last};
+}
+
+TEST(RenderRow, CentresGlyphsInTheirCell) {
+    struct Case {
+        const char* name;
+        u8 proportional;
+        i16 pitch;
+        int width;
+        int column;  // column of the glyph; the one before it holds a blank
+        int first, last;
+    };
+    const Case cases[] = {
+        {"12 in pitch 24", 0, 24, 12, 1, 24 + 6, 24 + 17},
+        {"12 in pitch 20", 0, 20, 12, 1, 20 + 4, 20 + 15},
+        {"12 in pitch 14, condensed", 0, 14, 12, 1, 14 + 4, 14 + 9},
+        {"30 in pitch 24", 0, 24, 30, 1, 24 - 3, 24 + 26},
+        {"30 in pitch 24, column 0", 0, 24, 30, 0, 0, 29},
+        {"30 in pitch 20, column 0", 0, 20, 30, 0, 0, 29},
+        {"proportional", 1, 24, 12, 1, 21, 32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RenderFixture f;
+        f.use_font(1, make_test_font(c.width, true, 0x81));
+        f.run.style.proportional = c.proportional;
+        f.run.style.pitch_dots = c.pitch;
+        f.place(c.column == 0 ? "A" : " A");
+        ASSERT_EQ(render_row(f.run, 12), 0);
+        EXPECT_EQ(ink_span(f.run), std::make_pair(c.first, c.last));
+        EXPECT_EQ(f.run.band.band_end, c.last + 10);
+    }
+}
+
+TEST(RenderRow, CondensedMergesColumnPairs) {
+    RenderFixture f;
+    f.use_font(1, font_with("A", one_strip({1, 2, 4, 8, 16, 32, 64})));
+    f.run.style.pitch_dots = 14;
+    f.place('A');
+    ASSERT_EQ(render_row(f.run, 12), 0);
+    // 4 columns centred in 14: 5 to the right.
+    EXPECT_EQ(band(f.run, 4, 10), (std::vector<u8>{0, 3, 12, 48, 64, 0, 0}));
+}
+
+TEST(RenderRow, HalfHeightFoldsTheFirstThreeStrips) {
+    struct Case {
+        u8 s0, s1, s2;  // one column of strips 0-2 (rows 12-14)
+        u8 o0, o1, o2;  // what the rows print under half height
+    };
+    const Case cases[] = {
+        {0x80, 0, 0, 0x08, 0, 0},
+        {0, 0x80, 0, 0x08, 0, 0},
+        {0, 0, 0x80, 0, 0x08, 0},
+        {0, 0, 0x01, 0, 0, 0x01},
+        {0x02, 0, 0, 0x01, 0, 0},
+        {0xFF, 0xFF, 0xFF, 0x0F, 0x0F, 0x0F},
+        {0x55, 0xAA, 0x00, 0x0F, 0x0F, 0x00},
+    };
+    for (const Case& c : cases) {
+        RenderFixture f;
+        f.use_font(1, font_with("A", Glyph{1,
+                                           false,
+                                           {GlyphStrip{0, {c.s0}}, GlyphStrip{1, {c.s1}},
+                                            GlyphStrip{2, {c.s2}}}}));
+        f.run.style.proportional = 1;
+        f.run.style.half_height = 1;
+        f.place('A');
+        u8 out[3];
+        for (int k = 0; k < 3; ++k) {
+            ASSERT_EQ(render_row(f.run, static_cast<i16>(12 + k)), 0);
+            out[k] = f.run.band.band_buffer[0];
+        }
+        EXPECT_EQ(out[0], c.o0) << std::hex << int(c.s0) << " " << int(c.s1) << " " << int(c.s2);
+        EXPECT_EQ(out[1], c.o1);
+        EXPECT_EQ(out[2], c.o2);
+    }
+}
+
+TEST(RenderRow, HalfHeightOfShortAndTallGlyphs) {
+    // A one-strip glyph folds as if strips 1 and 2 were blank; strip 3 of a
+    // four-strip glyph prints nothing under half height.
+    RenderFixture f;
+    FontBuilder b;
+    b.set('A', Glyph{1, false, {GlyphStrip{0, {0xFF}}}});
+    b.set('B', Glyph{1,
+                     false,
+                     {GlyphStrip{-4, {0}}, GlyphStrip{-3, {0}}, GlyphStrip{-2, {0}},
+                      GlyphStrip{0, {0xFF}}}});
+    f.use_font(1, b.build());
+    f.run.style.proportional = 1;
+    f.run.style.half_height = 1;
+    f.place("AB");
+    ASSERT_EQ(render_row(f.run, 12), 0);
+    EXPECT_EQ(f.run.band.band_buffer[0], 0x0F);
+    EXPECT_EQ(ink_span(f.run), std::make_pair(0, 0));  // nothing of B's strip 3 at column 1
+}
+
+TEST(RenderRow, DoubleWidthAndBold) {
+    struct Case {
+        const char* name;
+        u8 bold, double_width;
+        std::vector<u8> columns;  // band columns 0 to 11
+        int band_end;
+    };
+    const Case cases[] = {
+        {"plain", 0, 0, {0x11, 0x22, 0x44, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 12},
+        {"bold", 1, 0, {0x11, 0x22, 0x55, 0x22, 0x44, 0, 0, 0, 0, 0, 0, 0}, 12},
+        {"double", 0, 1, {0x11, 0, 0x33, 0, 0x66, 0, 0x44, 0, 0, 0, 0, 0}, 15},
+        {"bold double", 1, 1, {0x11, 0, 0x33, 0, 0x77, 0, 0x66, 0, 0x44, 0, 0, 0}, 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RenderFixture f;
+        f.use_font(1, font_with("A", one_strip({0x11, 0x22, 0x44})));
+        f.run.style.proportional = 1;
+        f.run.style.bold = c.bold;
+        f.run.style.double_width = c.double_width;
+        f.place('A');
+        ASSERT_EQ(render_row(f.run, 12), 0);
+        EXPECT_EQ(band(f.run, 0, 11), c.columns);
+        EXPECT_EQ(f.run.band.band_end, c.band_end);
+    }
+}
+
+TEST(RenderRow, ItalicSlantsEachDotOneColumnPerHeight) {
+    RenderFixture f;
+    f.use_font(1, font_with("A", one_strip({0xFF})));
+    f.run.style.proportional = 1;
+    f.run.style.italic = 1;
+    f.run.style.bold = 1;
+    f.place('A');
+    ASSERT_EQ(render_row(f.run, 12), 0);
+    // The diagonal from bit 0 at column 0 to bit 7 at column 7, and its bold copy.
+    std::vector<u8> expected = {0x01, 0x02, 0x05, 0x0A, 0x14, 0x28, 0x50, 0xA0, 0x40, 0x80, 0};
+    EXPECT_EQ(band(f.run, 0, 10), expected);
+}
+
+TEST(RenderRow, BandEndCoversTheOverreach) {
+    for (u8 double_width : {0, 1}) {
+        RenderFixture f;
+        f.use_font(1, make_test_font(10));
+        f.run.style.proportional = 1;
+        f.run.style.double_width = double_width;
+        f.run.line.dot_x = 100;
+        f.place('A');
+        ASSERT_EQ(render_row(f.run, 12), 0);
+        EXPECT_EQ(f.run.band.band_end, double_width ? 129 : 119);
+    }
+}
+
+TEST(RenderRow, AlternatingFontsLoadOncePerChange) {
+    RenderFixture f;
+    f.add_font(1, make_test_font(12, true, 0x01));
+    f.add_font(2, make_test_font(12, true, 0x02));
+    for (int font : {1, 2, 2, 1}) {
+        ASSERT_EQ(load_font(f.run, static_cast<u8>('0' + font), ' '), 0);
+        f.run.style.selected_font = static_cast<u8>(font);
+        f.place('A');
+    }
+    // The list runs newest first: fonts 1, 2, 2, 1, with font 1 loaded.
+    f.fake.opened.clear();
+    ASSERT_EQ(render_row(f.run, 12), 0);
+    EXPECT_EQ(f.fake.opened, (std::vector<std::string>{"FONT2", "FONT1"}));
+    EXPECT_EQ(f.run.font.loaded_font, 1);
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(f.run.band.band_buffer[24 * c + 6], c == 1 || c == 2 ? 0x02 : 0x01) << c;
+}
+
+TEST(RenderRow, TwoDigitFontsAndAMissingFont) {
+    RenderFixture f;
+    f.add_font(1, make_test_font());
+    f.add_font(23, make_test_font());
+    ASSERT_EQ(load_font(f.run, '2', '3'), 0);
+    f.run.style.selected_font = 23;
+    f.place('A');
+    f.run.style.selected_font = 5;  // FONT5 does not exist
+    f.place('A');
+    ASSERT_EQ(load_font(f.run, '1', ' '), 0);
+    f.fake.opened.clear();
+    EXPECT_EQ(render_row(f.run, 12), -1);
+    EXPECT_EQ(f.fake.opened, (std::vector<std::string>{"FONT5"}));
+    f.run.line.row_lists[12] = f.run.line.record_pool[f.run.line.row_lists[12]].next;
+    EXPECT_EQ(render_row(f.run, 12), 0);
+    EXPECT_EQ(f.fake.opened, (std::vector<std::string>{"FONT5", "FONT23"}));
+}
+
+TEST(RenderRow, TallGlyphsPrintTheirOwnStrips) {
+    // Ten strips on rows 3 to 21; strip k has the column k + 1.
+    Glyph g{1, false, {}};
+    for (int k = 0; k < 10; ++k)
+        g.strips.push_back(GlyphStrip{2 * k - 9, {static_cast<u8>(k + 1)}});
+    RenderFixture f;
+    f.use_font(1, font_with("A", g));
+    f.run.style.proportional = 1;
+    f.place('A');
+    for (int k = 0; k < 10; ++k) {
+        ASSERT_EQ(render_row(f.run, static_cast<i16>(3 + 2 * k)), 0);
+        EXPECT_EQ(f.run.band.band_buffer[0], k + 1) << k;
+    }
+}
+
+// Ink that would fall outside the band is dropped: the fields around
+// band_buffer keep their values.
+TEST(RenderRow, InkOutsideTheBandIsDropped) {
+    struct Case {
+        const char* name;
+        i16 dot_x;
+        u8 proportional, bold, double_width, italic, half_height;
+        i16 pitch;
+        std::pair<int, int> ink;
+    };
+    const Case cases[] = {
+        {"right end, 32 wide, double bold italic", 1919, 1, 1, 1, 1, 0, 24, {1919, 1919}},
+        {"right end, half height condensed", 1910, 0, 1, 0, 1, 1, 14, {1909, 1919}},
+        // Column 1 after a narrow proportional glyph: 32 columns centred in 20
+        // start 6 columns left of column_x 2.
+        {"left of column 0", 2, 0, 0, 0, 0, 0, 20, {0, 27}},
+        {"left of column 0, bold double", 2, 0, 1, 1, 0, 0, 20, {0, 62}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RenderFixture f;
+        f.use_font(1, make_test_font(32, true, 0xFF));
+        f.place(' ');
+        f.run.line.dot_x = c.dot_x;
+        f.run.style.proportional = c.proportional;
+        f.run.style.bold = c.bold;
+        f.run.style.double_width = c.double_width;
+        f.run.style.italic = c.italic;
+        f.run.style.half_height = c.half_height;
+        f.run.style.pitch_dots = c.pitch;
+        f.place('A');
+        f.run.line.space_extra_left = 0x5A5A;  // the field just before the band
+        f.run.band.vertical_debt = 0x3C3C;     // the first field past the work row
+        ASSERT_EQ(render_row(f.run, 12), 0);
+        EXPECT_EQ(ink_span(f.run), c.ink);
+        EXPECT_LE(f.run.band.band_end, 1919);
+        EXPECT_EQ(f.run.line.space_extra_left, 0x5A5A);
+        EXPECT_EQ(f.run.band.vertical_debt, 0x3C3C);
+    }
+}
+
+}  // namespace
+}  // namespace vls

@@ -1,0 +1,203 @@
+#include "render/placement.h"
+
+#include <gtest/gtest.h>
+
+#include "render/render_fixture.h"
+
+namespace vls {
+namespace {
+
+// Rows of the records of a row list, newest first, as (code, column) pairs.
+std::vector<std::pair<int, int>> row_contents(const Run& run, int row) {
+    std::vector<std::pair<int, int>> out;
+    for (i16 at = run.line.row_lists[row]; at != kNoRecord; at = run.line.record_pool[at].next)
+        out.emplace_back(run.line.record_pool[at].code, run.line.record_pool[at].column);
+    return out;
+}
+
+struct AdvanceCase {
+    const char* name;
+    bool proportional;
+    i16 pitch;
+    bool bold, double_width, gap;
+    u8 code;
+    bool formatter_active;
+    i16 advance;
+};
+
+TEST(PlaceGlyph, AdvancesByPitchOrWidth) {
+    const AdvanceCase cases[] = {
+        {"pitch 24", false, 24, false, false, true, 'A', false, 24},
+        {"pitch 20 blank", false, 20, false, false, true, ' ', false, 20},
+        {"pitch 14 bold", false, 14, true, false, true, 'A', false, 14},
+        {"pitch 24 double", false, 24, false, true, true, 'A', false, 48},
+        {"pitch 20 double blank", false, 20, false, true, true, ' ', false, 40},
+        {"leading blank, double, formatted", false, 24, false, true, true, ' ', true, 24},
+        {"proportional blank", true, 24, false, false, false, ' ', false, 21},
+        {"proportional bold blank", true, 24, true, false, false, ' ', false, 23},
+        {"proportional double blank", true, 24, false, true, false, ' ', false, 37},
+        {"gap", true, 24, false, false, true, 'A', false, 15},
+        {"gap bold", true, 24, true, false, true, 'A', false, 17},
+        {"gap bold double", true, 24, true, true, true, 'A', false, 27},
+        {"no gap", true, 24, false, false, false, 'A', false, 10},
+        {"no gap double", true, 24, false, true, false, 'A', false, 20},
+    };
+    for (const AdvanceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RenderFixture f;
+        f.use_font(1, make_test_font(10, c.gap));
+        f.run.style.proportional = c.proportional;
+        f.run.style.pitch_dots = c.pitch;
+        f.run.style.bold = c.bold;
+        f.run.style.double_width = c.double_width;
+        f.run.formatter_active = c.formatter_active;
+        f.run.line.dot_x = 100;
+        f.place(c.code);
+        EXPECT_EQ(f.run.line.dot_x, 100 + c.advance);
+        EXPECT_EQ(f.run.line.column_x[0], 100);
+        EXPECT_EQ(f.run.line.line_extent, 100 + c.advance);
+    }
+}
+
+TEST(PlaceGlyph, RecordsCarryStyleFontStripAndColumnNewestFirst) {
+    RenderFixture f;
+    Glyph g{2, true, {GlyphStrip{-3, {1, 2}}, GlyphStrip{4, {3, 4}}}};
+    f.add_font(17, font_with("AB", g));
+    ASSERT_EQ(load_font(f.run, '1', '7'), 0);
+    f.run.style.selected_font = 17;
+    f.run.style.bold = 1;
+    f.run.style.italic = 1;
+    f.run.style.half_height = 1;
+    f.run.style.pitch_dots = 14;
+    f.place("AB");
+
+    using Row = std::vector<std::pair<int, int>>;
+    EXPECT_EQ(row_contents(f.run, 9), (Row{{'B', 1}, {'A', 0}}));
+    EXPECT_EQ(row_contents(f.run, 16), (Row{{'B', 1}, {'A', 0}}));
+    EXPECT_EQ(f.run.line.pool_next, 4);
+    const PlacementRecord& a1 = f.run.line.record_pool[1];
+    EXPECT_EQ(a1.code, 'A');
+    EXPECT_EQ(a1.style,
+              kStyleBold | kStyleItalic | kStylePitch14 | kStyleHalfHeight | kStyleFontHigh);
+    EXPECT_EQ(a1.font_strip, 0x11);  // strip 1; font 17 less 16
+}
+
+TEST(PlaceGlyph, PitchStyleBits) {
+    struct Case {
+        u8 proportional;
+        i16 pitch;
+        u8 bits;
+    };
+    for (Case c : {Case{0, 24, kStylePitch24}, Case{0, 20, 0}, Case{0, 14, kStylePitch14},
+                   Case{1, 24, kStyleProportional}, Case{1, 14, kStyleProportional}}) {
+        RenderFixture f;
+        f.use_font(1, make_test_font());
+        f.run.style.proportional = c.proportional;
+        f.run.style.pitch_dots = c.pitch;
+        f.place('x');
+        EXPECT_EQ(f.run.line.record_pool[0].style, c.bits) << int(c.pitch);
+        EXPECT_EQ(f.run.line.record_pool[0].font_strip, 0x01);
+    }
+}
+
+TEST(PlaceGlyph, StripsOutsideTheRowsAreLeftOutButTheCharacterAdvances) {
+    RenderFixture f;
+    Glyph g{
+        3, false, {GlyphStrip{-3, {1, 1, 1}}, GlyphStrip{0, {2, 2, 2}}, GlyphStrip{15, {4, 4, 4}}}};
+    f.use_font(1, font_with("A", g));
+    f.run.style.vertical_shift = -12;  // rows -3, -12 + 12 = 0 and 15
+    f.place('A');
+    f.run.style.vertical_shift = 10;  // rows 19, 22 and 37
+    f.place('A');
+    EXPECT_EQ(f.run.line.pool_next, 4);
+    for (int row : {0, 15, 19, 22}) EXPECT_EQ(row_contents(f.run, row).size(), 1u) << row;
+    EXPECT_EQ(f.run.line.dot_x, 48);
+}
+
+TEST(PlaceGlyph, TheRecordPoolHolds842Strips) {
+    RenderFixture f;
+    Glyph g{1, false, {}};
+    for (int k = 0; k < 8; ++k) g.strips.push_back(GlyphStrip{k - 4, {1}});
+    f.use_font(1, font_with("A", g));
+    f.place(std::string(105, 'A'));  // 840 strips
+    EXPECT_EQ(f.run.line.pool_next, 840);
+    f.place('A');  // two more strips fit, the 843rd is dropped
+    f.place('A');
+    EXPECT_EQ(f.run.line.pool_next, 842);
+    EXPECT_EQ(row_contents(f.run, 8).front().second, 105);   // strip 0 of the 106th
+    EXPECT_EQ(row_contents(f.run, 9).front().second, 105);   // strip 1 of the 106th
+    EXPECT_EQ(row_contents(f.run, 10).front().second, 104);  // strip 2 of the 105th
+    EXPECT_EQ(f.run.line.dot_x, 107 * 24);
+    EXPECT_EQ(f.run.line.column_x[106], 106 * 24);
+}
+
+TEST(PlaceGlyph, UnderlineShiftsAndBlanks) {
+    // '_' has a single strip at row offset 0: it lands on row 12 + shift.
+    struct Case {
+        i16 vertical_shift;
+        int underline_row;
+    };
+    for (Case c : {Case{0, 16}, Case{10, 22}, Case{-12, 4}}) {
+        RenderFixture f;
+        f.use_font(1, font_with("A_", one_strip({1})));
+        f.run.style.underline = 1;
+        f.run.style.vertical_shift = c.vertical_shift;
+        f.place('A');
+        // With shift 10 the letter shares row 22 with its underline.
+        auto row = row_contents(f.run, c.underline_row);
+        EXPECT_EQ(row.back().first, '_') << c.vertical_shift;
+        EXPECT_EQ(f.run.line.pool_next, 2);
+    }
+
+    // Leading blanks are never underlined; later blanks only outside the formatter.
+    for (u8 formatter_active : {0, 1}) {
+        RenderFixture f;
+        f.use_font(1, font_with("A_", one_strip({1})));
+        f.run.formatter_active = formatter_active;
+        f.run.style.underline = 1;
+        f.place("  A  A");
+        std::vector<int> underlined;
+        for (auto [code, column] : row_contents(f.run, 16))
+            underlined.insert(underlined.begin(), column);
+        EXPECT_EQ(underlined,
+                  formatter_active ? (std::vector<int>{2, 5}) : (std::vector<int>{2, 3, 4, 5}));
+    }
+}
+
+TEST(PlaceGlyph, JustificationWidensTheFirstBlankOfEachGap) {
+    RenderFixture f;
+    f.use_font(1, make_test_font());
+    f.run.formatter_active = 1;
+    f.run.formatter.justify = 1;
+    f.run.line.space_extra = 3;
+    f.run.line.space_extra_left = 2;
+    f.place(" A  B C D");
+    // The leading blank is not widened; the first blank of each later gap
+    // gets 3 dots more, the first two of them one dot more again.
+    std::vector<i16> expected = {0, 24, 48, 76, 100, 124, 152, 176, 203};
+    for (int c = 0; c < 9; ++c) EXPECT_EQ(f.run.line.column_x[c], expected[c]) << c;
+    EXPECT_EQ(f.run.line.space_extra_left, 0);
+
+    f.run.formatter.justify = 0;  // without justify, blanks are plain
+    f.run.line.dot_x = 0;
+    f.run.line.column = 0;
+    f.place("A B");
+    EXPECT_EQ(f.run.line.dot_x, 72);
+}
+
+TEST(ResetLine, EmptiesTheLineButKeepsColumnAndPrevChar) {
+    RenderFixture f;
+    f.use_font(1, make_test_font());
+    f.place("AB");
+    reset_line(f.run);
+    EXPECT_EQ(f.run.line.pool_next, 0);
+    for (i16 head : f.run.line.row_lists) EXPECT_EQ(head, kNoRecord);
+    EXPECT_EQ(f.run.line.dot_x, 0);
+    EXPECT_EQ(f.run.line.line_extent, 0);
+    EXPECT_EQ(f.run.line.nonblank_seen, 0);
+    EXPECT_EQ(f.run.line.column, 2);
+    EXPECT_EQ(f.run.line.prev_char, 'B');
+}
+
+}  // namespace
+}  // namespace vls

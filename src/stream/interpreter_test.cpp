@@ -1,0 +1,288 @@
+#include "stream/interpreter.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "stream/stream_fixture.h"
+
+namespace vls {
+namespace {
+
+using namespace std::string_literals;
+
+const std::string kInvalidLf = "\r\n\x07"s + "ERROR - Invalid backslash command: '\\\n'\r\n";
+
+// ---- Direct mode ----------------------------------------------------------
+
+TEST(DirectMode, SendsEveryByteButTheBackslash) {
+    StreamRun t(false);
+    t.run.formatter_active = 1;  // an FF is sent all the same
+    const std::string text = "a\x1b\x01\x0c\r\t\x80\xff\x03 \n"s + '\0' + "z";
+    t.feed(text);
+    EXPECT_EQ(t.printed(), text);
+    EXPECT_EQ(t.fake.console, "");
+}
+
+TEST(DirectMode, LineFeedSuspendsUnderlineAndDoubleWidthUntilTheFirstOtherCharacter) {
+    const std::string off = "\x1b-\x00\x1bW\x00"s, on = "\x1b-\x01\x1bW\x01";
+    StreamRun t(false);
+    t.feed("\\U\\Wab\n \t\\Bc\nd");
+    // The command after the blanks does not end the suspension.
+    EXPECT_EQ(t.printed(), on + "ab" + off + "\n \t\x1b" + "E" + on + "c" + off + "\n" + on + "d");
+    EXPECT_EQ(t.run.stream.attributes_suspended, 0);
+}
+
+TEST(DirectMode, LineFeedWithoutAttributesSendsOnlyTheLineFeed) {
+    StreamRun t(false);
+    t.feed("\\U\\Ua\n b");
+    EXPECT_EQ(t.printed(), "\x1b-\x01\x1b-\x00"s + "a\n b");
+}
+
+TEST(DirectMode, FontDigitCommandsSendNothingAndChangeNoFont) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"\\12x", "x"}, {"\\1x", "x"}, {"\\05x", "x"}, {"\\9\\Bx", "\x1b" + "Ex"s}};
+    for (const auto& [text, sent] : cases) {
+        StreamRun t(false);
+        t.feed(text);
+        EXPECT_EQ(t.printed(), sent) << text;
+        EXPECT_EQ(t.run.style.selected_font, 1) << text;
+        EXPECT_TRUE(t.fake.opened.empty()) << text;
+        EXPECT_EQ(t.run.stream.font_digit_pending, 0) << text;
+    }
+}
+
+TEST(DirectMode, BackslashEndingALineTakesTheLineFeedAsCommand) {
+    StreamRun t(false);
+    t.feed("a\\\nb\n");
+    EXPECT_EQ(t.printed(), "ab\n");
+    EXPECT_EQ(t.fake.console, kInvalidLf);
+}
+
+// ---- Raw mode, both modes ---------------------------------------------------
+
+struct RawCase {
+    std::string text;
+    std::string sent;
+};
+
+class RawMode : public testing::TestWithParam<bool> {};
+
+TEST_P(RawMode, SendsEverythingUpToTheClosingPair) {
+    const std::vector<RawCase> cases = {
+        {"\\[ab\n\x1b\f\\]", "ab\n\x1b\f"},
+        {"\\[\\]", ""},
+        {"\\[\\x\\]", "\\x"},
+        {"\\[\\\\]", "\\"},        // two backslashes before "]" send one
+        {"\\[\\\\\\]", "\\\\"},    // three send two
+        {"\\[\\\\x\\]", "\\\\x"},  // a backslash pair not before "]" is sent whole
+        {"\\[\\B\\U\\3\\]", "\\B\\U\\3"},
+    };
+    for (const RawCase& c : cases) {
+        StreamRun t(GetParam());
+        t.feed(c.text);
+        EXPECT_EQ(t.printed(), c.sent) << c.text;
+        EXPECT_EQ(t.run.stream.raw_mode, 0) << c.text;
+        EXPECT_EQ(t.run.stream.pending_backslash, 0) << c.text;
+        EXPECT_EQ(t.run.style.bold, 0) << c.text;
+        EXPECT_EQ(t.fake.console, "") << c.text;
+    }
+}
+
+TEST_P(RawMode, LastsAcrossLinesUntilClosed) {
+    StreamRun t(GetParam());
+    t.feed("\\[a\n");
+    t.feed("b\\");
+    t.feed("]c");
+    EXPECT_EQ(t.printed(), GetParam() ? "a\nb" : "a\nbc");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModes, RawMode, testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Graphics" : "Direct"; });
+
+TEST(GraphicsRawMode, CountsNoColumnAndPrintsNoLine) {
+    StreamRun t(true);
+    t.feed("ab\\[xy\n\\]c");
+    EXPECT_EQ(t.printed(), "xy\n");   // at once, ahead of the line's graphics
+    EXPECT_EQ(t.run.line.column, 3);  // the LF in raw mode did not print the line
+}
+
+// ---- Graphics mode -----------------------------------------------------------
+
+struct FontCase {
+    std::string text;
+    u8 selected;
+    std::string digits;
+    std::vector<std::string> opened;
+    i16 column;  // after the text
+};
+
+TEST(GraphicsFontDigits, SelectAndLoadTheFont) {
+    const std::vector<FontCase> cases = {
+        // Decided by the LF, which then prints the x (loading its font 1) and
+        // brings font 3 back.
+        {"x\\3\n", 3, "3 ", {"FONT3", "FONT1", "FONT3"}, 0},
+        {"\\12x", 12, "12", {"FONT12"}, 1},
+        {"\\1a", 1, "1 ", {}, 1},  // already loaded
+        {"\\05x", 5, "5 ", {"FONT5"}, 1},
+        {"\\0a", 0, "0 ", {"FONT0"}, 1},
+        {"\\00", 0, "0 ", {"FONT0"}, 0},
+        {"\\31", 31, "31", {"FONT31"}, 0},
+        {"\\3a\\3b", 3, "3 ", {"FONT3"}, 2},
+        {"\\3\\1x", 1, "1 ", {"FONT3", "FONT1"}, 1},
+        // Above 31: the typed file, selected_font modulo 31.
+        {"\\32", 1, "32", {"FONT32"}, 0},
+        {"\\45", 14, "45", {"FONT45"}, 0},
+        {"\\62", 0, "62", {"FONT62"}, 0},
+    };
+    for (const FontCase& c : cases) {
+        StreamRun t(true);
+        for (const char* name :
+             {"FONT0", "FONT3", "FONT5", "FONT12", "FONT31", "FONT32", "FONT45", "FONT62"})
+            t.fake.files[name] = test_font_file();
+        t.feed(c.text);
+        EXPECT_EQ(t.run.style.selected_font, c.selected) << c.text;
+        EXPECT_EQ(std::string(t.run.stream.font_digits.begin(), t.run.stream.font_digits.end()),
+                  c.digits)
+            << c.text;
+        EXPECT_EQ(t.fake.opened, c.opened) << c.text;
+        EXPECT_EQ(t.run.line.column, c.column) << c.text;
+        EXPECT_EQ(t.run.line_ok, 1) << c.text;
+        EXPECT_EQ(t.fake.console, "") << c.text;
+    }
+}
+
+TEST(GraphicsFontDigits, MissingFontSilencesTheRestOfTheLine) {
+    StreamRun t(true);
+    std::array<u8, 12> line{0, '\\', '7', 'a', 'b', '\\', 'B', '\n', 0};
+    feed_line(t.run, line);
+    EXPECT_EQ(t.run.line_ok, 0);
+    EXPECT_EQ(t.run.font.loaded_font, 7);
+    EXPECT_EQ(t.run.line.column, 0);  // neither the "a" nor the "b"
+    EXPECT_EQ(t.run.style.bold, 0);
+    feed_char(t.run, 'c');
+    EXPECT_EQ(t.run.line.column, 0);
+    EXPECT_EQ(t.fake.opened, std::vector<std::string>{"FONT7"});
+}
+
+TEST(GraphicsMode, PlacesPrintablesAndDropsOtherControls) {
+    StreamRun t(true);
+    std::string text;
+    for (int c = 0; c < 32; ++c)
+        if (c != '\t' && c != '\n' && c != '\f') text += static_cast<char>(c);
+    text += " \x80\xff";
+    t.feed(text);
+    EXPECT_EQ(t.run.line.column, 8);  // 3, 4, 5, 6, 21 and the last three
+    EXPECT_EQ(t.printed(), "");
+    EXPECT_EQ(t.fake.console, "");
+}
+
+TEST(GraphicsMode, LineFeedPrintsTheLine) {
+    StreamRun t(true);
+    t.feed("ab\r");
+    EXPECT_EQ(t.run.line.column, 2);
+    t.feed("\n");
+    EXPECT_EQ(t.run.line.column, 0);
+    EXPECT_EQ(t.run.stream.line_wrapped, 0);
+}
+
+TEST(GraphicsMode, BackslashEndingALineContinuesThePrintLine) {
+    StreamRun t(true);
+    t.feed("a\\\nb");
+    EXPECT_EQ(t.run.line.column, 2);
+    EXPECT_EQ(t.fake.console, kInvalidLf);
+}
+
+TEST(GraphicsMode, FormFeedBeforeTheFormatterOnly) {
+    StreamRun t(true);
+    t.run.band.vertical_debt = -40;
+    t.feed("ab\f");
+    EXPECT_EQ(t.run.line.column, 0);
+    ASSERT_FALSE(t.fake.printer.empty());
+    EXPECT_EQ(t.fake.printer.back(), 0x0C);
+    EXPECT_EQ(t.run.band.vertical_debt, -15);
+
+    StreamRun f(true);
+    f.run.formatter_active = 1;
+    f.feed("ab\f");
+    EXPECT_EQ(f.run.line.column, 2);
+    EXPECT_EQ(f.printed(), "");
+}
+
+TEST(GraphicsMode, TabPlacesBlanksToTheNextMultipleOfEight) {
+    const std::vector<std::pair<int, int>> cases = {{0, 8}, {5, 8}, {7, 8}, {8, 16}, {127, 128}};
+    for (auto [from, to] : cases) {
+        StreamRun t(true);
+        t.feed("\\<" + std::string(from, 'x') + "\t");
+        EXPECT_EQ(t.run.line.column, to) << from;
+    }
+}
+
+TEST(GraphicsMode, FullLineIsPrintedAtColumn132AndItsLineFeedPrintsNothing) {
+    StreamRun t(true);
+    t.feed("\\<" + std::string(131, 'x'));
+    EXPECT_EQ(t.run.line.column, 131);
+    t.feed("x");
+    EXPECT_EQ(t.run.line.column, 0);
+    EXPECT_EQ(t.run.stream.line_wrapped, 1);
+    t.feed("\n");
+    EXPECT_EQ(t.run.stream.line_wrapped, 0);
+    t.feed("y");
+    EXPECT_EQ(t.run.line.column, 1);
+
+    // A TAB at column 130 fills columns 130 and 131 only and ends the line.
+    StreamRun tab(true);
+    tab.feed("\\<" + std::string(130, 'x') + "\t");
+    EXPECT_EQ(tab.run.line.column, 0);
+    EXPECT_EQ(tab.run.stream.line_wrapped, 1);
+}
+
+TEST(GraphicsMode, FeedsOwedPaperAfterACharacter) {
+    for (auto [debt, after] :
+         std::vector<std::pair<i16, i16>>{{-40, -15}, {-16, -15}, {-15, -15}, {-3, -3}}) {
+        StreamRun t(true);
+        t.run.band.vertical_debt = debt;
+        t.feed("\x01");  // even a dropped control character
+        EXPECT_EQ(t.run.band.vertical_debt, after) << debt;
+    }
+}
+
+// ---- Graphics mode with the printing of lines ---------------------------------
+
+TEST(GraphicsPrinting, FontFailureWhilePrintingSilencesTheRestOfTheLine) {
+    // "a" is placed in font 1, which has gone missing by the time the line
+    // is printed; "b" in font 3.
+    for (const std::string& end :
+         std::vector<std::string>{"\n", "\f", "\\<" + std::string(130, 'b')}) {
+        StreamRun t(true);
+        t.fake.files["FONT3"] = test_font_file();
+        t.fake.files.erase("FONT1");
+        t.feed("a\\3b" + end);
+        EXPECT_EQ(t.run.line_ok, 0) << end;
+        EXPECT_EQ(t.fake.opened, (std::vector<std::string>{"FONT3", "FONT1"})) << end;
+        EXPECT_EQ(t.printed().find('\f'), std::string::npos) << end;
+        const i16 column = t.run.line.column;
+        t.feed("c\n");
+        EXPECT_EQ(t.run.line.column, column) << end;
+        EXPECT_EQ(t.fake.console, "") << end;
+    }
+}
+
+TEST(GraphicsPrinting, SpacingQualityAndColourApplyToTheWholeLine) {
+    for (const char* command : {"\\E", "\\F", "\\L", "\\!"}) {
+        StreamRun mid(true), front(true), none(true);
+        mid.feed("ab"s + command + "cd\n");
+        front.feed(command + "abcd\n"s);
+        none.feed("abcd\n");
+        EXPECT_EQ(mid.printed(), front.printed()) << command;
+        EXPECT_NE(mid.printed(), none.printed()) << command;
+    }
+    StreamRun colour(true);
+    colour.feed("ab\\!cd\n");
+    EXPECT_EQ(colour.printed().substr(0, 3), "\x1br\x00"s);
+}
+
+}  // namespace
+}  // namespace vls

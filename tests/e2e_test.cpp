@@ -1,0 +1,304 @@
+// Runs the built vls80 in a fresh folder on small files and checks the
+// exact console bytes, printer bytes and exit status.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fonts/font_builder.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kPrompt = "  Press any key to continue";
+const std::string kDefault = "Default to LPT1:\r\n";
+const std::string kTimeOut = "\r\nERROR - Time-out on sending to printer\r\nReturning to DOS";
+
+struct Result {
+    std::string out, err;
+    int status = -1;
+};
+
+class Vls80 : public ::testing::Test {
+  protected:
+    fs::path dir;
+
+    void SetUp() override {
+        std::string t = (fs::temp_directory_path() / "vls80-e2e-XXXXXX").string();
+        ASSERT_NE(mkdtemp(t.data()), nullptr);
+        dir = t;
+        std::vector<unsigned char> font = vls::make_test_font();
+        write("FONT1", std::string(font.begin(), font.end()));
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    void write(const fs::path& name, const std::string& content) {
+        std::ofstream(dir / name, std::ios::binary) << content;
+    }
+    std::string read(const fs::path& name) {
+        std::ifstream f(dir / name, std::ios::binary);
+        std::stringstream s;
+        s << f.rdbuf();
+        return s.str();
+    }
+    bool exists(const fs::path& name) { return fs::exists(dir / name); }
+
+    // Runs the program in dir with the arguments, standard input from
+    // `input`, and the VLS80_ variables given (none inherited).
+    Result run(const std::vector<std::string>& args, const std::string& input = "",
+               const std::vector<std::string>& env = {}, const std::string& exe = VLS80_PATH) {
+        return wait(start(args, input, env, exe));
+    }
+
+    pid_t start(const std::vector<std::string>& args, const std::string& input = "",
+                const std::vector<std::string>& env = {}, const std::string& exe = VLS80_PATH) {
+        write(".in", input);
+        std::vector<std::string> envs;
+        for (char** e = environ; *e != nullptr; ++e)
+            if (std::strncmp(*e, "VLS80_", 6) != 0) envs.emplace_back(*e);
+        envs.insert(envs.end(), env.begin(), env.end());
+        // VLS_RUN_WRAPPER: words put in front of the program (a memory checker).
+        std::vector<std::string> wrapper;
+        if (const char* w = std::getenv("VLS_RUN_WRAPPER")) {
+            std::istringstream words(w);
+            for (std::string word; words >> word;) wrapper.push_back(word);
+        }
+        std::vector<char*> argv, envp;
+        for (std::string& w : wrapper) argv.push_back(w.data());
+        argv.push_back(const_cast<char*>(exe.c_str()));
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        for (std::string& e : envs) envp.push_back(e.data());
+        envp.push_back(nullptr);
+
+        pid_t pid = fork();
+        if (pid == 0) {
+            if (chdir(dir.c_str()) != 0) _exit(126);
+            int in = open(".in", O_RDONLY);
+            int out = open(".out", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            int err = open(".err", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(in, 0);
+            dup2(out, 1);
+            dup2(err, 2);
+            execvpe(argv[0], argv.data(), envp.data());
+            _exit(127);
+        }
+        return pid;
+    }
+
+    Result wait(pid_t pid) {
+        Result r;
+        int ws = 0;
+        waitpid(pid, &ws, 0);
+        r.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
+        r.out = read(".out");
+        r.err = read(".err");
+        fs::remove(dir / ".in");
+        fs::remove(dir / ".out");
+        fs::remove(dir / ".err");
+        return r;
+    }
+};
+
+TEST_F(Vls80, NoWordsGivesTheUsageLine) {
+    Result r = run({});
+    EXPECT_EQ(r.out, kPrompt + kDefault +
+                         "ERROR - Bad syntax. Should be:\r\n"
+                         "        VLS80  inputfile [LPTx:] (x = 1,2,3)");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 1);
+}
+
+TEST_F(Vls80, ErrorsOfTheCommandLineAndTheInput) {
+    fs::create_directory(dir / "folder");
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+    } cases[] = {
+        {{"in.txt", "LPT4"}, kPrompt + "ERROR - Invalid 2nd parameter - printer"},
+        {{"in.txt", "printer"}, kPrompt + "ERROR - Invalid 2nd parameter - printer"},
+        {{"missing.txt"}, kPrompt + kDefault + "ERROR - Input file not found"},
+        {{"folder", "/D"}, kPrompt + kDefault + "ERROR - Input file not found"},
+    };
+    for (const Case& c : cases) {
+        Result r = run(c.args);
+        EXPECT_EQ(r.out, c.out) << c.args[0];
+        EXPECT_EQ(r.status, 1);
+    }
+    EXPECT_FALSE(exists("lpt1.prn")) << "a run that sends nothing creates nothing";
+}
+
+TEST_F(Vls80, DirectModePrintsTheTextToLpt1) {
+    write("in.txt",
+          "Dear Sir,\r\nplain text\x1a"
+          "after");
+    Result r = run({"in.txt", "/D"});
+    EXPECT_EQ(r.out, kPrompt + kDefault);
+    EXPECT_EQ(read("lpt1.prn"), "Dear Sir,\nplain text\n");
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST_F(Vls80, WordsMapOntoTheDosCommandLine) {
+    fs::create_directory(dir / "letters");
+    write("letters/my letter.txt", "abc\n");
+    std::string path = (dir / "letters/my letter.txt").string();
+    Result r = run({path, "lpt2:", "/d/o"});
+    EXPECT_EQ(r.out, kPrompt);
+    EXPECT_EQ(read("lpt2.prn"), "abc\n");
+    EXPECT_FALSE(exists("lpt1.prn"));
+    EXPECT_EQ(r.status, 0);
+
+    // A switch glued to the file name names a path here.
+    Result glued = run({"in.txt/D"});
+    EXPECT_EQ(glued.out, kPrompt + kDefault + "ERROR - Input file not found");
+}
+
+TEST_F(Vls80, KeyWaitsTakeOneByteOfStandardInput) {
+    write("in.txt", "x\n");
+    Result ctrl_c = run({"in.txt", "/D"}, "\x03");
+    EXPECT_EQ(ctrl_c.out, kPrompt);
+    EXPECT_FALSE(exists("lpt1.prn"));
+    EXPECT_EQ(ctrl_c.status, 130);
+
+    Result batch = run({"--batch", "in.txt", "/D"}, "\x03");
+    EXPECT_EQ(batch.out, kPrompt + kDefault) << "the prompt is still written";
+    EXPECT_EQ(read("lpt1.prn"), "x\n");
+    EXPECT_EQ(batch.status, 0);
+}
+
+TEST_F(Vls80, Font1IsFoundInTheFirstPlaceThatHoldsIt) {
+    // A copy of the program laid out as installed, so that the fonts it
+    // ships are the ones in share/vls80 beside it.
+    fs::create_directories(dir / "bin");
+    fs::create_directories(dir / "share/vls80");
+    fs::copy_file(VLS80_PATH, dir / "bin/vls80");
+    const std::string exe = (dir / "bin/vls80").string();
+    std::string font = read("FONT1");
+    fs::remove(dir / "FONT1");
+    fs::create_directory(dir / "a");
+    fs::create_directory(dir / "b");
+    write("in.txt", "x\n");
+    const std::string missing = kPrompt + "ERROR - Default font file (FONT1) not found or invalid";
+
+    Result none = run({"in.txt", "/D"}, "k", {}, exe);
+    EXPECT_EQ(none.out, missing);
+    EXPECT_EQ(none.status, 1);
+
+    write("share/vls80/FONT1", font);
+    EXPECT_EQ(run({"in.txt", "/D"}, "", {}, exe).status, 0) << "the shipped font";
+    write("b/FONT1", "not a font");
+    EXPECT_EQ(run({"in.txt", "/D"}, "", {"VLS80_FONTS=b"}, exe).out, missing)
+        << "an invalid file does not fall through";
+    write("b/FONT1", font);
+    EXPECT_EQ(run({"in.txt", "/D"}, "", {"VLS80_FONTS=b"}, exe).status, 0);
+    write("a/FONT1", "not a font");
+    EXPECT_EQ(run({"--fonts=a", "in.txt", "/D"}, "", {"VLS80_FONTS=b"}, exe).out, missing)
+        << "--fonts comes before VLS80_FONTS";
+    write("font1", font);
+    EXPECT_EQ(run({"--fonts=a", "in.txt", "/D"}, "", {}, exe).status, 0)
+        << "current directory first, any letter case";
+}
+
+TEST_F(Vls80, Utf8InputBecomesCodePage437) {
+    write("in.txt", "caf\xc3\xa9 \xe2\x82\xac \xe2\x95\x94\n");
+    EXPECT_EQ(run({"--utf8", "in.txt", "/D"}).status, 0);
+    EXPECT_EQ(read("lpt1.prn"), "caf\x82 ? \xc9\n");
+    EXPECT_EQ(run({"in.txt", "/D"}).status, 0);
+    EXPECT_EQ(read("lpt1.prn"), "caf\xc3\xa9 \xe2\x82\xac \xe2\x95\x94\n") << "bytes as they stand";
+}
+
+TEST_F(Vls80, PrinterDestinations) {
+    write("in.txt", "abc\n");
+    Result to_stdout = run({"--lpt1=-", "in.txt", "/D"});
+    EXPECT_EQ(to_stdout.out, "abc\n");
+    EXPECT_EQ(to_stdout.err, kPrompt + kDefault) << "the console moves to standard error";
+
+    Result env = run({"in.txt", "LPT3", "/D"}, "", {"VLS80_LPT3=three.out"});
+    EXPECT_EQ(read("three.out"), "abc\n");
+    Result option_wins = run({"--lpt3=opt.out", "in.txt", "LPT3", "/D"}, "", {"VLS80_LPT3=x"});
+    EXPECT_EQ(read("opt.out"), "abc\n");
+    EXPECT_FALSE(exists("x"));
+
+    for (const char* dest : {"/dev/full", "no/such/folder/file"}) {
+        Result r = run({std::string("--lpt1=") + dest, "in.txt", "/D"});
+        EXPECT_EQ(r.out, kPrompt + kDefault + kTimeOut) << dest;
+        EXPECT_EQ(r.status, 1);
+    }
+}
+
+TEST_F(Vls80, RecordServicesUnderAnOldSystemVersion) {
+    write("in.txt", "old\n");
+    const std::vector<std::string> old{"VLS80_DOS_VERSION=1.25"};
+    Result r = run({"IN.TXT", "/D"}, "", old);
+    EXPECT_EQ(read("lpt1.prn"), "old\n");
+    EXPECT_EQ(r.status, 0);
+    Result path = run({(dir / "in.txt").string(), "/D"}, "", old);
+    EXPECT_EQ(path.out, kPrompt + kDefault + "ERROR - Input file not found")
+        << "a name field holds no folder";
+}
+
+TEST_F(Vls80, PatchedTranslationTableInACopyOfTheProgram) {
+    std::ifstream f(VLS80_PATH, std::ios::binary);
+    std::string exe((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::size_t at = exe.find("CORVA");
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(exe.find("CORVA", at + 1), std::string::npos) << "one table";
+    std::size_t table = at + 5;
+    for (int i = 0; i < 256; ++i) ASSERT_EQ(static_cast<unsigned char>(exe[table + i]), i);
+    exe[table + 'a'] = 'b';
+    exe[table + '#'] = '\n';
+    exe[table + '~'] = '\x1a';
+    write("patched", exe);
+    fs::permissions(dir / "patched", fs::perms::owner_all);
+
+    write("in.txt", "a#a~after\n");
+    Result r = run({"in.txt", "/D"}, "", {}, (dir / "patched").string());
+    EXPECT_EQ(read("lpt1.prn"), "b\nb\n");
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST_F(Vls80, OwnOptions) {
+    Result help = run({"--help"});
+    EXPECT_NE(help.out.find("Usage: vls80"), std::string::npos);
+    EXPECT_EQ(help.status, 0);
+    Result version = run({"--version"});
+    EXPECT_NE(version.out.find("80  COLUMN Version 1.40"), std::string::npos);
+    Result bad = run({"--colour", "in.txt"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("--colour"), std::string::npos);
+    write("--batch", "dash\n");
+    EXPECT_EQ(run({"--", "--batch", "/D"}).status, 0) << "-- ends the options";
+    EXPECT_EQ(read("lpt1.prn"), "dash\n");
+}
+
+TEST_F(Vls80, InterruptWhileReadingEndsTheInput) {
+    // The program opens the input (a pipe) after setting up its signal
+    // handling, so once the pipe is open for writing the interrupt is
+    // caught; it ends the input after the next byte read.
+    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+    pid_t pid = start({"pipe", "/D"});
+    int w = open((dir / "pipe").c_str(), O_WRONLY);
+    ASSERT_GE(w, 0);
+    kill(pid, SIGINT);
+    ASSERT_EQ(::write(w, "ab\ncd\n", 6), 6);
+    close(w);
+    Result r = wait(pid);
+    EXPECT_EQ(r.out, kPrompt + kDefault);
+    EXPECT_FALSE(exists("lpt1.prn"));
+    EXPECT_EQ(r.status, 130);
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+#!/bin/sh
+# `cmake --install` of a build tree into a scratch root: the programs, the
+# fonts and their licences, the manual pages, the CUPS filter (pointing at
+# the installed vls80, not at the build tree) and the PPD.
+#   install_test.sh BUILDDIR PREFIX BINDIR DATADIR MANDIR PROGRAM...
+BUILD=$1
+prefix=$2
+bindir=$3
+datadir=$4
+mandir=$5
+shift 5
+PROGRAMS=$*
+SRC=$(dirname "$0")/../..
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail=0
+DESTDIR=$tmp cmake --install "$BUILD" > "$tmp/log" 2>&1 || { cat "$tmp/log"; exit 1; }
+root=$tmp$prefix
+
+need() {  # TEST PATH
+    if ! test "$1" "$root/$2"; then
+        echo "missing: $2"
+        fail=1
+    fi
+}
+for program in $PROGRAMS; do need -x "$bindir/$program"; done
+for page in man1/vls80.1 man1/escpview.1 man1/vlsfont.1 man7/vls80.7; do need -f "$mandir/$page"; done
+need -x lib/cups/filter/vls80-cups
+need -f "$datadir/ppd/vls80/vls80.ppd"
+
+# Every font and licence of the source tree, unchanged; nothing else.
+for f in "$SRC"/fonts/FONT* "$SRC"/fonts/LICENSE*; do
+    [ -f "$f" ] || continue
+    case $(basename "$f") in FONT*[!0-9]*) continue ;; esac
+    if ! cmp -s "$f" "$root/$datadir/vls80/$(basename "$f")"; then
+        echo "not installed as it is: fonts/$(basename "$f")"
+        fail=1
+    fi
+done
+
+# The installed filter runs the installed program.
+if grep -q -F "$(cd "$BUILD" && pwd)" "$root/lib/cups/filter/vls80-cups"; then
+    echo "the installed filter refers to the build tree"
+    fail=1
+fi
+grep -q -F "$prefix/$bindir/vls80" "$root/lib/cups/filter/vls80-cups" || {
+    echo "the installed filter does not run $prefix/$bindir/vls80"
+    fail=1
+}
+# The installed vls80 finds the installed fonts from any directory.
+mkdir "$tmp/work"
+cp "$SRC/examples/letter.txt" "$tmp/work/"
+(cd "$tmp/work" && "$root/$bindir/vls80" --batch letter.txt < /dev/null > console.txt 2>&1) || {
+    echo "the installed vls80 failed:"
+    cat "$tmp/work/console.txt"
+    fail=1
+}
+[ -s "$tmp/work/lpt1.prn" ] || { echo "the installed vls80 printed nothing"; fail=1; }
+exit $fail

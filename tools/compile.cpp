@@ -1,0 +1,121 @@
+#include "compile.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include "box_drawing.h"
+#include "cp437.h"
+#include "font_file.h"
+#include "fonts/font_format.h"
+#include "fonts/font_state.h"
+
+namespace vlsfont {
+
+std::array<bool, 256> all_codes() {
+    std::array<bool, 256> codes{};
+    for (int c = 0; c < 256; ++c) codes[c] = is_printable(c);
+    return codes;
+}
+
+bool parse_codes(const std::string& text, std::array<bool, 256>& codes) {
+    codes.fill(false);
+    std::stringstream in(text);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        unsigned lo = 0, hi = 0;
+        char dash = 0;
+        int n = std::sscanf(item.c_str(), "%x%c%x", &lo, &dash, &hi);
+        if (n == 1)
+            hi = lo;
+        else if (n != 3 || dash != '-')
+            return false;
+        if (lo > hi || hi > 255) return false;
+        for (unsigned c = lo; c <= hi; ++c) codes[c] = is_printable(static_cast<int>(c));
+    }
+    return true;
+}
+
+CellGlyph blank_glyph() {
+    CellGlyph g;
+    g.width = 16;
+    g.gap = true;
+    return g;
+}
+
+bool compile(const BuildOptions& o, Compiled& out, std::string* error) {
+    std::vector<std::unique_ptr<Face>> faces;
+    for (const FaceOptions& f : o.sources) {
+        faces.push_back(Face::open(f, error));
+        if (!faces.back()) return false;
+    }
+    std::array<bool, 256> have{};
+    for (int c = 0; c < 256; ++c) {
+        if (!o.codes[c] || is_blank(c)) continue;
+        if (o.box_width > 0 && is_box_code(c)) {
+            out.glyphs[c] = box_glyph(c, o.box_width);
+            have[c] = true;
+            continue;
+        }
+        for (std::size_t k = 0; k < faces.size() && !have[c]; ++k) {
+            std::string note;
+            auto g = faces[k]->render(cp437_unicode(c), &note);
+            if (!g || !g->has_ink()) continue;
+            out.glyphs[c] = *g;
+            have[c] = true;
+            if (k > 0)
+                note = "from " + faces[k]->options().path + (note.empty() ? "" : ", ") + note;
+            if (!note.empty()) out.notes.push_back(hex_code(c) + ": " + note);
+        }
+        if (!have[c]) out.missing.push_back(c);
+    }
+    // The blank's advance in proportional spacing comes from the program, not
+    // the font; the record is there for the tools and for completeness.
+    CellGlyph blank = blank_glyph();
+    CellGlyph fallback = have[o.fallback_code] ? out.glyphs[o.fallback_code] : blank;
+    for (int c = 0; c < 256; ++c) {
+        if (have[c]) continue;
+        out.glyphs[c] = (is_blank(c) || !is_printable(c)) ? blank : fallback;
+    }
+    return true;
+}
+
+std::vector<vls::u8> pack(const std::array<CellGlyph, 256>& glyphs, std::string* error) {
+    std::string why;
+    std::vector<vls::u8> file = write_font_file(glyphs, &why);
+    if (!file.empty() || !error) return file;
+    // Say what does not fit: the size, the codes whose records fall beyond the
+    // limit (in the order records are written), and the costliest records.
+    std::size_t at = vls::kGlyphRecordsOffset;
+    std::vector<const CellGlyph*> written;
+    std::vector<std::pair<std::size_t, int>> costs;
+    std::string beyond;
+    for (int c = 0; c < 256; ++c) {
+        bool shared = std::any_of(written.begin(), written.end(),
+                                  [&](const CellGlyph* g) { return *g == glyphs[c]; });
+        if (shared) continue;
+        written.push_back(&glyphs[c]);
+        std::size_t n = vls::record_size(to_record(glyphs[c], is_box_code(c)));
+        costs.push_back({n, c});
+        at += n;
+        if (at > vls::kFontFileMax) beyond += " " + hex_code(c);
+    }
+    if (at <= vls::kFontFileMax) {
+        *error = why;
+        return {};
+    }
+    std::stable_sort(costs.begin(), costs.end(),
+                     [](auto& a, auto& b) { return a.first > b.first; });
+    std::string s = "font needs " + std::to_string(at) + " bytes, " +
+                    std::to_string(at - vls::kFontFileMax) +
+                    " more than the 14037 a font file may have; codes that do not fit:" + beyond +
+                    "; largest glyphs:";
+    for (std::size_t i = 0; i < 8 && i < costs.size(); ++i)
+        s += " " + hex_code(costs[i].second) + " (" + std::to_string(costs[i].first) + " bytes)";
+    *error = s;
+    return {};
+}
+
+}  // namespace vlsfont

@@ -1,0 +1,41 @@
+// Rasterising the glyphs of an outline or bitmap font through FreeType onto
+// the print line's dot grid: 240 dots per inch across, 216 down.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "cell_glyph.h"
+
+namespace vlsfont {
+
+struct FaceOptions {
+    std::string path;
+    double size = 9.0;    // [pt]
+    double hscale = 1.0;  // horizontal scale (condensed variants)
+    int shift = 0;        // dot rows to move the glyphs down from the common baseline
+    int repeat = 1;       // bitmap fonts: dot columns per pixel column
+    bool thin = true;     // thin outlines by about one dot before rendering
+    int max_width = 24;   // squeeze glyphs wider than this [1/240 in]
+    bool trim = false;    // width = ink width, with the gap flag (fixed-pitch faces)
+};
+
+class Face {
+  public:
+    // Opens the face; nullptr with `error` set when FreeType cannot.
+    static std::unique_ptr<Face> open(const FaceOptions& options, std::string* error);
+    ~Face();
+    // The glyph of a Unicode character, or nothing when the face lacks it.
+    // `note` gets a remark when the glyph was squeezed or clipped.
+    std::optional<CellGlyph> render(char32_t u, std::string* note) const;
+    const FaceOptions& options() const { return options_; }
+
+  private:
+    struct Impl;
+    Face(const FaceOptions& options, std::unique_ptr<Impl> impl);
+    FaceOptions options_;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace vlsfont
