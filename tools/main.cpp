@@ -43,9 +43,10 @@ const char kUsage[] =
     "       vlsfont show FONTFILE [TEXT]\n"
     "       vlsfont check FONTFILE...\n"
     "       vlsfont export FONTFILE -o FONT.bdf\n"
-    "       vlsfont specimen [--dpi N] FONTFILE... -o SHEET.png|SHEET.pdf\n"
+    "       vlsfont specimen [--dpi N] [--sample] [--crop] FONTFILE... -o SHEET.png|SHEET.pdf\n"
     "         prints each font's specimen through vls80 and the virtual printer\n"
-    "         (several fonts: SHEET-FONTFILE.png ...)\n";
+    "         (several fonts: SHEET-FONTFILE.png ...); --sample prints one line,\n"
+    "         --crop cuts a PNG to the ink\n";
 
 bool read_file(const std::string& path, std::vector<vls::u8>& out) {
     std::ifstream in(path, std::ios::binary);
@@ -272,16 +273,21 @@ int cmd_specimen(int argc, char** argv) {
 #ifdef VLSFONT_SPECIMEN
     std::vector<std::string> inputs;
     std::string output;
-    int dpi = 180;
+    SpecimenOptions so;
     for (int i = 0; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "-o" && i + 1 < argc)
             output = argv[++i];
         else if (a == "--dpi" && i + 1 < argc)
-            dpi = std::atoi(argv[++i]);
+            so.dpi = std::atoi(argv[++i]);
+        else if (a == "--sample")
+            so.sample = true;
+        else if (a == "--crop")
+            so.crop = true;
         else
             inputs.push_back(a);
     }
+    int dpi = so.dpi;
     if (inputs.empty() || output.empty()) {
         std::fputs(kUsage, stderr);
         return 2;
@@ -296,7 +302,7 @@ int cmd_specimen(int argc, char** argv) {
             out = output.substr(0, dot) + "-" + base + output.substr(dot);
         }
         std::string error;
-        if (!write_specimen(in, out, dpi, &error)) return fail(error);
+        if (!write_specimen(in, out, so, &error)) return fail(error);
         std::printf("%s: specimen of %s\n", out.c_str(), in.c_str());
     }
     return 0;

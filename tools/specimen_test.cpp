@@ -34,10 +34,18 @@ TEST(Specimen, DrawsASheetThroughTheProgram) {
     fs::path out = fs::path(testing::TempDir()) / "specimen-font1.png";
     fs::remove(out);
     std::string error;
-    ASSERT_TRUE(
-        write_specimen(std::string(VLS_SOURCE_DIR) + "/fonts/FONT1", out.string(), 72, &error))
-        << error;
-    EXPECT_EQ(read(out).substr(1, 3), "PNG");
+    const std::string font = std::string(VLS_SOURCE_DIR) + "/fonts/FONT1";
+    SpecimenOptions o;
+    o.dpi = 72;
+    ASSERT_TRUE(write_specimen(font, out.string(), o, &error)) << error;
+    std::string page = read(out);
+    EXPECT_EQ(page.substr(1, 3), "PNG");
+    // The sample line, cut to its ink, is a small strip of the page.
+    o.sample = o.crop = true;
+    ASSERT_TRUE(write_specimen(font, out.string(), o, &error)) << error;
+    std::string strip = read(out);
+    EXPECT_EQ(strip.substr(1, 3), "PNG");
+    EXPECT_LT(strip.size(), page.size());
 }
 
 TEST(ShippedFonts, TheProgramPrintsALineInEachFont) {
