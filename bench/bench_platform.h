@@ -1,9 +1,12 @@
-// A minimal platform for the benchmarks: font files in memory, a printer
-// that only counts its bytes, and nothing else.
+// A minimal platform for the benchmarks: the input file DOC.TXT and font
+// files in memory, a printer that takes bytes into a buffer and counts them,
+// and nothing else.
 #pragma once
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -16,8 +19,11 @@ namespace vls {
 class BenchPlatform : public Platform {
   public:
     std::map<std::string, std::vector<u8>> files;
+    std::string input;  // the content of DOC.TXT
     std::size_t printer_bytes = 0;
-    std::size_t opens = 0;  // font file opens
+    std::FILE* output = nullptr;  // where the printer bytes go as well, when set
+    std::size_t opens = 0;        // font file opens
+    bool stamps = true;
 
     u8 dos_major_version() override { return 5; }
     u8 dos_minor_version() override { return 0; }
@@ -34,6 +40,13 @@ class BenchPlatform : public Platform {
         fcb.file = 0;
         fcb.current_block = 0;
         return 0;
+    }
+    // The files do not change while a benchmark runs: their address is
+    // their identity. With `stamps` cleared every font load reads the file.
+    bool fcb_file_stamp(const Fcb&, std::uint64_t& stamp) override {
+        if (!stamps || open_ == nullptr) return false;
+        stamp = reinterpret_cast<std::uintptr_t>(open_);
+        return true;
     }
     u8 fcb_close(Fcb&) override {
         open_ = nullptr;
@@ -59,11 +72,33 @@ class BenchPlatform : public Platform {
         return n == fcb.record_size ? kFcbReadOk : kFcbReadPartial;
     }
 
-    bool handle_open(const u8*, u16&) override { return false; }
-    bool handle_close(u16) override { return false; }
-    bool handle_read(u16, u8*, u16, u16& bytes_read) override {
-        bytes_read = 0;
-        return false;
+    BenchPlatform() {
+        const char tail[] = " DOC.TXT";
+        cmd_.tail_length = sizeof tail - 1;
+        std::memcpy(cmd_.tail.data(), tail, sizeof tail - 1);
+        cmd_.tail[cmd_.tail_length] = '\r';
+        std::memcpy(cmd_.first.name.data(), "DOC     ", 8);
+        std::memcpy(cmd_.first.ext.data(), "TXT", 3);
+    }
+
+    bool handle_open(const u8* name, u16& handle) override {
+        if (std::strcmp(reinterpret_cast<const char*>(name), "DOC.TXT") != 0) return false;
+        input_pos_ = 0;
+        handle = 5;
+        return true;
+    }
+    bool handle_close(u16) override { return true; }
+    bool handle_read(u16, u8* buffer, u16 count, u16& bytes_read) override {
+        if (count == 1 && input_pos_ < input.size()) {  // the driver reads byte by byte
+            *buffer = static_cast<u8>(input[input_pos_++]);
+            bytes_read = 1;
+            return true;
+        }
+        std::size_t n = std::min<std::size_t>(count, input.size() - input_pos_);
+        std::memcpy(buffer, input.data() + input_pos_, n);
+        input_pos_ += n;
+        bytes_read = static_cast<u16>(n);
+        return true;
     }
     void console_output(u8) override {}
     u8 console_input_no_echo() override { return ' '; }
@@ -79,6 +114,7 @@ class BenchPlatform : public Platform {
     // The bytes go into a buffer as a buffered writer would take them.
     u8 printer_output(u16, u8 byte) override {
         sink_[printer_bytes++ % sink_.size()] = byte;
+        if (output) std::fputc(byte, output);
         return 0x90;
     }
     u8 printer_write(u16, const u8* data, std::size_t n, std::size_t& sent) override {
@@ -89,6 +125,7 @@ class BenchPlatform : public Platform {
             done += part;
             printer_bytes += part;
         }
+        if (output) std::fwrite(data, 1, n, output);
         sent = n;
         return 0x90;
     }
@@ -96,6 +133,7 @@ class BenchPlatform : public Platform {
 
   private:
     std::array<u8, 65536> sink_{};
+    std::size_t input_pos_ = 0;
     CommandLine cmd_;
     const std::vector<u8>* open_ = nullptr;
     u8* dta_ = nullptr;

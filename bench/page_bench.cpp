@@ -9,34 +9,14 @@
 #include <vector>
 
 #include "bench_platform.h"
-#include "devices/devices.h"
 #include "fonts/font_builder.h"
 #include "fonts/font_loader.h"
-#include "formatter/dispatch.h"
+#include "job/job.h"
 #include "job/run.h"
-#include "render/placement.h"
+#include "text_font.h"
 
 namespace vls {
 namespace {
-
-// A text face as the shipped fonts lay it out: glyphs of 8 to 20 columns on
-// the three interleaved rows 12 to 14, with some ink in every column.
-std::vector<u8> text_font(unsigned seed) {
-    std::mt19937 rng(seed);
-    FontBuilder b;
-    for (int c = 33; c < 256; ++c) {
-        int w = 8 + static_cast<int>(rng() % 13);
-        Glyph g{w, true, {}};
-        for (int k = 0; k < 3; ++k) {
-            GlyphStrip s{k, std::vector<u8>(w)};
-            for (u8& col : s.columns) col = static_cast<u8>(rng() | 0x10);
-            g.strips.push_back(s);
-        }
-        b.set(static_cast<u8>(c), g);
-    }
-    b.set(' ', Glyph{12, true, {GlyphStrip{0, std::vector<u8>(12, 0)}}});
-    return b.build();
-}
 
 // 66 lines of 78 characters: words of 2 to 9 letters between blanks. With
 // `font_change`, every word begins with a font digit command, alternating
@@ -68,44 +48,28 @@ std::string page_text(bool font_change) {
     return page;
 }
 
-// The job driver's work on the input: CR dropped, bytes translated, lines
-// assembled and handed to the line dispatch.
-void print_input(Run& run, const std::string& input) {
-    const u8* table = char_translation_table();
-    std::array<u8, 252> line{};
-    int pos = 1;
-    for (char ch : input) {
-        u8 c = table[static_cast<u8>(ch)];
-        if (c == '\r' || c == 0) continue;
-        line[pos++] = c;
-        if (c == '\n' || pos == 250) {
-            line[pos] = 0;
-            dispatch_line(run, line);
-            pos = 1;
-        }
-    }
-}
+constexpr int kPagesPerRun = 20;
 
-void run_pages(benchmark::State& state, bool font_change) {
+// Whole runs of the program on a document of kPagesPerRun pages, each
+// ending with a form feed: start-up, reading the input byte by byte,
+// dispatch, the interpreter, placement, rendering and the passes.
+void run_pages(benchmark::State& state, bool font_change, bool font_cache = true) {
     BenchPlatform platform;
+    platform.stamps = font_cache;
     platform.files["FONT1"] = text_font(1);
     platform.files["FONT2"] = text_font(2);
     const std::string page = page_text(font_change) + "\f";
-    auto run = std::make_unique<Run>(platform);
-    if (load_font(*run, '1', ' ') != 0) state.SkipWithError("font");
-    reset_line(*run);
-    run->options.quality = 2;
+    for (int i = 0; i < kPagesPerRun; ++i) platform.input += page;
     platform.opens = 0;
     for (auto _ : state) {
-        print_input(*run, page);
-        if (run->line_ok == 0) state.SkipWithError("font failure");
+        auto run = std::make_unique<Run>(platform);
+        if (run_job(*run) != 0) state.SkipWithError("run failed");
     }
-    state.SetItemsProcessed(state.iterations());  // pages
+    const double pages = static_cast<double>(state.iterations()) * kPagesPerRun;
+    state.SetItemsProcessed(static_cast<int64_t>(pages));  // pages
     state.SetBytesProcessed(static_cast<int64_t>(platform.printer_bytes));
-    state.counters["font_loads_per_page"] =
-        static_cast<double>(platform.opens) / static_cast<double>(state.iterations());
-    state.counters["printer_bytes_per_page"] =
-        static_cast<double>(platform.printer_bytes) / static_cast<double>(state.iterations());
+    state.counters["font_loads_per_page"] = static_cast<double>(platform.opens) / pages;
+    state.counters["printer_bytes_per_page"] = static_cast<double>(platform.printer_bytes) / pages;
     benchmark::DoNotOptimize(platform.sink_byte(0));
 }
 
@@ -115,15 +79,18 @@ void BM_PageOneFont(benchmark::State& state) {
 void BM_PageFontChangeEveryWord(benchmark::State& state) {
     run_pages(state, true);
 }
+// The same without reusing decoded fonts: every load reads and decodes the file.
+void BM_PageFontChangeEveryWordUncached(benchmark::State& state) {
+    run_pages(state, true, false);
+}
 
 // The floor: copying as many bytes as one page sends to the printer.
 void BM_CopyPageBytes(benchmark::State& state) {
     BenchPlatform platform;
     platform.files["FONT1"] = text_font(1);
-    auto run = std::make_unique<Run>(platform);
-    load_font(*run, '1', ' ');
-    reset_line(*run);
-    print_input(*run, page_text(false) + "\f");
+    platform.input = page_text(false) + "\f";
+    Run run(platform);
+    run_job(run);
     std::vector<u8> from(platform.printer_bytes, 0x5A), to(platform.printer_bytes);
     for (auto _ : state) {
         std::memcpy(to.data(), from.data(), from.size());
@@ -134,6 +101,7 @@ void BM_CopyPageBytes(benchmark::State& state) {
 
 BENCHMARK(BM_PageOneFont);
 BENCHMARK(BM_PageFontChangeEveryWord);
+BENCHMARK(BM_PageFontChangeEveryWordUncached);
 BENCHMARK(BM_CopyPageBytes);
 
 }  // namespace

@@ -68,23 +68,19 @@ void put_fonts(FakePlatform& fake) {
     fake.files["FONT2"] = fonts().second;
 }
 
-// The text the font target prints: a few glyphs in every pitch and style,
-// in each quality, with a second font, a TAB, both line spacings and the
-// literal backslash.
+// The text the font target prints: one line per pitch, each with a few
+// glyphs in every style and their combination, a TAB, the literal backslash
+// and a change of line spacing; then a line with a glyph of the second font.
 std::string font_test_text() {
     std::string text;
-    const char* qualities[] = {"\\F", "\\Q", "\\L"};
-    const char* pitches[] = {"\\>", "\\|", "\\<", "\\P"};
-    for (const char* q : qualities) {
-        for (const char* p : pitches) {
-            text += q;
-            text += p;
-            text += "A\\Bg\\B\\U\xB3_\\U\\W\xDB\\W\\I{\\I\\H\x03y\\H\\V5\\N\\^~\\N";
-            text += "\\B\\U\\W\\I\\H\\VQ\\C\t\\2A\xFF\\1\\\\ \x15\n";
-        }
-        text += "\\Eb\n\\Sd\n";
+    for (const char* pitch : {"\\>", "\\|", "\\<", "\\P"}) {
+        text += pitch;
+        text += "A\\Bg\\B\\U\xB3_\\U\\W\xDB\\W\\I{\\I\\H\x03y\\H\\V5\\N\\^~\\N";
+        text += "\\B\\U\\W\\I\\H\\VQ\\C\t\xFF\\\\ \x15\\E\n";
     }
-    return text;
+    // Each change of font reloads a file while the line is printed: once
+    // is enough.
+    return text + "\\S\\2A\\1d\n";
 }
 
 }  // namespace
@@ -141,9 +137,16 @@ void font_file(const std::uint8_t* data, std::size_t size) {
     fake.files["FONT1"] = font;
     fake.files["FONT2"] = font;
     fake.files["IN.TXT"] = text;
-    // Byte 30 of a font file is never read by the loader: its low bit
-    // chooses /O, so both ways of sending the left margin are covered.
-    run_program(fake, size > 30 && (data[30] & 1) ? " IN.TXT /O" : " IN.TXT");
+    // Bytes 30 to 36 of a font file are never read by the loader: byte 30
+    // picks /O and byte 31 the quality, so every way of sending a line is
+    // covered without changing the font.
+    std::string tail = " IN.TXT";
+    if (size > 31) {
+        if (data[30] & 1) tail += " /O";
+        static const char* const quality[] = {" /F", " /Q", " /L", " /Q"};
+        tail += quality[data[31] & 3];
+    }
+    run_program(fake, tail);
 }
 
 namespace {

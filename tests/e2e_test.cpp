@@ -2,6 +2,8 @@
 // exact console bytes, printer bytes and exit status.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,6 +60,11 @@ class Vls80 : public ::testing::Test {
     // `input`, and the VLS80_ variables given (none inherited).
     Result run(const std::vector<std::string>& args, const std::string& input = "",
                const std::vector<std::string>& env = {}, const std::string& exe = VLS80_PATH) {
+        return wait(start(args, input, env, exe));
+    }
+
+    pid_t start(const std::vector<std::string>& args, const std::string& input = "",
+                const std::vector<std::string>& env = {}, const std::string& exe = VLS80_PATH) {
         write(".in", input);
         std::vector<std::string> envs;
         for (char** e = environ; *e != nullptr; ++e)
@@ -89,6 +96,10 @@ class Vls80 : public ::testing::Test {
             execvpe(argv[0], argv.data(), envp.data());
             _exit(127);
         }
+        return pid;
+    }
+
+    Result wait(pid_t pid) {
         Result r;
         int ws = 0;
         waitpid(pid, &ws, 0);
@@ -169,6 +180,12 @@ TEST_F(Vls80, KeyWaitsTakeOneByteOfStandardInput) {
 }
 
 TEST_F(Vls80, Font1IsFoundInTheFirstPlaceThatHoldsIt) {
+    // A copy of the program laid out as installed, so that the fonts it
+    // ships are the ones in share/vls80 beside it.
+    fs::create_directories(dir / "bin");
+    fs::create_directories(dir / "share/vls80");
+    fs::copy_file(VLS80_PATH, dir / "bin/vls80");
+    const std::string exe = (dir / "bin/vls80").string();
     std::string font = read("FONT1");
     fs::remove(dir / "FONT1");
     fs::create_directory(dir / "a");
@@ -176,18 +193,23 @@ TEST_F(Vls80, Font1IsFoundInTheFirstPlaceThatHoldsIt) {
     write("in.txt", "x\n");
     const std::string missing = kPrompt + "ERROR - Default font file (FONT1) not found or invalid";
 
-    Result none = run({"in.txt", "/D"}, "k");
+    Result none = run({"in.txt", "/D"}, "k", {}, exe);
     EXPECT_EQ(none.out, missing);
     EXPECT_EQ(none.status, 1);
 
+    write("share/vls80/FONT1", font);
+    EXPECT_EQ(run({"in.txt", "/D"}, "", {}, exe).status, 0) << "the shipped font";
+    write("b/FONT1", "not a font");
+    EXPECT_EQ(run({"in.txt", "/D"}, "", {"VLS80_FONTS=b"}, exe).out, missing)
+        << "an invalid file does not fall through";
     write("b/FONT1", font);
-    EXPECT_EQ(run({"in.txt", "/D"}, "", {"VLS80_FONTS=b"}).status, 0);
-    EXPECT_EQ(run({"--fonts=b", "in.txt", "/D"}).status, 0);
-    // --fonts comes first: an invalid file there does not fall through.
+    EXPECT_EQ(run({"in.txt", "/D"}, "", {"VLS80_FONTS=b"}, exe).status, 0);
     write("a/FONT1", "not a font");
-    EXPECT_EQ(run({"--fonts=a", "in.txt", "/D"}, "", {"VLS80_FONTS=b"}).out, missing);
+    EXPECT_EQ(run({"--fonts=a", "in.txt", "/D"}, "", {"VLS80_FONTS=b"}, exe).out, missing)
+        << "--fonts comes before VLS80_FONTS";
     write("font1", font);
-    EXPECT_EQ(run({"--fonts=a", "in.txt", "/D"}).status, 0) << "current directory, any case";
+    EXPECT_EQ(run({"--fonts=a", "in.txt", "/D"}, "", {}, exe).status, 0)
+        << "current directory first, any letter case";
 }
 
 TEST_F(Vls80, Utf8InputBecomesCodePage437) {
@@ -260,6 +282,23 @@ TEST_F(Vls80, OwnOptions) {
     write("--batch", "dash\n");
     EXPECT_EQ(run({"--", "--batch", "/D"}).status, 0) << "-- ends the options";
     EXPECT_EQ(read("lpt1.prn"), "dash\n");
+}
+
+TEST_F(Vls80, InterruptWhileReadingEndsTheInput) {
+    // The program opens the input (a pipe) after setting up its signal
+    // handling, so once the pipe is open for writing the interrupt is
+    // caught; it ends the input after the next byte read.
+    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+    pid_t pid = start({"pipe", "/D"});
+    int w = open((dir / "pipe").c_str(), O_WRONLY);
+    ASSERT_GE(w, 0);
+    kill(pid, SIGINT);
+    ASSERT_EQ(::write(w, "ab\ncd\n", 6), 6);
+    close(w);
+    Result r = wait(pid);
+    EXPECT_EQ(r.out, kPrompt + kDefault);
+    EXPECT_FALSE(exists("lpt1.prn"));
+    EXPECT_EQ(r.status, 130);
 }
 
 }  // namespace

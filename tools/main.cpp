@@ -28,9 +28,11 @@ const char kUsage[] =
     "         --shift N       move glyphs down N dot rows from the common baseline\n"
     "         --repeat N      bitmap fonts: dot columns per pixel column\n"
     "         --no-thin       render outlines as they are\n"
+    "         --trim          glyph width = ink width, with the gap flag\n"
     "         --max-width N   squeeze glyphs wider than N columns (default 24)\n"
-    "         --fallback FILE second source for codes SOURCE lacks (may repeat;\n"
-    "                         takes the options given before it)\n"
+    "         --fallback FILE second source for codes SOURCE lacks (may repeat)\n"
+    "         SOURCE and each fallback take the face options (size to max-width)\n"
+    "         given before them\n"
     "         --box-width N   width of the drawn box and block glyphs (default 24;\n"
     "                         0 takes them from the sources)\n"
     "         --codes LIST    codes to include, e.g. 20-7E,C4 (others print as '?')\n"
@@ -62,7 +64,7 @@ bool ends_with(const std::string& s, const std::string& tail) {
 }
 
 int cmd_build(int argc, char** argv) {
-    FaceOptions face;
+    FaceOptions face, primary;
     BuildOptions o;
     o.codes = all_codes();
     std::string output, source;
@@ -89,6 +91,8 @@ int cmd_build(int argc, char** argv) {
             face.repeat = std::atoi(value().c_str());
         else if (a == "--no-thin")
             face.thin = false;
+        else if (a == "--trim")
+            face.trim = true;
         else if (a == "--max-width")
             face.max_width = std::atoi(value().c_str());
         else if (a == "--box-width")
@@ -106,15 +110,19 @@ int cmd_build(int argc, char** argv) {
             return 2;
         } else {
             source = a;
+            primary = face;
         }
     }
     if (source.empty() || output.empty()) {
         std::fputs(kUsage, stderr);
         return 2;
     }
-    if (face.size <= 0 || face.hscale <= 0 || face.max_width < 1 || face.max_width > kMaxWidth ||
-        o.box_width < 0 || o.box_width > kMaxWidth)
-        return fail("option out of range");
+    fallbacks.insert(fallbacks.begin(), primary);
+    for (const FaceOptions& f : fallbacks)
+        if (f.size <= 0 || f.hscale <= 0 || f.repeat < 1 || f.max_width < 1 ||
+            f.max_width > kMaxWidth)
+            return fail("face option out of range");
+    if (o.box_width < 0 || o.box_width > kMaxWidth) return fail("box width out of range");
     std::array<CellGlyph, 256> glyphs;
     std::string error;
     if (ends_with(source, ".bdf")) {
@@ -123,9 +131,8 @@ int cmd_build(int argc, char** argv) {
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (!read_bdf(text, glyphs, &error)) return fail(source + ": " + error);
     } else {
-        face.path = source;
-        o.sources.push_back(face);
-        for (auto& f : fallbacks) o.sources.push_back(f);
+        fallbacks[0].path = source;
+        o.sources = fallbacks;
         Compiled c;
         if (!compile(o, c, &error)) return fail(error);
         if (verbose)

@@ -152,6 +152,15 @@ std::optional<CellGlyph> Face::render(char32_t u, std::string* note) const {
             else
                 g.set(x, y);
         }
+    if (o.trim && g.has_ink()) {
+        // Fixed-pitch cells centre the ink; proportional spacing adds the gap.
+        std::uint32_t all = 0;
+        for (auto r : g.rows) all |= r;
+        int first = __builtin_ctz(all), last = 31 - __builtin_clz(all);
+        for (auto& r : g.rows) r >>= first;
+        g.width = last - first + 1;
+        g.gap = true;
+    }
     if (clipped && note)
         *note += (note->empty() ? "" : ", ") + std::to_string(clipped) + " dots off the line";
     return g;

@@ -18,6 +18,7 @@ struct FaceOptions {
     int repeat = 1;       // bitmap fonts: dot columns per pixel column
     bool thin = true;     // thin outlines by about one dot before rendering
     int max_width = 24;   // squeeze glyphs wider than this [1/240 in]
+    bool trim = false;    // width = ink width, with the gap flag (fixed-pitch faces)
 };
 
 class Face {

@@ -17,6 +17,33 @@ static_assert([] {
     return true;
 }());
 
+// The cached decode of font file FONT<c1><c2> with this stamp, if any.
+CachedFont* cached_font(FontState& font, u8 c1, u8 c2, std::uint64_t stamp) {
+    for (CachedFont& slot : font.cache)
+        if (slot.used && slot.c1 == c1 && slot.c2 == c2 && slot.stamp == stamp) return &slot;
+    return nullptr;
+}
+
+// Keeps the font just decoded in font_area, in place of the one of the same
+// name or else of the one unused longest.
+void keep_font(FontState& font, u8 c1, u8 c2, std::uint64_t stamp, i16 result) {
+    CachedFont* slot = &font.cache[0];
+    for (CachedFont& s : font.cache) {
+        if (s.used && s.c1 == c1 && s.c2 == c2) {
+            slot = &s;
+            break;
+        }
+        if (!s.used || s.last_use < slot->last_use) slot = &s;
+    }
+    slot->used = 1;
+    slot->c1 = c1;
+    slot->c2 = c2;
+    slot->stamp = stamp;
+    slot->result = result;
+    slot->last_use = ++font.uses;
+    std::memcpy(slot->area.data(), font.font_area.data(), kFontFileMax);
+}
+
 }  // namespace
 
 i16 load_font(Run& run, u8 c1, u8 c2) {
@@ -28,6 +55,21 @@ i16 load_font(Run& run, u8 c1, u8 c2) {
     fcb.field.drive = 0;
     fcb.field.name = {'F', 'O', 'N', 'T', c1, c2, ' ', ' '};
     if (run.platform.fcb_open(fcb) != 0) return kFailed;
+
+    // The same file, unchanged since it was decoded: its bytes and its
+    // result are those of reading it again.
+    std::uint64_t stamp = 0;
+    const bool stamped = run.platform.fcb_file_stamp(fcb, stamp);
+    if (stamped) {
+        if (CachedFont* hit = cached_font(font, c1, c2, stamp)) {
+            if (run.platform.fcb_close(fcb) != 0) return kFailed;
+            hit->last_use = ++font.uses;
+            font.area = hit->area.data();
+            return hit->result;
+        }
+    }
+    font.area = font.font_area.data();
+
     fcb.record_size = kRecord;
     fcb.current_record = 0;
 
@@ -41,24 +83,34 @@ i16 load_font(Run& run, u8 c1, u8 c2) {
     // the previous font and pass, so it fails here.
     std::size_t at = 0;
     bool delivered = false;
+    std::size_t filled = 0;  // bytes of font_area written by the reads
     while (at + kRecord <= font.font_area.size()) {
         run.platform.set_transfer_address(font.font_area.data() + at, kRecord);
         u8 result = run.platform.fcb_read_sequential(fcb);
-        if (result == kFcbReadPartial) delivered = true;
+        if (result == kFcbReadPartial) {
+            delivered = true;
+            filled = at + kRecord;
+        }
         if (result != kFcbReadOk) break;
+        filled = at + kRecord;
         delivered = true;
         at += kRecord;
     }
     if (run.platform.fcb_close(fcb) != 0) return kFailed;
     if (!delivered) return kFailed;
 
-    // The chain runs over the whole 14,037-byte area whatever the file's
-    // length; bytes beyond it are never looked at.
+    // What lies beyond the bytes read has no meaning; it is cleared so that
+    // the decoded area depends on the file alone (and a cached copy equals
+    // a fresh read). The chain then runs over the whole 14,037-byte area.
+    if (filled < kFontFileMax)
+        std::memset(font.font_area.data() + filled, 0, kFontFileMax - filled);
     unscramble(font.font_area.data(), kFontFileMax);
     font.font_area[1] = kFontId[1];
+    i16 result = kOk;
     for (std::size_t i = 0; i < kFontIdLength; ++i)
-        if (font.font_area[i] != kFontId[i]) return kFailed;
-    return kOk;
+        if (font.font_area[i] != kFontId[i]) result = kFailed;
+    if (stamped) keep_font(font, c1, c2, stamp, result);
+    return result;
 }
 
 void font_bytes(const Run& run, u32 offset, u8* out, std::size_t n) {

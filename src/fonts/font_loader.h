@@ -14,7 +14,7 @@ i16 load_font(Run& run, u8 c1, u8 c2);
 // Offset of code's GlyphRecord in font_area (modulo 65,536).
 inline u16 find_glyph(const Run& run, u8 code) {
     std::size_t at = kGlyphTableOffset + 2 * static_cast<std::size_t>(glyph_entry_number(code));
-    u16 entry = static_cast<u16>(run.font.font_area[at] | run.font.font_area[at + 1] << 8);
+    u16 entry = static_cast<u16>(run.font.area[at] | run.font.area[at + 1] << 8);
     return static_cast<u16>(entry + glyph_bias(code));
 }
 
@@ -22,14 +22,13 @@ inline u16 find_glyph(const Run& run, u8 code) {
 // bytes (a table entry or strip leading outside the font reads as an empty
 // column, or a width byte meaning 32 columns with no further strip).
 inline u8 font_byte(const Run& run, u32 offset) {
-    return offset < kFontFileMax ? run.font.font_area[offset] : 0;
+    return offset < kFontFileMax ? run.font.area[offset] : 0;
 }
 
 // The n font bytes from offset on, in place, when all of them lie inside
 // the font's bytes; nullptr otherwise (read them with font_byte then).
 inline const u8* font_span(const Run& run, u32 offset, std::size_t n) {
-    return offset < kFontFileMax && n <= kFontFileMax - offset ? run.font.font_area.data() + offset
-                                                               : nullptr;
+    return offset < kFontFileMax && n <= kFontFileMax - offset ? run.font.area + offset : nullptr;
 }
 
 // font_byte for the n bytes from offset on, into out.

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 #include "base/int16.h"
 
@@ -11,10 +12,31 @@ inline constexpr std::size_t kFontFileMax = 14037;  // largest font file [bytes]
 // Reading in whole 128-byte records can fill up to the next multiple of 128.
 inline constexpr std::size_t kFontAreaRoom = 14080;
 
+// Decoded fonts kept for reuse while their file is unchanged.
+inline constexpr std::size_t kFontCacheSlots = 4;
+
+struct CachedFont {
+    u8 used = 0;              // 0 for an empty slot
+    u8 c1 = 0, c2 = 0;        // the digits the font was loaded with
+    std::uint64_t stamp = 0;  // the platform's identity of the file when it was read
+    i16 result = 0;           // what load_font gave for that file
+    u32 last_use = 0;         // FontState::uses at the last load that took this slot
+    std::array<u8, kFontFileMax> area{};
+};
+
 // The font in memory: the font file's bytes from offset 0 on.
 struct FontState {
+    FontState() = default;
+    FontState(const FontState&) = delete;  // `area` points into the object
+    FontState& operator=(const FontState&) = delete;
+
     std::array<u8, kFontAreaRoom> font_area{};
     u8 loaded_font = 0;  // number given to the last load_font call
+    // The loaded font's bytes: font_area, or a cached copy of the same file
+    // when the platform could tell that the file is unchanged.
+    const u8* area = font_area.data();
+    std::array<CachedFont, kFontCacheSlots> cache{};
+    u32 uses = 0;
 };
 
 }  // namespace vls

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "fonts/font_loader.h"
 #include "formatter/test_support.h"
 #include "formatter/text_utils.h"
+#include "stream/stream_fixture.h"
 
 namespace vls {
 namespace {
@@ -60,17 +62,31 @@ TEST(Dispatch, TextAndDotLinesOnceActive) {
     EXPECT_EQ(f.run.formatter.left_margin, 4);
 }
 
+TEST(Dispatch, FontFailureSilencesTheRestOfTheLine) {
+    FormatterRun f;
+    f.run.options.graphics_mode = 1;
+    f.fake.files["FONT1"] = test_font_file();
+    ASSERT_EQ(load_font(f.run, '1', ' '), kOk);
+    f.lines(".PL 2\n.OF foot\n.NW\n");
+    auto line = text_of("ab\\5c\n");  // FONT5 is missing
+    EXPECT_EQ(dispatch_line(f.run, line), kFailed);
+    EXPECT_EQ(f.run.line_ok, 0);
+    // The line, its page end and footer went unprinted; the count went on.
+    EXPECT_TRUE(f.fake.printer.empty());
+    EXPECT_EQ(f.run.formatter.page_line, 2);
+    EXPECT_EQ(f.run.formatter.page_number, 1);
+}
+
 TEST(RunBackslashCommand, PassesOneCommandOrReportsIt) {
     FormatterRun f;
     auto line = text_of(".!!  \\Bold\n");
     f.run.line_ok = 1;
     run_backslash_command(f.run, line, 4);
-    // Only the backslash and B: as they stand, or as the printer code for bold.
-    std::string sent = bytes(f.fake.printer);
-    EXPECT_TRUE(sent == "\\B" || sent ==
-                                     "\x1b"
-                                     "E")
-        << sent;
+    // Only the backslash and B reach the interpreter: bold on, and no "old".
+    EXPECT_EQ(bytes(f.fake.printer),
+              "\x1b"
+              "E");
+    EXPECT_EQ(f.run.style.bold, 1);
     EXPECT_EQ(f.fake.console, "");
 
     FormatterRun g;

@@ -159,20 +159,19 @@ TEST(DotCommands, InvalidCommandsAndComments) {
 TEST(DotCommands, LinesPerInch) {
     struct Case {
         const char* line;
-        const char* passed;  // the command as handed on, or its printer code
-        const char* code;
+        const char* code;  // of "\\s" (six lines per inch) or "\\e" (eight)
     };
     const Case cases[] = {
-        {".LI 6\n", "\\s", "\x1b\x33\x24"},
-        {".LI +6\n", "\\s", "\x1b\x33\x24"},
-        {".LI 8\n", "\\e", "\x1b\x30"},
-        {".LI 7\n", "", ""},
+        {".LI 6\n", "\x1b\x33\x24"},
+        {".LI +6\n", "\x1b\x33\x24"},
+        {".LI 8\n", "\x1b\x30"},
+        {".LI 7\n", ""},
     };
     for (const Case& c : cases) {
         FormatterRun f;
         f.lines(c.line);
         std::string sent = bytes(f.fake.printer);
-        EXPECT_TRUE(sent == c.passed || sent == c.code) << c.line;
+        EXPECT_EQ(sent, c.code) << c.line;
     }
 }
 

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 
+#include "fonts/font_loader.h"
 #include "formatter/justify.h"
 #include "formatter/test_support.h"
 #include "formatter/words.h"
+#include "stream/stream_fixture.h"
 
 namespace vls {
 namespace {
@@ -36,35 +38,51 @@ TEST(Filling, WorkedExampleInDirectMode) {
     EXPECT_EQ(f.run.formatter.justify_flip, 1);  // three justified lines
 }
 
-TEST(Filling, WorkedExampleInGraphicsModeSameBreaksAndPadDots) {
+// The same text in graphics mode: the same breaks, only the sentence blanks
+// in the text, and the pad dots seen in where each word of the printed line
+// was placed (pitch 24).
+TEST(Filling, WorkedExampleInGraphicsMode) {
     FormatterRun f;
     f.run.options.graphics_mode = 1;
+    f.fake.files["FONT1"] = test_font_file();
+    ASSERT_EQ(load_font(f.run, '1', ' '), kOk);
     f.run.formatter.right_margin = 30;
-    f.lines(kExample);
-    // Only the last line is left: the breaks fell where they do in direct mode.
+    struct Line {
+        const char* text;
+        int quotient, remainder;
+    };
+    const Line lines[] = {
+        {"Now is the time for all good", 8, 0},
+        {"men to come to the aid of the", 3, 3},
+        {"party.  And so on,  and so", 19, 1},
+    };
+    // One word per input line, so that each justified line is the last one
+    // placed when the word that breaks it has been taken.
+    std::string text = kExample;
+    int emitted = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find_first_of(" \n", at);
+        i16 page_line = f.run.formatter.page_line;
+        f.lines(text.substr(at, end - at) + "\n");
+        at = end + 1;
+        if (f.run.formatter.page_line == page_line) continue;
+        ASSERT_LT(emitted, 3);
+        const Line& l = lines[emitted++];
+        std::string s = l.text;
+        int gap = 0;
+        for (std::size_t col = 0; col < s.size(); ++col) {
+            if (col > 0 && s[col] != ' ' && s[col - 1] == ' ') ++gap;
+            if (col == 0 || (s[col] != ' ' && s[col - 1] == ' ')) {
+                EXPECT_EQ(f.run.line.column_x[col],
+                          col * 24 + gap * l.quotient + std::min(gap, l.remainder))
+                    << l.text << " column " << col;
+            }
+        }
+    }
+    EXPECT_EQ(emitted, 3);
     EXPECT_EQ(string_of(f.run.formatter.fill_line).substr(0, f.run.formatter.fill_length),
               "forth! Is it? Yes. ");
     EXPECT_EQ(f.run.formatter.justify_flip, 1);
-
-    struct Case {
-        const char* line;
-        i16 spare, words;
-        const char* widened;
-        i16 quotient, remainder;
-    };
-    const Case cases[] = {
-        {"Now is the time for all good ", 2, 7, "Now is the time for all good", 8, 0},
-        {"men to come to the aid of the ", 1, 8, "men to come to the aid of the", 3, 3},
-        {"party. And so on, and so ", 6, 6, "party.  And so on,  and so", 19, 1},
-    };
-    for (const Case& c : cases) {
-        auto line = text_of(c.line);
-        i16 length = static_cast<i16>(std::string(c.line).size());
-        i16 count = justify_line(f.run, line, length, c.spare, c.words);
-        EXPECT_EQ(string_of(line).substr(0, length + count - 1), c.widened) << c.line;
-        EXPECT_EQ(f.run.formatter.pad_quotient, c.quotient) << c.line;
-        EXPECT_EQ(f.run.formatter.pad_remainder, c.remainder) << c.line;
-    }
 }
 
 TEST(Filling, HyphensAndBreaks) {
@@ -171,9 +189,9 @@ TEST(Filling, DoubleWidthMessagesAndHyphens) {
 TEST(Filling, JustifiedLineNeverOverrunsFillLine) {
     std::string word = "a.";
     for (int k = 0; k < 10; ++k) word += "\\B";
-    std::string input;
-    for (int k = 0; k < 14; ++k) input += word + " ";
-    input += "\n";
+    std::string seven;
+    for (int k = 0; k < 7; ++k) seven += word + " ";
+    const std::string input = seven + "\n" + seven + "\n";
     for (u8 graphics : {0, 1}) {
         FormatterRun f;
         f.run.options.graphics_mode = graphics;
@@ -181,16 +199,17 @@ TEST(Filling, JustifiedLineNeverOverrunsFillLine) {
         f.lines(input);
         EXPECT_TRUE(std::all_of(f.run.formatter.hf_line.begin(), f.run.formatter.hf_line.end(),
                                 [](u8 b) { return b == 0xA5; }));
-        if (graphics == 1) {
-            EXPECT_GT(f.run.formatter.justify_flip, 0);
-            continue;
-        }
+        // The words after the break wait whole in fill_line.
+        EXPECT_EQ(string_of(f.run.formatter.fill_line).substr(0, f.run.formatter.fill_length),
+                  word + " " + word + " " + word + " ");
+        if (graphics == 1) continue;
         // The first line: every character of its 11 words, within index 253.
         std::string raw = bytes(f.fake.printer);
         std::string first = raw.substr(0, raw.find('\n'));
         EXPECT_LE(first.size(), 253u);
         EXPECT_EQ(std::count(first.begin(), first.end(), 'a'), 11);
-        EXPECT_EQ(std::count(first.begin(), first.end(), '\x1b'), 110);  // each \\B sends ESC E or ESC F
+        EXPECT_EQ(std::count(first.begin(), first.end(), '\x1b'),
+                  110);  // each \\B sends ESC E or ESC F
         EXPECT_EQ(std::count(first.begin(), first.end(), '.'), 11);
         EXPECT_GT(std::count(first.begin(), first.end(), ' '), 10);  // widened
     }

@@ -1,7 +1,7 @@
 // Documents beside their expected direct-mode text: every NAME.txt in
-// testdata/ (and every document in examples/) is printed through the
-// formatter, and the text that reaches the printer, control codes taken out,
-// is compared with NAME.out. VLS_UPDATE_GOLDEN=1 writes the .out files anew.
+// testdata/ (and every formatter document, one that begins with ".EN", in
+// examples/) is printed through the formatter, and the text that reaches the printer, control codes
+// taken out, is compared with NAME.out. VLS_UPDATE_GOLDEN=1 writes the .out files anew.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +10,8 @@
 #include <sstream>
 
 #include "formatter/test_support.h"
+#include "job/job.h"
+#include "stream/stream_fixture.h"
 
 namespace vls {
 namespace {
@@ -21,6 +23,13 @@ struct Golden {
     fs::path expected;
 };
 
+std::string read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
 std::vector<Golden> goldens() {
     const fs::path source = VLS_SOURCE_DIR;
     std::vector<Golden> all;
@@ -28,19 +37,12 @@ std::vector<Golden> goldens() {
         if (e.path().extension() == ".txt")
             all.push_back({e.path(), fs::path(e.path()).replace_extension(".out")});
     for (const auto& e : fs::directory_iterator(source / "examples"))
-        if (e.path().extension() == ".txt")
+        if (e.path().extension() == ".txt" && read_file(e.path()).starts_with(".EN"))
             all.push_back({e.path(), source / "src/formatter/testdata/examples" /
                                          e.path().filename().replace_extension(".out")});
     std::sort(all.begin(), all.end(),
               [](const Golden& a, const Golden& b) { return a.input.string() < b.input.string(); });
     return all;
-}
-
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 class GoldenDocument : public testing::TestWithParam<Golden> {};
@@ -56,8 +58,28 @@ TEST_P(GoldenDocument, PrintsAsExpected) {
         fs::create_directories(g.expected.parent_path());
         std::ofstream(g.expected, std::ios::binary) << printed;
     }
-    ASSERT_TRUE(fs::exists(g.expected)) << g.expected;
+    ASSERT_TRUE(fs::exists(g.expected))
+        << g.expected << ": run with VLS_UPDATE_GOLDEN=1 to write it";
     EXPECT_EQ(printed, read_file(g.expected)) << g.input;
+}
+
+// The whole program on the same documents: in direct mode the same text
+// through the job driver and its end of input; in graphics mode a run to the
+// end without a message.
+TEST_P(GoldenDocument, PrintsThroughTheProgram) {
+    const Golden& g = GetParam();
+    for (const char* tail : {" IN.TXT /D", " IN.TXT"}) {
+        FakePlatform fake;
+        fake.files["FONT1"] = test_font_file();
+        fake.files["IN.TXT"] = read_file(g.input);
+        fake.set_command_tail(tail);
+        vls::Run run(fake);
+        EXPECT_EQ(run_job(run), 0) << g.input << tail;
+        EXPECT_EQ(fake.console.find("ERROR"), std::string::npos) << g.input << tail;
+        if (run.options.graphics_mode == 0) {
+            EXPECT_EQ(visible(fake.printer), read_file(g.expected)) << g.input;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, GoldenDocument, testing::ValuesIn(goldens()),

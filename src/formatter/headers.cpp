@@ -19,6 +19,7 @@ constexpr u16 kEndLink = 0xFFFF;
 // A record is its text through the NUL, then a 16-bit link (low byte first)
 // to the next record of its kind, all ones at the end.
 i16 text_end(const FormatterState& f, i16 at) {
+    if (at < 0) return kStoreSize;
     while (at < kStoreSize && f.hf_buffer[at] != 0) ++at;
     return at;  // index of the NUL
 }

@@ -174,13 +174,16 @@ TEST(Headers, AttributesSavedAndRestored) {
     EXPECT_EQ(f.run.style.italic, 1);
     EXPECT_EQ(f.run.style.half_height, 0);
     EXPECT_EQ(f.run.style.double_width, 0);
-    // The commands around the header, where the interpreter hands them on as
-    // they stand: plain print before, and after it plain print again and the
-    // toggles of what was on, in their order.
-    std::string raw = bytes(f.fake.printer);
-    if (raw.find("\\c") != std::string::npos) {
-        EXPECT_EQ(raw, "\\c head\n\\c\\b\\i\\u");
-    }
+    // Plain print before the header ("\\c"), and after it plain print again
+    // and the toggles of what was on: "\\b" (ESC E), "\\i" (no code), "\\u".
+    const std::string plain(
+        "\x1b"
+        "F\x1b-\0\x1bW\0\x1bT",
+        10);
+    EXPECT_EQ(bytes(f.fake.printer), plain + " head\n" + plain +
+                                         "\x1b"
+                                         "E" +
+                                         std::string("\x1b-\x01"));
 
     // An empty kind sends nothing at all.
     FormatterRun g;

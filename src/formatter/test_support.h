@@ -26,10 +26,8 @@ std::string string_of(const std::array<u8, N>& a) {
     return string_of(a.data(), N);
 }
 
-// The printed text without control codes: ESC/P sequences, DC2, SI, and the
-// two-character backslash commands as the pass-through interpreter hands them
-// on. So the same text comes out before and after the interpreter turns the
-// commands into printer codes.
+// The printed text without the printer's control codes (ESC/P sequences,
+// DC2, SI) that the interpreter sends for backslash commands in direct mode.
 std::string visible(const std::vector<u8>& printer);
 
 // A run in direct mode, as after ".EN".
@@ -68,8 +66,6 @@ inline std::string visible(const std::vector<u8>& printer) {
             bool has_parameter = code == '-' || code == 'W' || code == 'S' || code == 'p' ||
                                  code == 'r' || code == '3';
             k += has_parameter ? 2 : 1;
-        } else if (c == '\\') {
-            ++k;
         } else if (c != 0x12 && c != 0x0F) {
             s.push_back(static_cast<char>(c));
         }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <memory>
 
 #include "host/progress.h"
@@ -175,6 +176,36 @@ bool parse_dos_version(std::string_view t, u8& major, u8& minor) {
     return number(t.substr(0, dot), major) && number(t.substr(dot + 1), minor);
 }
 
+namespace {
+
+// The platform's set-up from the options and the environment.
+bool make_config(const HostOptions& o, PosixConfig& config, std::string& error) {
+    for (int i = 0; i < 3; ++i) {
+        std::string var = "VLS80_LPT" + std::to_string(i + 1);
+        const char* env = std::getenv(var.c_str());
+        if (o.lpt[i])
+            config.lpt[i] = *o.lpt[i];
+        else if (env != nullptr && *env != 0)
+            config.lpt[i] = env;
+    }
+    if (o.fonts_dir) config.font_dirs.push_back(*o.fonts_dir);
+    if (const char* env = std::getenv("VLS80_FONTS"); env != nullptr && *env != 0)
+        config.font_dirs.emplace_back(env);
+    config.font_dirs.push_back(shipped_fonts_dir());
+    if (const char* env = std::getenv("VLS80_DOS_VERSION"); env != nullptr && *env != 0) {
+        if (!parse_dos_version(env, config.dos_major, config.dos_minor)) {
+            error = std::string("VLS80_DOS_VERSION should look like 5.0, not ") + env;
+            return false;
+        }
+    }
+    config.batch = o.batch;
+    config.utf8 = o.utf8;
+    build_command_line(o.words, config.command_line, config.input_name);
+    return true;
+}
+
+}  // namespace
+
 int host_main(int argc, char** argv) {
     HostOptions o;
     std::string error;
@@ -192,34 +223,25 @@ int host_main(int argc, char** argv) {
     }
 
     PosixConfig config;
-    for (int i = 0; i < 3; ++i) {
-        std::string var = "VLS80_LPT" + std::to_string(i + 1);
-        const char* env = std::getenv(var.c_str());
-        if (o.lpt[i])
-            config.lpt[i] = *o.lpt[i];
-        else if (env != nullptr && *env != 0)
-            config.lpt[i] = env;
+    if (!make_config(o, config, error)) {
+        std::fprintf(stderr, "vls80: %s\n", error.c_str());
+        return 2;
     }
-    if (o.fonts_dir) config.font_dirs.push_back(*o.fonts_dir);
-    if (const char* env = std::getenv("VLS80_FONTS"); env != nullptr && *env != 0)
-        config.font_dirs.emplace_back(env);
-    config.font_dirs.push_back(shipped_fonts_dir());
-    if (const char* env = std::getenv("VLS80_DOS_VERSION"); env != nullptr && *env != 0) {
-        if (!parse_dos_version(env, config.dos_major, config.dos_minor)) {
-            std::fprintf(stderr, "vls80: VLS80_DOS_VERSION should look like 5.0, not %s\n", env);
-            return 2;
-        }
-    }
-    config.batch = o.batch;
-    config.utf8 = o.utf8;
-    build_command_line(o.words, config.command_line, config.input_name);
-
     ProgressPlatform platform(std::move(config), o.progress);
     // Observers of the printer stream (a preview of the pages) attach here:
     // platform.set_printer_observer(...).
-    auto run = std::make_unique<Run>(platform);
-    platform.watch(*run);
-    int status = run_job(*run);
+    int status = 0;
+    try {
+        auto run = std::make_unique<Run>(platform);
+        platform.watch(*run);
+        status = run_job(*run);
+    } catch (const std::exception& e) {
+        // Only the host allocates; running out of memory is reported, and
+        // the terminal is put back on the way out.
+        platform.finish();
+        std::fprintf(stderr, "vls80: %s\n", e.what());
+        return 1;
+    }
     platform.finish();
     return status;
 }

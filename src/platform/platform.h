@@ -79,6 +79,12 @@ class Platform {
     virtual u8 fcb_close(Fcb& fcb) = 0;
     virtual void set_transfer_address(u8* address, std::size_t room) = 0;
     virtual u8 fcb_read_sequential(Fcb& fcb) = 0;
+    // An identity of the file open in fcb that changes whenever the file
+    // does (device, file number, size, modification times). A platform that
+    // gives one lets the font loader reuse a font decoded earlier from the
+    // same unchanged file; false (the default) means "unknown", and every
+    // font is read again.
+    virtual bool fcb_file_stamp(const Fcb& /*fcb*/, std::uint64_t& /*stamp*/) { return false; }
 
     // File handles (3Dh open for reading, 3Eh close, 3Fh read). Each returns
     // true when the system reports success (carry clear). `name` is NUL-ended.

@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -122,6 +123,20 @@ class PosixPlatform::InputFile {
     }
     bool is_open() const { return fd_ >= 0; }
 
+    // Device, file number, size and change times, folded into 64 bits.
+    bool stamp(std::uint64_t& out) const {
+        struct stat st;
+        if (fd_ < 0 || fstat(fd_, &st) != 0) return false;
+        std::uint64_t h = 14695981039346656037ull;
+        for (std::uint64_t v :
+             {std::uint64_t(st.st_dev), std::uint64_t(st.st_ino), std::uint64_t(st.st_size),
+              std::uint64_t(st.st_mtim.tv_sec), std::uint64_t(st.st_mtim.tv_nsec),
+              std::uint64_t(st.st_ctim.tv_sec), std::uint64_t(st.st_ctim.tv_nsec)})
+            h = (h ^ v) * 1099511628211ull;
+        out = h;
+        return true;
+    }
+
     // The next byte: 1 and b, 0 at the end, -1 on a read error.
     int next(u8& b) {
         if (out_at_ < out_len_) {
@@ -149,6 +164,8 @@ class PosixPlatform::InputFile {
             if (out_len_ != 0) return next(b);
         }
     }
+
+    std::uint64_t position() const { return pos_; }
 
     // Moves to byte pos of the (converted) stream.
     bool seek(std::uint64_t pos) {
@@ -303,6 +320,11 @@ u8 PosixPlatform::fcb_close(Fcb& fcb) {
     return f->close() ? 0 : 0xFF;
 }
 
+bool PosixPlatform::fcb_file_stamp(const Fcb& fcb, std::uint64_t& stamp) {
+    InputFile* f = file(fcb.file);
+    return f != nullptr && f->stamp(stamp);
+}
+
 void PosixPlatform::set_transfer_address(u8* address, std::size_t room) {
     dta_ = address;
     dta_room_ = room;
@@ -314,8 +336,15 @@ u8 PosixPlatform::fcb_read_sequential(Fcb& fcb) {
     InputFile* f = file(fcb.file);
     if (f == nullptr || dta_ == nullptr) return kFcbReadEof;
     std::size_t size = fcb.record_size == 0 ? 128 : fcb.record_size;
+    // The record fields hold 23 bits of record number. While they go on
+    // from where the last read ended, the file's own 64-bit position is
+    // used, so a file of more records than they can count is read to its
+    // end instead of wrapping around to its start.
     std::uint64_t record = std::uint64_t{fcb.current_block} * 128 + fcb.current_record;
-    if (!f->seek(record * size)) return kFcbReadEof;
+    std::uint64_t at = f->position();
+    constexpr std::uint64_t kRecordCount = std::uint64_t{1} << 23;
+    if (at % size != 0 || at / size % kRecordCount != record) at = record * size;
+    if (!f->seek(at)) return kFcbReadEof;
     std::size_t got = 0;
     for (u8 b; got < size && f->next(b) == 1; ++got)
         if (got < dta_room_) dta_[got] = b;
@@ -411,12 +440,12 @@ void PosixPlatform::write_screen(u16, u16 offset, u8 character, u8) {
 
 u8 PosixPlatform::console_input_no_echo() {
     flush_console();
-    if (config_.batch) return ' ';
     for (;;) {
         if (g_interrupt != 0) {
             g_interrupt = 0;
             return kCtrlC;
         }
+        if (config_.batch) return ' ';
         u8 c;
         ssize_t n = ::read(config_.in_fd, &c, 1);
         if (n == 1) {
@@ -455,9 +484,19 @@ u8 PosixPlatform::read_key() {
 
 // Printer ---------------------------------------------------------------------
 
+// Hands the window's bytes back to its port's count.
+void PosixPlatform::close_window() {
+    if (window_ != nullptr)
+        window_->len = static_cast<std::size_t>(window_at_ - window_->buf.get());
+    window_ = nullptr;
+    window_port_ = 0xFFFF;
+    window_at_ = window_end_ = nullptr;
+}
+
 // The byte joins the port's buffer; a port is opened at its first byte. A
 // destination that cannot be opened or written reports a time-out.
-u8 PosixPlatform::printer_output(u16 port, u8 byte) {
+u8 PosixPlatform::printer_output_slow(u16 port, u8 byte) {
+    close_window();
     if (port >= ports_.size()) return kPrinterTimeOut;
     Port& p = *ports_[port];
     if (p.failed) return kPrinterTimeOut;
@@ -474,12 +513,31 @@ u8 PosixPlatform::printer_output(u16 port, u8 byte) {
         }
         p.buf.reset(new u8[kPortBuffer]);
     }
-    p.buf[p.len++] = byte;
     if (p.len == kPortBuffer && !flush_port(port)) return kPrinterTimeOut;
+    p.buf[p.len++] = byte;
+    window_ = &p;
+    window_port_ = port;
+    window_at_ = p.buf.get() + p.len;
+    window_end_ = p.buf.get() + kPortBuffer;
+    return kReady;
+}
+
+u8 PosixPlatform::printer_write(u16 port, const u8* data, std::size_t n, std::size_t& sent) {
+    for (sent = 0; sent < n;) {
+        if (port == window_port_ && window_at_ != window_end_) {
+            std::size_t k = std::min(n - sent, static_cast<std::size_t>(window_end_ - window_at_));
+            std::memcpy(window_at_, data + sent, k);
+            window_at_ += k;
+            sent += k;
+        } else if (printer_output_slow(port, data[sent++]) == kPrinterTimeOut) {
+            return kPrinterTimeOut;
+        }
+    }
     return kReady;
 }
 
 bool PosixPlatform::flush_port(u16 port) {
+    close_window();
     Port& p = *ports_[port];
     if (p.len == 0) return true;
     if (observer_) observer_(port, p.buf.get(), p.len);

@@ -53,6 +53,7 @@ class PosixPlatform : public Platform {
     u8 fcb_close(Fcb& fcb) override;
     void set_transfer_address(u8* address, std::size_t room) override;
     u8 fcb_read_sequential(Fcb& fcb) override;
+    bool fcb_file_stamp(const Fcb& fcb, std::uint64_t& stamp) override;
 
     bool handle_open(const u8* name, u16& handle) override;
     bool handle_close(u16 handle) override;
@@ -72,7 +73,16 @@ class PosixPlatform : public Platform {
     bool key_waiting() override;
     u8 read_key() override;
 
-    u8 printer_output(u16 port, u8 byte) override;
+    // The byte goes into a window of the last port's buffer; everything
+    // else (a new port, a full buffer, a failed port) takes the slow path.
+    u8 printer_output(u16 port, u8 byte) override {
+        if (port == window_port_ && window_at_ != window_end_) {
+            *window_at_++ = byte;
+            return 0x90;
+        }
+        return printer_output_slow(port, byte);
+    }
+    u8 printer_write(u16 port, const u8* data, std::size_t n, std::size_t& sent) override;
     u8 printer_flush() override;
 
     class InputFile;
@@ -81,6 +91,8 @@ class PosixPlatform : public Platform {
     struct Port;
     int open_file(const std::string& path, bool text);
     InputFile* file(std::int32_t slot);
+    u8 printer_output_slow(u16 port, u8 byte);
+    void close_window();
     bool flush_port(u16 port);
     void flush_console();
     void console_bytes(const char* data, std::size_t size);
@@ -89,6 +101,11 @@ class PosixPlatform : public Platform {
     std::vector<std::unique_ptr<InputFile>> files_;  // open files by slot
     std::vector<std::unique_ptr<Port>> ports_;
     PrinterObserver observer_;
+    // Free room of the buffer of port window_port_ (none: no window).
+    Port* window_ = nullptr;
+    u16 window_port_ = 0xFFFF;
+    u8* window_at_ = nullptr;
+    u8* window_end_ = nullptr;
     u8* dta_ = nullptr;
     std::size_t dta_room_ = 0;
     int console_fd_ = 1;

@@ -103,6 +103,26 @@ TEST_F(PosixPlatformTest, FcbNamesAreResolvedInTheFirstPlaceThatHoldsThem) {
     }
 }
 
+TEST_F(PosixPlatformTest, FileStampChangesWithTheFile) {
+    write("FONT7", "one");
+    PosixPlatform p(config);
+    auto stamp = [&] {
+        Fcb f = fcb_for("FONT7");
+        std::uint64_t s = 0;
+        EXPECT_EQ(p.fcb_open(f), 0);
+        EXPECT_TRUE(p.fcb_file_stamp(f, s));
+        p.fcb_close(f);
+        return s;
+    };
+    std::uint64_t first = stamp();
+    EXPECT_EQ(stamp(), first);
+    write("FONT7", "two!");
+    EXPECT_NE(stamp(), first);
+    Fcb closed = fcb_for("FONT7");
+    std::uint64_t s = 0;
+    EXPECT_FALSE(p.fcb_file_stamp(closed, s));
+}
+
 TEST_F(PosixPlatformTest, FcbRecordsArePaddedAndNeverOverrunTheArea) {
     write("DATA", std::string(130, 'x'));
     PosixPlatform p(config);
@@ -130,6 +150,30 @@ TEST_F(PosixPlatformTest, FcbRecordsArePaddedAndNeverOverrunTheArea) {
     while (p.fcb_read_sequential(g) == kFcbReadOk) ++n;
     EXPECT_EQ(n, 130u);
     EXPECT_EQ(g.current_block, 1) << "128 records make a block";
+}
+
+TEST_F(PosixPlatformTest, ByteRecordsReadPastWhatTheRecordFieldsCount) {
+    // 2^23 one-byte records fill the record fields; the file goes on.
+    const off_t size = (off_t{1} << 23) + 3;
+    {
+        std::ofstream f("BIG", std::ios::binary);
+        f.seekp(size - 3);
+        f << "END";
+    }
+    PosixPlatform p(config);
+    Fcb f = fcb_for("BIG", "   ", true);
+    ASSERT_EQ(p.fcb_open(f), 0);
+    f.record_size = 1;
+    u8 b = 0;
+    p.set_transfer_address(&b, 1);
+    off_t n = 0;
+    std::string tail;
+    while (p.fcb_read_sequential(f) == kFcbReadOk) {
+        if (++n > size - 3) tail.push_back(static_cast<char>(b));
+        ASSERT_LE(n, size);
+    }
+    EXPECT_EQ(n, size);
+    EXPECT_EQ(tail, "END");
 }
 
 TEST_F(PosixPlatformTest, HandlesReadBytesConvertedWhenAskedTo) {
@@ -178,6 +222,34 @@ TEST_F(PosixPlatformTest, PrinterPortsAreOpenedAtTheirFirstByteAndFlushed) {
     EXPECT_EQ(read(".err"), "msg") << "console moved to standard error";
     EXPECT_FALSE(fs::exists("two.prn"));
     EXPECT_EQ(seen, "0A1S");
+}
+
+TEST_F(PosixPlatformTest, BlocksAndSingleBytesKeepTheirOrderAcrossBufferFills) {
+    std::string expected;
+    {
+        PosixPlatform p(config);
+        std::string block(100000, 0);
+        for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 7);
+        for (int round = 0; round < 3; ++round) {
+            std::size_t sent = 0;
+            EXPECT_EQ(
+                p.printer_write(0, reinterpret_cast<const u8*>(block.data()), block.size(), sent),
+                0x90);
+            EXPECT_EQ(sent, block.size());
+            EXPECT_EQ(p.printer_output(0, 'x'), 0x90);
+            expected += block + "x";
+        }
+        EXPECT_EQ(p.printer_flush(), 0x90);
+    }
+    EXPECT_EQ(read("lpt1.prn"), expected);
+
+    config.lpt[0] = "/dev/full";
+    PosixPlatform full(config);
+    std::string big(200000, 'z');
+    std::size_t sent = 0;
+    EXPECT_EQ(full.printer_write(0, reinterpret_cast<const u8*>(big.data()), big.size(), sent),
+              kPrinterTimeOut);
+    EXPECT_LT(sent, big.size()) << "stops at the failing byte";
 }
 
 TEST_F(PosixPlatformTest, FailingDestinationsTimeOut) {

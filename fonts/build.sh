@@ -1,0 +1,36 @@
+#!/bin/sh
+# Rebuilds the shipped font files from fonts/manifest.
+#   fonts/build.sh VLSFONT [SOURCE_DIR]
+# VLSFONT is the built compiler; SOURCE_DIR (default /usr/share/fonts) holds the
+# source fonts. As root it installs the source packages that are missing.
+set -e
+[ -x "$1" ] || { echo "usage: fonts/build.sh VLSFONT [SOURCE_DIR]" >&2; exit 2; }
+here=$(cd "$(dirname "$0")" && pwd)
+vlsfont=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+src=${2:-/usr/share/fonts}
+manifest="$here/manifest"
+
+packages=$(grep -v '^#' "$manifest" | awk 'NF { print $2 }' | tr ',' '\n' | sort -u)
+missing=""
+for p in $packages; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+  if [ "$(id -u)" = 0 ]; then
+    echo "Installing:$missing"
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing
+  else
+    echo "Missing font packages:$missing" >&2
+    echo "Run:  sudo apt-get install -y$missing" >&2
+    exit 1
+  fi
+fi
+
+cd "$src"
+grep -v '^#' "$manifest" | while read -r file pkgs args; do
+  [ -n "$file" ] || continue
+  eval "set -- $args"
+  "$vlsfont" build "$@" -o "$here/$file"
+done
+"$vlsfont" check "$here"/FONT*

@@ -1,0 +1,121 @@
+// Reuse of decoded fonts on a platform that can tell that a file is unchanged.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fonts/font_builder.h"
+#include "fonts/font_loader.h"
+#include "platform/fake_platform.h"
+#include "render/passes.h"
+#include "render/placement.h"
+
+namespace vls {
+namespace {
+
+// A fake whose file identity is a hash of the content (unless `stamps` is
+// cleared), and which counts the records read.
+class StampingPlatform : public FakePlatform {
+  public:
+    bool stamps = true;
+    int reads = 0;
+    bool fcb_file_stamp(const Fcb& fcb, std::uint64_t& stamp) override {
+        if (!stamps) return false;
+        std::string name;
+        for (u8 c : fcb.field.name)
+            if (c != ' ') name.push_back(static_cast<char>(c));
+        auto it = files.find(name);
+        if (it == files.end()) return false;
+        stamp = std::hash<std::string>{}(it->second);
+        return true;
+    }
+    u8 fcb_read_sequential(Fcb& fcb) override {
+        ++reads;
+        return FakePlatform::fcb_read_sequential(fcb);
+    }
+};
+
+std::string font_file(int width) {
+    std::vector<u8> f = make_test_font(width);
+    return std::string(f.begin(), f.end());
+}
+
+// Width byte of 'A' in the loaded font.
+int width_of_a(const Run& run) {
+    return font_byte(run, find_glyph(run, 'A')) & 0x1F;
+}
+
+TEST(FontCache, ReusesUnchangedFilesButOpensThemEachTime) {
+    StampingPlatform fake;
+    vls::Run run(fake);
+    for (int f = 1; f <= 6; ++f) fake.files["FONT" + std::to_string(f)] = font_file(f + 2);
+    // Two fonts in turn, then more fonts than the cache holds.
+    const std::vector<int> order = {1, 2, 1, 2, 1, 3, 4, 5, 6, 1, 6};
+    std::vector<int> reads_per_load;
+    for (int f : order) {
+        int before = fake.reads;
+        ASSERT_EQ(load_font(run, static_cast<u8>('0' + f), ' '), 0) << f;
+        EXPECT_EQ(width_of_a(run), f + 2) << f;
+        EXPECT_EQ(run.font.loaded_font, f);
+        reads_per_load.push_back(fake.reads - before > 0 ? 1 : 0);
+    }
+    EXPECT_EQ(fake.opened.size(), order.size());
+    // 1 is dropped from the four slots by 3, 4, 5 and 6 being loaded after it.
+    EXPECT_EQ(reads_per_load, (std::vector<int>{1, 1, 0, 0, 0, 1, 1, 1, 1, 1, 0}));
+}
+
+TEST(FontCache, AChangedMissingOrInvalidFileIsSeenAtTheLoad) {
+    StampingPlatform fake;
+    vls::Run run(fake);
+    fake.files["FONT1"] = font_file(10);
+    fake.files["FONT2"] = font_file(12);
+    ASSERT_EQ(load_font(run, '2', ' '), 0);
+    ASSERT_EQ(load_font(run, '1', ' '), 0);
+
+    fake.files.erase("FONT2");
+    EXPECT_EQ(load_font(run, '2', ' '), -1);
+    EXPECT_EQ(width_of_a(run), 10);  // the previous font stays
+
+    fake.files["FONT2"] = font_file(14);
+    EXPECT_EQ(load_font(run, '2', ' '), 0);
+    EXPECT_EQ(width_of_a(run), 14);
+
+    fake.files["FONT2"] = "not a font file, not a font file";
+    EXPECT_EQ(load_font(run, '2', ' '), -1);
+    ASSERT_EQ(load_font(run, '1', ' '), 0);
+    EXPECT_EQ(load_font(run, '2', ' '), -1);  // unchanged and still invalid
+
+    fake.fail_fcb_close = true;
+    EXPECT_EQ(load_font(run, '1', ' '), -1);
+}
+
+TEST(FontCache, PrintsTheSameBytesAsReadingEachTime) {
+    // A line mixing fonts reloads them while its rows are rendered.
+    auto print = [](StampingPlatform& fake) {
+        vls::Run run(fake);
+        fake.files["FONT1"] = font_file(10);
+        fake.files["FONT2"] = std::string(font_file(16));
+        fake.files["FONT2"].resize(9000, '\x5A');  // a file with trailing bytes
+        for (int f : {1, 2, 2, 1, 2, 1}) {
+            EXPECT_EQ(load_font(run, static_cast<u8>('0' + f), ' '), 0);
+            run.style.selected_font = static_cast<u8>(f);
+            place_glyph(run, 'A');
+            ++run.line.column;
+        }
+        run.stream.font_digits = {'1', ' '};
+        run.style.selected_font = 1;
+        EXPECT_EQ(print_line(run), 0);
+        return fake.printer;
+    };
+    StampingPlatform plain, stamping;
+    plain.stamps = false;
+    std::vector<u8> expected = print(plain);
+    EXPECT_FALSE(expected.empty());
+    EXPECT_EQ(print(stamping), expected);
+    EXPECT_EQ(stamping.opened, plain.opened);
+    EXPECT_LT(stamping.reads * 3, plain.reads);
+}
+
+}  // namespace
+}  // namespace vls

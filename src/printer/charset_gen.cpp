@@ -1,0 +1,206 @@
+// Generates charset_data.cpp, the printer's built-in character set: 256
+// glyphs of code page 437 on the 1/240 x 1/216 inch dot grid, 24 columns by
+// 24 rows at 10 characters per inch. Letters, digits and signs are rasterised
+// from a freely licensed monospaced outline font with FreeType; box drawing,
+// shades and blocks are drawn here so that they join across cells.
+//
+//   charset_gen FONT.ttf > charset_data.cpp
+//
+// The output depends on the FreeType version: the generated file is committed.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+
+namespace {
+
+constexpr int kCols = 24;
+constexpr int kRows = 24;
+constexpr int kBaseline = 18;  // rows above the baseline
+
+using Cell = std::array<std::uint32_t, kRows>;  // bit 23 is the left column
+
+// Unicode code points of code page 437.
+constexpr std::array<std::uint16_t, 256> kCp437 = {
+    0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9, 0x2642,
+    0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
+    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC, 0x0020, 0x0021, 0x0022, 0x0023,
+    0x0024, 0x0025, 0x0026, 0x0027, 0x0028, 0x0029, 0x002A, 0x002B, 0x002C, 0x002D, 0x002E, 0x002F,
+    0x0030, 0x0031, 0x0032, 0x0033, 0x0034, 0x0035, 0x0036, 0x0037, 0x0038, 0x0039, 0x003A, 0x003B,
+    0x003C, 0x003D, 0x003E, 0x003F, 0x0040, 0x0041, 0x0042, 0x0043, 0x0044, 0x0045, 0x0046, 0x0047,
+    0x0048, 0x0049, 0x004A, 0x004B, 0x004C, 0x004D, 0x004E, 0x004F, 0x0050, 0x0051, 0x0052, 0x0053,
+    0x0054, 0x0055, 0x0056, 0x0057, 0x0058, 0x0059, 0x005A, 0x005B, 0x005C, 0x005D, 0x005E, 0x005F,
+    0x0060, 0x0061, 0x0062, 0x0063, 0x0064, 0x0065, 0x0066, 0x0067, 0x0068, 0x0069, 0x006A, 0x006B,
+    0x006C, 0x006D, 0x006E, 0x006F, 0x0070, 0x0071, 0x0072, 0x0073, 0x0074, 0x0075, 0x0076, 0x0077,
+    0x0078, 0x0079, 0x007A, 0x007B, 0x007C, 0x007D, 0x007E, 0x2302, 0x00C7, 0x00FC, 0x00E9, 0x00E2,
+    0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6, 0x00DC, 0x00A2,
+    0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502,
+    0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566,
+    0x2560, 0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393, 0x03C0,
+    0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A,
+    0x207F, 0x00B2, 0x25A0, 0x00A0};
+
+// Box drawing B3h-DAh: weight of the up, down, left and right arm (0 none,
+// 1 single, 2 double).
+struct Arms {
+    int up, down, left, right;
+};
+constexpr std::array<Arms, 40> kBox = {{
+    {1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 2, 0}, {2, 2, 1, 0}, {0, 2, 1, 0}, {0, 1, 2, 0},
+    {2, 2, 2, 0}, {2, 2, 0, 0}, {0, 2, 2, 0}, {2, 0, 2, 0}, {2, 0, 1, 0}, {1, 0, 2, 0},
+    {0, 1, 1, 0}, {1, 0, 0, 1}, {1, 0, 1, 1}, {0, 1, 1, 1}, {1, 1, 0, 1}, {0, 0, 1, 1},
+    {1, 1, 1, 1}, {1, 1, 0, 2}, {2, 2, 0, 1}, {2, 0, 0, 2}, {0, 2, 0, 2}, {2, 0, 2, 2},
+    {0, 2, 2, 2}, {2, 2, 0, 2}, {0, 0, 2, 2}, {2, 2, 2, 2}, {1, 0, 2, 2}, {2, 0, 1, 1},
+    {0, 1, 2, 2}, {0, 2, 1, 1}, {2, 0, 0, 1}, {1, 0, 0, 2}, {0, 1, 0, 2}, {0, 2, 0, 1},
+    {2, 2, 1, 1}, {1, 1, 2, 2}, {1, 0, 1, 0}, {0, 1, 0, 1},
+}};
+
+void set(Cell& c, int x, int y) {
+    if (x >= 0 && x < kCols && y >= 0 && y < kRows) c[y] |= 1u << (kCols - 1 - x);
+}
+
+void hline(Cell& c, int x0, int x1, int y) {
+    for (int x = x0; x <= x1; ++x) set(c, x, y);
+}
+void vline(Cell& c, int x, int y0, int y1) {
+    for (int y = y0; y <= y1; ++y) set(c, x, y);
+}
+
+Cell box(const Arms& a) {
+    // Centre lines; double lines lie 3 columns (or 3 rows) either side.
+    const int cx = 11, cy = 11;
+    Cell c{};
+    auto vert = [&](int weight, int y0, int y1) {
+        if (weight == 1) vline(c, cx, y0, y1);
+        if (weight == 2) vline(c, cx - 3, y0, y1), vline(c, cx + 3, y0, y1);
+    };
+    auto horz = [&](int weight, int x0, int x1) {
+        if (weight == 1) hline(c, x0, x1, cy);
+        if (weight == 2) hline(c, x0, x1, cy - 3), hline(c, x0, x1, cy + 3);
+    };
+    const int hreach = (a.left == 2 || a.right == 2) ? 3 : 0;
+    const int vreach = (a.up == 2 || a.down == 2) ? 3 : 0;
+    vert(a.up, 0, cy + hreach);
+    vert(a.down, cy - hreach, kRows - 1);
+    horz(a.left, 0, cx + vreach);
+    horz(a.right, cx - vreach, kCols - 1);
+    return c;
+}
+
+Cell special(int code, bool* done) {
+    Cell c{};
+    *done = true;
+    if (code >= 0xB0 && code <= 0xB2) {
+        // Shades: every fourth, every second, three in four dots.
+        for (int y = 0; y < kRows; ++y)
+            for (int x = 0; x < kCols; ++x) {
+                const bool on = code == 0xB0   ? (y % 3 == 0 && (x + y) % 4 == 0)
+                                : code == 0xB1 ? (y % 3 == 0 && (x + y / 3) % 2 == 0)
+                                               : (y % 3 != 2 && (x + y) % 2 == 0);
+                if (on) set(c, x, y);
+            }
+    } else if (code >= 0xB3 && code <= 0xDA) {
+        c = box(kBox[code - 0xB3]);
+    } else if (code >= 0xDB && code <= 0xDF) {
+        const int x0 = code == 0xDE ? 12 : 0, x1 = code == 0xDD ? 11 : kCols - 1;
+        const int y0 = code == 0xDC ? 12 : 0, y1 = code == 0xDF ? 11 : kRows - 1;
+        for (int y = y0; y <= y1; y += 1)
+            for (int x = x0; x <= x1; x += 2) set(c, x + (y % 2), y);
+    } else {
+        *done = false;
+    }
+    return c;
+}
+
+Cell outline(FT_Face face, std::uint32_t cp, bool* missing) {
+    Cell c{};
+    *missing = false;
+    const FT_UInt index = FT_Get_Char_Index(face, cp);
+    if (index == 0) {
+        *missing = cp != 0 && cp != 0x20 && cp != 0xA0;
+        return c;
+    }
+    if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP)) return c;
+    FT_GlyphSlot g = face->glyph;
+    if (g->format == FT_GLYPH_FORMAT_OUTLINE) {
+        // Thin the strokes: a printed dot is about three columns wide.
+        FT_Outline_EmboldenXY(&g->outline, -112, -80);
+        FT_Outline_Translate(&g->outline, 56, 40);
+    }
+    if (FT_Render_Glyph(g, FT_RENDER_MODE_MONO)) return c;
+    const FT_Bitmap& bm = g->bitmap;
+    // Centre the advance in the cell.
+    const int advance = static_cast<int>(g->advance.x >> 6);
+    const int x_origin = (kCols - advance) / 2;
+    for (unsigned r = 0; r < bm.rows; ++r)
+        for (unsigned col = 0; col < bm.width; ++col) {
+            const unsigned char byte = bm.buffer[r * bm.pitch + col / 8];
+            if (byte & (0x80 >> (col % 8)))
+                set(c, x_origin + g->bitmap_left + static_cast<int>(col),
+                    kBaseline - g->bitmap_top + static_cast<int>(r));
+        }
+    return c;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: charset_gen FONT.ttf > charset_data.cpp\n");
+        return 2;
+    }
+    FT_Library lib;
+    FT_Face face;
+    if (FT_Init_FreeType(&lib) || FT_New_Face(lib, argv[1], 0, &face)) {
+        std::fprintf(stderr, "charset_gen: cannot open %s\n", argv[1]);
+        return 1;
+    }
+    // About 17 rows of capital height, stretched across to fill the cell.
+    FT_Set_Char_Size(face, 11 * 64, 8 * 64 - 16, 240, 216);
+
+    std::array<Cell, 256> cells{};
+    for (int code = 0; code < 256; ++code) {
+        bool done = false;
+        cells[code] = special(code, &done);
+        if (done) continue;
+        bool missing = false;
+        cells[code] = outline(face, kCp437[code], &missing);
+        if (missing) std::fprintf(stderr, "charset_gen: no glyph for %02X\n", code);
+    }
+
+    std::printf(
+        "// Generated by charset_gen from DejaVu Sans Mono; do not edit.\n"
+        "// The glyph designs derive from Bitstream Vera (Copyright (c) 2003 by Bitstream,\n"
+        "// Inc. All Rights Reserved. Bitstream Vera is a trademark of Bitstream, Inc.),\n"
+        "// used under its licence, reproduced in LICENSE.charset beside this file.\n"
+        "#include \"printer/charset.h\"\n\nnamespace vls::printer {\n\n"
+        "const std::array<CharGlyph, 256> kCharset = {{\n");
+    for (int code = 0; code < 256; ++code) {
+        const Cell& c = cells[code];
+        std::uint32_t all = 0;
+        for (auto row : c) all |= row;
+        int left = 0, right = -1;
+        if (all) {
+            while (!(all & (1u << (kCols - 1 - left)))) ++left;
+            right = kCols - 1;
+            while (!(all & (1u << (kCols - 1 - right)))) --right;
+        }
+        // Proportional advance: the ink plus a gap of 4 columns; blanks 14.
+        const bool joins = code >= 0xB0 && code <= 0xDF;
+        const int width = joins ? kCols : (all ? right - left + 1 + 4 : 14);
+        const int shift = joins ? 0 : (all ? left - 2 : 0);
+        std::printf("    {{");
+        for (int r = 0; r < kRows; ++r) std::printf("%s0x%06X", r ? "," : "", c[r]);
+        std::printf("}, %d, %d},  // %02X\n", shift, width, code);
+    }
+    std::printf("}};\n\n}  // namespace vls::printer\n");
+    return 0;
+}

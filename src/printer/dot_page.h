@@ -1,0 +1,53 @@
+// The dots struck on one page of paper: one bit plane per ribbon colour,
+// columns in 1/720 inch from the paper's left edge (fine enough for every
+// graphics density), rows in 1/216 inch from the top of form. Planes are
+// allocated when their colour first strikes, so a page costs about 1.9 MB
+// per colour used, whatever the input.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace vls::printer {
+
+inline constexpr int kXPerInch = 720;  // horizontal dot position unit [1/720 in]
+inline constexpr int kYPerInch = 216;  // vertical unit [1/216 in]
+inline constexpr int kXPer240 = 3;     // one 1/240-inch column in 1/720 units
+
+// Ribbon colours as ESC r numbers them.
+enum Ink : int { kBlack, kMagenta, kCyan, kViolet, kYellow, kOrange, kGreen, kInkCount };
+
+class DotPage {
+  public:
+    DotPage(int width, int height);  // [1/720 in], [1/216 in]
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    int words_per_row() const { return words_; }
+
+    // Strikes a dot; dots outside the page are lost.
+    void set(int x, int y, Ink ink);
+    bool dot(int x, int y, Ink ink) const;
+    bool dot(int x, int y) const;  // in any colour
+
+    bool has_plane(Ink ink) const { return !planes_[ink].empty(); }
+    bool empty() const;  // no dot in any colour
+    // The bits of row y (bit i of word w is column 64w + i); nullptr when the
+    // colour has no plane.
+    const std::uint64_t* row(Ink ink, int y) const {
+        return planes_[ink].empty() ? nullptr : planes_[ink].data() + std::size_t(y) * words_;
+    }
+
+    // Starts the next page: rows from `rows` on move to the top, the rest is
+    // cleared (dots that ran over the form boundary continue there).
+    void scroll(int rows);
+
+  private:
+    int width_;
+    int height_;
+    int words_;
+    std::array<std::vector<std::uint64_t>, kInkCount> planes_;
+};
+
+}  // namespace vls::printer

@@ -1,0 +1,27 @@
+// Writes page images through cairo: one multi-page PDF, or one PNG a page
+// (OUT.png for a single page, OUT-1.png, OUT-2.png ... for several).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "printer/render.h"
+
+namespace vls::printer {
+
+class PageWriter {
+  public:
+    virtual ~PageWriter() = default;
+    // Pages come in order; `dpi` gives their size on paper.
+    virtual bool write(const PageImage& image, double dpi_x, double dpi_y, std::string* error) = 0;
+    // Completes the output and lists the files written; false with `error`
+    // set when writing failed.
+    virtual bool close(std::vector<std::string>* files, std::string* error) = 0;
+};
+
+// A writer for `path`, chosen by its ending (".pdf" or ".png", any case);
+// nullptr with `error` set for another ending or a file that cannot be made.
+std::unique_ptr<PageWriter> make_page_writer(const std::string& path, std::string* error);
+
+}  // namespace vls::printer
