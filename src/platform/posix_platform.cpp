@@ -13,7 +13,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
 #include "platform/cp437.h"
 #include "platform/name_field.h"
@@ -124,26 +123,16 @@ class PosixPlatform::InputFile {
     }
     bool is_open() const { return fd_ >= 0; }
 
-    // An identity of the open file that changes when the file is replaced
-    // or written: device, file number, size and both change times. File
-    // times are coarse (a clock tick), so a file changed in the last two
-    // seconds could be written again without its times moving: it gets no
-    // identity and is read in full.
+    // Device, file number, size and change times, folded into 64 bits.
     bool stamp(std::uint64_t& out) const {
         struct stat st;
-        timespec now;
-        if (fstat(fd_, &st) != 0 || clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
-        if (now.tv_sec - st.st_mtim.tv_sec < 2 || now.tv_sec - st.st_ctim.tv_sec < 2) return false;
-        const std::uint64_t parts[] = {static_cast<std::uint64_t>(st.st_dev),
-                                       static_cast<std::uint64_t>(st.st_ino),
-                                       static_cast<std::uint64_t>(st.st_size),
-                                       static_cast<std::uint64_t>(st.st_mtim.tv_sec),
-                                       static_cast<std::uint64_t>(st.st_mtim.tv_nsec),
-                                       static_cast<std::uint64_t>(st.st_ctim.tv_sec),
-                                       static_cast<std::uint64_t>(st.st_ctim.tv_nsec)};
-        std::uint64_t h = 14695981039346656037ull;  // FNV-1a over the parts
-        for (std::uint64_t v : parts)
-            for (int i = 0; i < 8; ++i) h = (h ^ ((v >> (8 * i)) & 0xFF)) * 1099511628211ull;
+        if (fd_ < 0 || fstat(fd_, &st) != 0) return false;
+        std::uint64_t h = 14695981039346656037ull;
+        for (std::uint64_t v :
+             {std::uint64_t(st.st_dev), std::uint64_t(st.st_ino), std::uint64_t(st.st_size),
+              std::uint64_t(st.st_mtim.tv_sec), std::uint64_t(st.st_mtim.tv_nsec),
+              std::uint64_t(st.st_ctim.tv_sec), std::uint64_t(st.st_ctim.tv_nsec)})
+            h = (h ^ v) * 1099511628211ull;
         out = h;
         return true;
     }
@@ -324,16 +313,16 @@ u8 PosixPlatform::fcb_open(Fcb& fcb) {
     return 0xFF;
 }
 
-bool PosixPlatform::fcb_file_stamp(const Fcb& fcb, std::uint64_t& stamp) {
-    InputFile* f = file(fcb.file);
-    return f != nullptr && f->stamp(stamp);
-}
-
 u8 PosixPlatform::fcb_close(Fcb& fcb) {
     InputFile* f = file(fcb.file);
     if (f == nullptr) return 0xFF;
     fcb.file = -1;
     return f->close() ? 0 : 0xFF;
+}
+
+bool PosixPlatform::fcb_file_stamp(const Fcb& fcb, std::uint64_t& stamp) {
+    InputFile* f = file(fcb.file);
+    return f != nullptr && f->stamp(stamp);
 }
 
 void PosixPlatform::set_transfer_address(u8* address, std::size_t room) {

@@ -1,0 +1,126 @@
+#include "compile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "cp437.h"
+#include "font_file.h"
+
+namespace vlsfont {
+namespace {
+
+// Debian's font directory; the source packages are installed by `make fonts`.
+const std::string kFonts = "/usr/share/fonts/truetype/";
+
+FaceOptions face(const std::string& path, double size = 8.75) {
+    FaceOptions f;
+    f.path = kFonts + path;
+    f.size = size;
+    return f;
+}
+
+bool have(const std::string& path) {
+    return std::filesystem::exists(kFonts + path);
+}
+
+// 256 different glyphs, 32 columns wide, with ink from row 0 to 45: six
+// strips of 33 bytes each.
+std::array<CellGlyph, 256> too_big() {
+    std::array<CellGlyph, 256> glyphs;
+    for (int c = 0; c < 256; ++c) {
+        glyphs[c].width = 32;
+        for (int y = 0; y < kLineDots; ++y) glyphs[c].rows[y] = 0x80000001u | (c << 8);
+    }
+    return glyphs;
+}
+
+TEST(Pack, RefusesAFontThatDoesNotFitAndSaysWhatDoesNot) {
+    std::string error;
+    EXPECT_TRUE(pack(too_big(), &error).empty());
+    EXPECT_NE(error.find("more than the 14037 a font file may have"), std::string::npos) << error;
+    EXPECT_NE(error.find("codes that do not fit:"), std::string::npos) << error;
+    EXPECT_NE(error.find(" FFh"), std::string::npos) << error;  // the last record is beyond
+    EXPECT_NE(error.find("largest glyphs: 00h (199 bytes)"), std::string::npos) << error;
+}
+
+TEST(Pack, SharesOneRecordAmongEqualGlyphs) {
+    std::array<CellGlyph, 256> glyphs;
+    for (auto& g : glyphs) g = blank_glyph();
+    std::string error;
+    std::vector<vls::u8> file = pack(glyphs, &error);
+    ASSERT_FALSE(file.empty()) << error;
+    FontFile f = read_font_file(file);
+    EXPECT_TRUE(f.problems.empty());
+    for (int c = 1; c < 256; ++c) EXPECT_EQ(f.offsets[c], f.offsets[0]);
+}
+
+TEST(Compile, TakesMissingCodesFromTheFallbackSource) {
+    const std::string courier = "../opentype/courier-prime/Courier Prime.otf";
+    if (!have(courier) || !have("liberation2/LiberationMono-Regular.ttf"))
+        GTEST_SKIP() << "source fonts not installed";
+    BuildOptions o;
+    o.codes = all_codes();
+    o.sources = {face(courier, 9.25)};
+    Compiled alone;
+    ASSERT_TRUE(compile(o, alone, nullptr));
+    ASSERT_FALSE(alone.missing.empty());  // this face lacks some code page 437 characters
+    o.sources.push_back(face("liberation2/LiberationMono-Regular.ttf", 8.25));
+    Compiled with;
+    ASSERT_TRUE(compile(o, with, nullptr));
+    EXPECT_TRUE(with.missing.empty());
+    for (int c : alone.missing) {
+        EXPECT_TRUE(with.glyphs[c].has_ink()) << hex_code(c);
+        EXPECT_NE(with.glyphs[c], with.glyphs['?']) << hex_code(c);
+    }
+    // Without a fallback the codes print as the question mark.
+    for (int c : alone.missing) EXPECT_EQ(alone.glyphs[c], alone.glyphs['?']) << hex_code(c);
+}
+
+TEST(Compile, SqueezesGlyphsWiderThanTheCellAndDrawsBoxes) {
+    if (!have("liberation2/LiberationSerif-Regular.ttf"))
+        GTEST_SKIP() << "source font not installed";
+    BuildOptions o;
+    o.codes = all_codes();
+    o.sources = {face("liberation2/LiberationSerif-Regular.ttf", 12)};
+    Compiled c;
+    ASSERT_TRUE(compile(o, c, nullptr));
+    for (int code : {'M', 'W', '@'}) {
+        EXPECT_LE(c.glyphs[code].width, 24) << code;
+        EXPECT_TRUE(c.glyphs[code].has_ink());
+    }
+    EXPECT_EQ(c.glyphs[0xC5].width, 24);  // drawn at the box width, not the face's
+    EXPECT_FALSE(c.notes.empty());
+}
+
+TEST(Compile, FailsOnASourceFreeTypeCannotOpen) {
+    BuildOptions o;
+    o.codes = all_codes();
+    o.sources = {face("no/such/font.ttf")};
+    Compiled c;
+    std::string error;
+    EXPECT_FALSE(compile(o, c, &error));
+    EXPECT_NE(error.find("no/such/font.ttf"), std::string::npos);
+}
+
+TEST(Vlsfont, RefusesToWriteAFontThatDoesNotFit) {
+    if (!have("liberation2/LiberationSerif-Regular.ttf"))
+        GTEST_SKIP() << "source font not installed";
+    std::string out = testing::TempDir() + "vlsfont_too_big";
+    std::string log = out + ".log";
+    std::remove(out.c_str());
+    std::string cmd = std::string(VLSFONT_PATH) + " build --size 16 " + kFonts +
+                      "liberation2/LiberationSerif-Regular.ttf -o " + out + " 2>" + log;
+    EXPECT_NE(std::system(cmd.c_str()), 0);
+    EXPECT_FALSE(std::filesystem::exists(out));
+    std::ifstream in(log);
+    std::string message((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(message.find("more than the 14037 a font file may have"), std::string::npos)
+        << message;
+}
+
+}  // namespace
+}  // namespace vlsfont
