@@ -3,7 +3,7 @@ BUILD ?= build
 # Parallel jobs: the number of processors, at most 8.
 JOBS ?= $(shell n=$$(nproc 2>/dev/null || echo 2); [ $$n -gt 8 ] && n=8; echo $$n)
 
-.PHONY: all deps configure build demo test clean fuzz check-valgrind deb gallery
+.PHONY: all deps configure build demo test clean fuzz check-valgrind deb gallery fonts
 
 all: build
 
@@ -28,7 +28,7 @@ fuzz:
 	@VLS_EXTRA_PACKAGES="clang libclang-rt-14-dev" sh scripts/ensure-deps.sh
 	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DVLS_SANITIZE=ON -DVLS_FUZZ=ON > /dev/null
-	@cmake --build build-fuzz -j $(JOBS) --target fuzzers fuzz_make_seeds
+	@cmake --build build-fuzz -j $(JOBS) --target fuzzers
 	@sh fuzz/run.sh build-fuzz $(FUZZ_SECONDS)
 
 # The test suite under Valgrind's memcheck.
@@ -41,6 +41,11 @@ deb: deps
 
 gallery: build
 	@sh docs/make-gallery.sh $(BUILD)
+
+# The shipped fonts, rebuilt from fonts/manifest (as root it installs the
+# source font packages).
+fonts: build
+	@sh fonts/build.sh $(BUILD)/vlsfont
 
 clean:
 	rm -rf $(BUILD) build-asan build-fuzz build-deb

@@ -34,3 +34,13 @@ grep -v '^#' "$manifest" | while read -r file pkgs args; do
   "$vlsfont" build "$@" -o "$here/$file"
 done
 "$vlsfont" check "$here"/FONT*
+
+# A sample line of each font for the README, printed through the program and
+# drawn by the virtual printer (when vlsfont was built with it).
+if "$vlsfont" specimen 2>&1 | grep -q usage; then
+  mkdir -p "$here/specimens"
+  grep -v '^#' "$manifest" | while read -r file rest; do
+    [ -n "$file" ] || continue
+    "$vlsfont" specimen --sample --crop --dpi 150 "$here/$file" -o "$here/specimens/$file.png" > /dev/null
+  done
+fi

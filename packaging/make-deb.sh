@@ -14,4 +14,6 @@ cmake --build "$BUILD" -j "$jobs" --target vls_programs > "$BUILD/build.log" 2>&
     { cat "$BUILD/build.log" >&2; exit 1; }
 rm -f "$BUILD"/vls80_*.deb
 (cd "$BUILD" && cpack -G DEB > cpack.log) || { cat "$BUILD/cpack.log" >&2; exit 1; }
-echo "Package written to $(ls "$BUILD"/vls80_*.deb)"
+deb=$(ls "$BUILD"/vls80_*.deb)
+echo "Package written to $deb"
+echo "Install it with:  sudo apt-get install ./$deb"

@@ -71,6 +71,18 @@ bool compile(const BuildOptions& o, Compiled& out, std::string* error) {
         }
         if (!have[c]) out.missing.push_back(c);
     }
+    // The underscore also draws underlines, one per character cell: it spans
+    // the cell (the box width) so that underlines join.
+    if (have['_'] && o.box_width > 0) {
+        CellGlyph& u = out.glyphs['_'];
+        // Underlines print 4 rows lower: keep them on the print line.
+        for (int lift = u.bottom() - (kLineDots - 1 - 4); lift > 0; --lift)
+            std::rotate(u.rows.begin(), u.rows.begin() + 1, u.rows.end());
+        u.width = o.box_width;
+        u.gap = false;
+        for (auto& r : u.rows)
+            if (r) r = o.box_width == kMaxWidth ? ~0u : (1u << o.box_width) - 1;
+    }
     // The blank's advance in proportional spacing comes from the program, not
     // the font; the record is there for the tools and for completeness.
     CellGlyph blank = blank_glyph();

@@ -15,6 +15,9 @@
 #include "fonts/font_state.h"
 #include "program_check.h"
 #include "show.h"
+#ifdef VLSFONT_SPECIMEN
+#include "specimen.h"
+#endif
 
 using namespace vlsfont;
 
@@ -39,7 +42,11 @@ const char kUsage[] =
     "         --verbose       list squeezed, clipped and fallback glyphs\n"
     "       vlsfont show FONTFILE [TEXT]\n"
     "       vlsfont check FONTFILE...\n"
-    "       vlsfont export FONTFILE -o FONT.bdf\n";
+    "       vlsfont export FONTFILE -o FONT.bdf\n"
+    "       vlsfont specimen [--dpi N] [--sample] [--crop] FONTFILE... -o SHEET.png|SHEET.pdf\n"
+    "         prints each font's specimen through vls80 and the virtual printer\n"
+    "         (several fonts: SHEET-FONTFILE.png ...); --sample prints one line,\n"
+    "         --crop cuts a PNG to the ink\n";
 
 bool read_file(const std::string& path, std::vector<vls::u8>& out) {
     std::ifstream in(path, std::ios::binary);
@@ -262,6 +269,50 @@ int cmd_export(int argc, char** argv) {
     return 0;
 }
 
+int cmd_specimen(int argc, char** argv) {
+#ifdef VLSFONT_SPECIMEN
+    std::vector<std::string> inputs;
+    std::string output;
+    SpecimenOptions so;
+    for (int i = 0; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "-o" && i + 1 < argc)
+            output = argv[++i];
+        else if (a == "--dpi" && i + 1 < argc)
+            so.dpi = std::atoi(argv[++i]);
+        else if (a == "--sample")
+            so.sample = true;
+        else if (a == "--crop")
+            so.crop = true;
+        else
+            inputs.push_back(a);
+    }
+    int dpi = so.dpi;
+    if (inputs.empty() || output.empty()) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    if (dpi < 36 || dpi > 1200) return fail("--dpi wants a number from 36 to 1200");
+    std::size_t dot = output.find_last_of('.');
+    if (dot == std::string::npos) return fail(output + ": give a .png or .pdf name");
+    for (const std::string& in : inputs) {
+        std::string out = output;
+        if (inputs.size() > 1) {
+            std::string base = in.substr(in.find_last_of('/') + 1);
+            out = output.substr(0, dot) + "-" + base + output.substr(dot);
+        }
+        std::string error;
+        if (!write_specimen(in, out, so, &error)) return fail(error);
+        std::printf("%s: specimen of %s\n", out.c_str(), in.c_str());
+    }
+    return 0;
+#else
+    (void)argc;
+    (void)argv;
+    return fail("built without the virtual printer: no specimens");
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -274,6 +325,7 @@ int main(int argc, char** argv) {
     if (cmd == "show") return cmd_show(argc - 2, argv + 2);
     if (cmd == "check") return cmd_check(argc - 2, argv + 2);
     if (cmd == "export") return cmd_export(argc - 2, argv + 2);
+    if (cmd == "specimen") return cmd_specimen(argc - 2, argv + 2);
     std::fputs(kUsage, stderr);
     return 2;
 }

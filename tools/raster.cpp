@@ -118,10 +118,25 @@ std::unique_ptr<Face> Face::open(const FaceOptions& options, std::string* error)
 }
 
 std::optional<CellGlyph> Face::render(char32_t u, std::string* note) const {
+    std::optional<CellGlyph> g = render_with(u, options_, note);
+    if (g && !g->has_ink() && options_.thin) {
+        // Thinning can take all of a small mark (a script's full stop).
+        FaceOptions unthinned = options_;
+        unthinned.thin = false;
+        std::optional<CellGlyph> thick = render_with(u, unthinned, note);
+        if (thick && thick->has_ink()) {
+            if (note) *note = "not thinned" + (note->empty() ? "" : ", " + *note);
+            return thick;
+        }
+    }
+    return g;
+}
+
+std::optional<CellGlyph> Face::render_with(char32_t u, const FaceOptions& o,
+                                           std::string* note) const {
     FT_Face face = impl_->face;
     FT_UInt index = FT_Get_Char_Index(face, u);
     if (index == 0) return std::nullopt;
-    const FaceOptions& o = options_;
     Ink ink;
     double hscale = o.hscale;
     if (!raster(face, index, o, hscale, ink)) return std::nullopt;

@@ -34,6 +34,7 @@ class Face {
   private:
     struct Impl;
     Face(const FaceOptions& options, std::unique_ptr<Impl> impl);
+    std::optional<CellGlyph> render_with(char32_t u, const FaceOptions& o, std::string* note) const;
     FaceOptions options_;
     std::unique_ptr<Impl> impl_;
 };

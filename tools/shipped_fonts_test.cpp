@@ -100,6 +100,18 @@ TEST_P(ShippedFont, GlyphsFitTheirCell) {
     }
 }
 
+TEST_P(ShippedFont, UnderscoreFillsItsCellSoThatUnderlinesJoin) {
+    const CellGlyph& u = glyphs['_'];
+    EXPECT_GE(u.width, 20);
+    ASSERT_TRUE(u.has_ink());
+    EXPECT_LE(u.bottom() + 4, kLineDots - 1);  // underlines print 4 rows lower
+    std::uint32_t full = u.width == 32 ? ~0u : (1u << u.width) - 1;
+    for (int y = 0; y < kLineDots; ++y) {
+        if (u.rows[y] == 0) continue;
+        EXPECT_EQ(u.rows[y], full) << y;
+    }
+}
+
 TEST_P(ShippedFont, RoundTripsThroughBdfExactly) {
     std::string bdf = write_bdf(glyphs, "FONT" + std::to_string(GetParam()));
     std::array<CellGlyph, 256> back;

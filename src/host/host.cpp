@@ -48,7 +48,7 @@ constexpr char kHelp[] =
     "VLS80_FONTS, then the fonts shipped with the program.\n"
     "\n"
     "Exit status: 0 printed to the end, 1 after an ERROR message, 130 when\n"
-    "Ctrl-C ended the run, 2 for a wrong option.\n";
+    "Ctrl-C ended the run (143 SIGTERM, 129 SIGHUP), 2 for a wrong option.\n";
 
 bool starts_with(std::string_view s, std::string_view prefix) {
     return s.substr(0, prefix.size()) == prefix;
@@ -243,6 +243,9 @@ int host_main(int argc, char** argv) {
         return 1;
     }
     platform.finish();
+    // A run ended by a signal says which (130 SIGINT, 143 SIGTERM, 129
+    // SIGHUP); one that ended with an ERROR message keeps its 1.
+    if (int sig = platform.end_signal(); sig != 0 && status != 1) status = 128 + sig;
     return status;
 }
 

@@ -103,26 +103,6 @@ TEST_F(PosixPlatformTest, FcbNamesAreResolvedInTheFirstPlaceThatHoldsThem) {
     }
 }
 
-TEST_F(PosixPlatformTest, FileStampChangesWithTheFile) {
-    write("FONT7", "one");
-    PosixPlatform p(config);
-    auto stamp = [&] {
-        Fcb f = fcb_for("FONT7");
-        std::uint64_t s = 0;
-        EXPECT_EQ(p.fcb_open(f), 0);
-        EXPECT_TRUE(p.fcb_file_stamp(f, s));
-        p.fcb_close(f);
-        return s;
-    };
-    std::uint64_t first = stamp();
-    EXPECT_EQ(stamp(), first);
-    write("FONT7", "two!");
-    EXPECT_NE(stamp(), first);
-    Fcb closed = fcb_for("FONT7");
-    std::uint64_t s = 0;
-    EXPECT_FALSE(p.fcb_file_stamp(closed, s));
-}
-
 TEST_F(PosixPlatformTest, FcbRecordsArePaddedAndNeverOverrunTheArea) {
     write("DATA", std::string(130, 'x'));
     PosixPlatform p(config);

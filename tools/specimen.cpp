@@ -1,0 +1,180 @@
+#include "specimen.h"
+
+#include <cairo.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "font_file.h"
+#include "host/host.h"
+#include "printer/preview.h"
+
+namespace vlsfont {
+
+namespace {
+
+constexpr const char* kPangram = "The quick brown fox jumps over the lazy dog. 0123456789";
+
+// A byte of the chart as text for the program: the backslash doubled.
+std::string literal(int code) {
+    return code == '\\' ? "\\\\" : std::string(1, static_cast<char>(code));
+}
+
+}  // namespace
+
+std::string specimen_text(const std::string& name, bool tall) {
+    std::string t;
+    std::string gap = tall ? "\n" : "";
+    auto line = [&](const std::string& s) { t += s + "\n" + gap; };
+    line("\\B" + name + "\\B");
+    line("");
+    const char* hex = "0123456789ABCDEF";
+    for (int hi = 2; hi < 16; ++hi) {
+        std::string s = std::string(1, hex[hi]) + "x ";
+        for (int lo = 0; lo < 16; ++lo) s += " " + literal(hi * 16 + lo);
+        line(s);
+    }
+    line("03-06, 15:  \x03 \x04 \x05 \x06 \x15");
+    line("");
+    line(std::string("\\>10 cpi:  ") + kPangram);
+    line(std::string("\\|12 cpi:  ") + kPangram);
+    line(std::string("\\<17 cpi:  ") + kPangram);
+    line(std::string("\\PProportional:  ") + kPangram);
+    line(
+        "\\P\\Bbold\\B  \\Iitalic\\I  \\Wdouble width\\W  \\Hhalf height\\H  \\Uunderlined\\U  "
+        "x\\^super\\N x\\Vsub\\N");
+    line("\\>\\Bbold\\B  \\Iitalic\\I  \\Wdouble width\\W  \\Hhalf height\\H  \\Uunderlined\\U");
+    return t;
+}
+
+std::string sample_text(const std::string& name, bool condensed) {
+    // Code page 437: 84h a-umlaut, 94h o-umlaut, 81h u-umlaut, E1h sharp s.
+    return (condensed ? "\\<" : "\\P") + name +
+           ":  The quick brown fox jumps over the lazy dog. \x84\x94\x81\xE1 0123456789\n";
+}
+
+// Cuts the PNG at `path` to the box of its dark pixels and a margin.
+bool crop_png(const std::string& path, int margin, std::string* error) {
+    cairo_surface_t* page = cairo_image_surface_create_from_png(path.c_str());
+    if (cairo_surface_status(page) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(page);
+        if (error) *error = path + ": cannot read the page image";
+        return false;
+    }
+    cairo_surface_flush(page);
+    int w = cairo_image_surface_get_width(page), h = cairo_image_surface_get_height(page);
+    int stride = cairo_image_surface_get_stride(page);
+    cairo_format_t format = cairo_image_surface_get_format(page);
+    const unsigned char* data = cairo_image_surface_get_data(page);
+    auto dark = [&](int x, int y) {
+        const unsigned char* p = data + static_cast<long>(y) * stride;
+        switch (format) {
+            case CAIRO_FORMAT_A8:
+                return p[x] > 128;
+            case CAIRO_FORMAT_A1:
+                return (p[x / 8] >> (x % 8) & 1) != 0;
+            default: {
+                std::uint32_t v;
+                std::memcpy(&v, p + 4 * x, 4);
+                return ((v >> 16 & 0xFF) + (v >> 8 & 0xFF) + (v & 0xFF)) < 3 * 128;
+            }
+        }
+    };
+    int x0 = w, y0 = h, x1 = -1, y1 = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (dark(x, y))
+                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y),
+                y1 = std::max(y1, y);
+    bool ok = true;
+    if (x1 >= 0) {
+        x0 = std::max(0, x0 - margin), y0 = std::max(0, y0 - margin);
+        x1 = std::min(w - 1, x1 + margin), y1 = std::min(h - 1, y1 + margin);
+        cairo_surface_t* cut =
+            cairo_image_surface_create(CAIRO_FORMAT_RGB24, x1 - x0 + 1, y1 - y0 + 1);
+        cairo_t* cr = cairo_create(cut);
+        cairo_set_source_surface(cr, page, -x0, -y0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        ok = cairo_surface_write_to_png(cut, path.c_str()) == CAIRO_STATUS_SUCCESS;
+        cairo_surface_destroy(cut);
+        if (!ok && error) *error = path + ": cannot write";
+    }
+    cairo_surface_destroy(page);
+    return ok;
+}
+
+bool write_specimen(const std::string& font_path, const std::string& out, const SpecimenOptions& so,
+                    std::string* error) {
+    namespace fs = std::filesystem;
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    std::ifstream in(font_path, std::ios::binary);
+    if (!in) return fail(font_path + ": cannot read");
+    std::vector<vls::u8> bytes(std::istreambuf_iterator<char>(in), {});
+    FontFile font = read_font_file(bytes);
+    if (!font.problems.empty()) return fail(font_path + ": " + font.problems[0]);
+    CellGlyph h = from_record(*font.records['H']);
+    bool tall = h.top() < kMainRow - 6;
+    // Faces for pitch 14 carry twice the columns they print.
+    bool condensed = font.records['M']->width > 24 || font.records['W']->width > 24;
+
+    std::error_code ec;
+    fs::path dir = fs::temp_directory_path(ec) / ("vlsfont-specimen-" + std::to_string(getpid()));
+    fs::create_directories(dir, ec);
+    if (ec) return fail("cannot make a scratch folder: " + ec.message());
+    fs::copy_file(font_path, dir / "FONT1", fs::copy_options::overwrite_existing, ec);
+    std::string name = fs::path(font_path).filename().string();
+    {
+        std::ofstream text(dir / "specimen.txt", std::ios::binary);
+        text << (so.sample ? sample_text(name, condensed) : specimen_text(name, tall));
+    }
+    // The program finds its fonts in the current folder first.
+    fs::path here = fs::current_path(ec);
+    fs::current_path(dir, ec);
+    std::string lpt = "--lpt1=" + (dir / "specimen.prn").string();
+    std::vector<std::string> args = {"vls80", "--batch", lpt, "specimen.txt"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    // The program's console output (its start-up panel) is not wanted here.
+    std::fflush(stdout);
+    int saved = dup(STDOUT_FILENO);
+    int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) dup2(null, STDOUT_FILENO);
+    int status = vls::host_main(static_cast<int>(argv.size()), argv.data());
+    std::fflush(stdout);
+    if (saved >= 0) dup2(saved, STDOUT_FILENO), close(saved);
+    if (null >= 0) close(null);
+    fs::current_path(here, ec);
+
+    std::ifstream prn(dir / "specimen.prn", std::ios::binary);
+    std::vector<std::uint8_t> stream(std::istreambuf_iterator<char>(prn), {});
+    fs::remove_all(dir, ec);
+    if (status != 0) return fail("the program ended with status " + std::to_string(status));
+
+    vls::printer::PreviewOptions options;
+    options.render.dpi = so.dpi;
+    bool png = out.size() > 4 && out.compare(out.size() - 4, 4, ".png") == 0;
+    if (so.crop && !png) return fail(out + ": only a .png is cropped");
+    std::string why;
+    auto preview = vls::printer::Preview::open(out, options, &why);
+    if (!preview) return fail(why);
+    preview->feed(stream.data(), stream.size());
+    if (!preview->finish(&why)) return fail(why);
+    if (so.crop)
+        for (const std::string& page : preview->files())
+            if (!crop_png(page, so.dpi / 12, error)) return false;
+    return true;
+}
+
+}  // namespace vlsfont
