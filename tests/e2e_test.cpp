@@ -242,6 +242,20 @@ TEST_F(Vls80, PrinterDestinations) {
     }
 }
 
+TEST_F(Vls80, PreviewThroughTheVirtualPrinter) {
+    write("in.txt", "abc\n");
+    Result r = run({"--lpt1=out.prn", "--preview=p.png", "in.txt", "/D"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(read("out.prn"), "abc\n") << "the destination still gets the bytes";
+    EXPECT_TRUE(exists("p.png"));
+    EXPECT_NE(r.err.find("preview of 1 page: p.png"), std::string::npos) << r.err;
+
+    Result bad = run({"--preview=p.tiff", "in.txt", "/D"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("must end in .pdf or .png"), std::string::npos) << bad.err;
+    EXPECT_FALSE(exists("lpt1.prn")) << "nothing runs";
+}
+
 TEST_F(Vls80, RecordServicesUnderAnOldSystemVersion) {
     write("in.txt", "old\n");
     const std::vector<std::string> old{"VLS80_DOS_VERSION=1.25"};

@@ -4,9 +4,12 @@
 // from a freely licensed monospaced outline font with FreeType; box drawing,
 // shades and blocks are drawn here so that they join across cells.
 //
-//   charset_gen FONT.ttf > charset_data.cpp
+//   cmake --build build --target charset_gen
+//   build/src/printer/charset_gen DejaVuSansMono.ttf > src/printer/charset_data.cpp
 //
-// The output depends on the FreeType version: the generated file is committed.
+// with the font file of Debian's fonts-dejavu-core. The output depends on
+// the FreeType version (2.12.1 made the committed table), so the generated
+// file is committed rather than made at build time.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -181,6 +184,7 @@ int main(int argc, char** argv) {
         "// The glyph designs derive from Bitstream Vera (Copyright (c) 2003 by Bitstream,\n"
         "// Inc. All Rights Reserved. Bitstream Vera is a trademark of Bitstream, Inc.),\n"
         "// used under its licence, reproduced in LICENSE.charset beside this file.\n"
+        "// clang-format off\n"
         "#include \"printer/charset.h\"\n\nnamespace vls::printer {\n\n"
         "const std::array<CharGlyph, 256> kCharset = {{\n");
     for (int code = 0; code < 256; ++code) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "printer/image_diff.h"
+#include "printer/test_support.h"
 
 namespace {
 

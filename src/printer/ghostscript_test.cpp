@@ -10,6 +10,8 @@
 #include <string>
 #include <utility>
 
+#include "printer/test_support.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -90,6 +92,7 @@ TEST_P(Ghostscript, EscpviewMatchesGhostscriptsOwnRendering) {
         if (!theirs.count(d)) extra.insert(d);
     EXPECT_TRUE(missing.empty()) << missing.size() << " dots missing, first at "
                                  << missing.begin()->first << "," << missing.begin()->second;
+    if (missing.empty() && extra.empty()) fs::remove_all(dir);
     EXPECT_TRUE(extra.empty()) << extra.size() << " dots extra, first at " << extra.begin()->first
                                << "," << extra.begin()->second;
 }
