@@ -28,7 +28,7 @@ fuzz:
 	@VLS_EXTRA_PACKAGES="clang libclang-rt-14-dev" sh scripts/ensure-deps.sh
 	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DVLS_SANITIZE=ON -DVLS_FUZZ=ON > /dev/null
-	@cmake --build build-fuzz -j $(JOBS) --target fuzzers fuzz_make_seeds
+	@cmake --build build-fuzz -j $(JOBS) --target fuzzers
 	@sh fuzz/run.sh build-fuzz $(FUZZ_SECONDS)
 
 # The test suite under Valgrind's memcheck.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -20,7 +21,8 @@ class BenchPlatform : public Platform {
     std::map<std::string, std::vector<u8>> files;
     std::string input;  // the content of DOC.TXT
     std::size_t printer_bytes = 0;
-    std::size_t opens = 0;  // font file opens
+    std::FILE* output = nullptr;  // where the printer bytes go as well, when set
+    std::size_t opens = 0;        // font file opens
     bool stamps = true;
 
     u8 dos_major_version() override { return 5; }
@@ -87,6 +89,11 @@ class BenchPlatform : public Platform {
     }
     bool handle_close(u16) override { return true; }
     bool handle_read(u16, u8* buffer, u16 count, u16& bytes_read) override {
+        if (count == 1 && input_pos_ < input.size()) {  // the driver reads byte by byte
+            *buffer = static_cast<u8>(input[input_pos_++]);
+            bytes_read = 1;
+            return true;
+        }
         std::size_t n = std::min<std::size_t>(count, input.size() - input_pos_);
         std::memcpy(buffer, input.data() + input_pos_, n);
         input_pos_ += n;
@@ -107,6 +114,7 @@ class BenchPlatform : public Platform {
     // The bytes go into a buffer as a buffered writer would take them.
     u8 printer_output(u16, u8 byte) override {
         sink_[printer_bytes++ % sink_.size()] = byte;
+        if (output) std::fputc(byte, output);
         return 0x90;
     }
     u8 printer_write(u16, const u8* data, std::size_t n, std::size_t& sent) override {
@@ -117,6 +125,7 @@ class BenchPlatform : public Platform {
             done += part;
             printer_bytes += part;
         }
+        if (output) std::fwrite(data, 1, n, output);
         sent = n;
         return 0x90;
     }

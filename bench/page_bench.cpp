@@ -3,6 +3,8 @@
 
 #include <array>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -13,28 +15,10 @@
 #include "fonts/font_loader.h"
 #include "job/job.h"
 #include "job/run.h"
+#include "text_font.h"
 
 namespace vls {
 namespace {
-
-// A text face as the shipped fonts lay it out: glyphs of 8 to 20 columns on
-// the three interleaved rows 12 to 14, with some ink in every column.
-std::vector<u8> text_font(unsigned seed) {
-    std::mt19937 rng(seed);
-    FontBuilder b;
-    for (int c = 33; c < 256; ++c) {
-        int w = 8 + static_cast<int>(rng() % 13);
-        Glyph g{w, true, {}};
-        for (int k = 0; k < 3; ++k) {
-            GlyphStrip s{k, std::vector<u8>(w)};
-            for (u8& col : s.columns) col = static_cast<u8>(rng() | 0x10);
-            g.strips.push_back(s);
-        }
-        b.set(static_cast<u8>(c), g);
-    }
-    b.set(' ', Glyph{12, true, {GlyphStrip{0, std::vector<u8>(12, 0)}}});
-    return b.build();
-}
 
 // 66 lines of 78 characters: words of 2 to 9 letters between blanks. With
 // `font_change`, every word begins with a font digit command, alternating
@@ -68,14 +52,22 @@ std::string page_text(bool font_change) {
 
 constexpr int kPagesPerRun = 20;
 
+// Font n as shipped in the source tree's fonts folder, or a generated text
+// face when there is none.
+std::vector<u8> shipped_font_or(int n) {
+    std::ifstream in(std::string(VLS_FONTS_DIR) + "/FONT" + std::to_string(n), std::ios::binary);
+    if (!in) return text_font(static_cast<unsigned>(n));
+    return std::vector<u8>(std::istreambuf_iterator<char>(in), {});
+}
+
 // Whole runs of the program on a document of kPagesPerRun pages, each
 // ending with a form feed: start-up, reading the input byte by byte,
 // dispatch, the interpreter, placement, rendering and the passes.
 void run_pages(benchmark::State& state, bool font_change, bool font_cache = true) {
     BenchPlatform platform;
     platform.stamps = font_cache;
-    platform.files["FONT1"] = text_font(1);
-    platform.files["FONT2"] = text_font(2);
+    platform.files["FONT1"] = shipped_font_or(1);
+    platform.files["FONT2"] = shipped_font_or(2);
     const std::string page = page_text(font_change) + "\f";
     for (int i = 0; i < kPagesPerRun; ++i) platform.input += page;
     platform.opens = 0;
@@ -105,7 +97,7 @@ void BM_PageFontChangeEveryWordUncached(benchmark::State& state) {
 // The floor: copying as many bytes as one page sends to the printer.
 void BM_CopyPageBytes(benchmark::State& state) {
     BenchPlatform platform;
-    platform.files["FONT1"] = text_font(1);
+    platform.files["FONT1"] = shipped_font_or(1);
     platform.input = page_text(false) + "\f";
     Run run(platform);
     run_job(run);

@@ -12,6 +12,12 @@
 #include "job/job.h"
 #include "platform/fake_platform.h"
 
+#ifdef VLS_FUZZ_BDF
+#include "bdf.h"
+#include "compile.h"
+#include "fonts/font_loader.h"
+#endif
+
 namespace vls::fuzz {
 
 namespace {
@@ -149,12 +155,39 @@ void font_file(const std::uint8_t* data, std::size_t size) {
     run_program(fake, tail);
 }
 
+#ifdef VLS_FUZZ_BDF
+void bdf_file(const std::uint8_t* data, std::size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    std::array<vlsfont::CellGlyph, 256> glyphs;
+    std::string error;
+    if (!vlsfont::read_bdf(text, glyphs, &error)) {
+        require(!error.empty(), "a refused BDF file says why");
+        return;
+    }
+    // What was read is written out again and reads back the same.
+    std::array<vlsfont::CellGlyph, 256> again;
+    require(vlsfont::read_bdf(vlsfont::write_bdf(glyphs, "fuzz"), again, &error),
+            "a written BDF file reads back");
+    require(again == glyphs, "a BDF file reads back the glyphs written");
+    // Packed into a font file (when it fits), the font loads.
+    std::vector<u8> font = vlsfont::pack(glyphs, &error);
+    if (font.empty()) return;
+    FakePlatform fake;
+    fake.files["FONT1"] = as_string(font);
+    Run run(fake);
+    require(load_font(run, '1', ' ') == 0, "a packed font loads");
+}
+#endif
+
 namespace {
 
 constexpr std::array kTargets = {
-    Target{"program", program_input, 8192},
-    Target{"formatter", formatter_input, 8192},
-    Target{"font", font_file, 14100},
+    Target{"program", program_input},
+    Target{"formatter", formatter_input},
+    Target{"font", font_file},
+#ifdef VLS_FUZZ_BDF
+    Target{"bdf", bdf_file},
+#endif
 };
 
 }  // namespace

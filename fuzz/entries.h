@@ -16,7 +16,6 @@ using Entry = void (*)(const std::uint8_t* data, std::size_t size);
 struct Target {
     std::string_view name;  // also the folder name under fuzz/regressions/
     Entry entry;
-    std::size_t max_len;  // largest input worth trying
 };
 
 // Whole program: the first byte picks the switches (direct mode, quality,
@@ -26,6 +25,8 @@ void program_input(const std::uint8_t* data, std::size_t size);
 void formatter_input(const std::uint8_t* data, std::size_t size);
 // The bytes as FONT1 (and FONT2); a fixed text in every pitch and style.
 void font_file(const std::uint8_t* data, std::size_t size);
+// The bytes as a BDF file for the font tool (built when the tool is).
+void bdf_file(const std::uint8_t* data, std::size_t size);
 
 // Every target built into this program; the name is matched exactly.
 const Target* find_target(std::string_view name);

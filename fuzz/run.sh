@@ -37,15 +37,24 @@ for t in "$@"; do
     font)
       "$build/fuzz/fuzz_make_seeds" "$build/corpus/font"
       for f in "$root/fonts"/FONT*; do add "$f" font; done ;;
+    bdf)
+      for f in "$root/fonts"/FONT*; do
+        [ -x "$build/tools/vlsfont" ] && "$build/tools/vlsfont" export "$f" -o "$build/corpus/bdf/$(basename "$f").bdf" > /dev/null 2>&1
+      done ;;
+  esac
+  case $t in
+    font) max_len=14100 ;;
+    bdf) max_len=20000 ;;
+    *) max_len=8192 ;;
   esac
   echo "== fuzz $t for ${seconds}s (${jobs} processes)"
   log="$build/artifacts/$t.log"
   set +e
   if [ "$jobs" -gt 1 ]; then
-    "$bin" -fork="$jobs" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    "$bin" -fork="$jobs" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=$max_len \
       -artifact_prefix="$build/artifacts/$t/" "$build/corpus/$t" > "$log" 2>&1
   else
-    "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=$max_len \
       -artifact_prefix="$build/artifacts/$t/" "$build/corpus/$t" > "$log" 2>&1
   fi
   rc=$?

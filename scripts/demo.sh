@@ -15,3 +15,8 @@ fi
 echo
 echo "Printer stream for the sample letter written to out/letter.prn ($(wc -c < out/letter.prn) bytes)."
 echo "Send it to a printer with, for example:  cat out/letter.prn > /dev/usb/lp0"
+VIEW="$BUILD/src/printer/escpview"
+if [ -x "$VIEW" ]; then
+  "$VIEW" out/letter.prn -o out/letter.png
+  echo "The page as the virtual printer prints it: out/letter.png"
+fi

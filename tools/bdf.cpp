@@ -66,6 +66,17 @@ std::string write_bdf(const std::array<CellGlyph, 256>& glyphs, const std::strin
     return o.str();
 }
 
+namespace {
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+}  // namespace
+
 bool read_bdf(const std::string& text, std::array<CellGlyph, 256>& glyphs, std::string* error) {
     std::istringstream in(text);
     std::string line;
@@ -103,16 +114,19 @@ bool read_bdf(const std::string& text, std::array<CellGlyph, 256>& glyphs, std::
                 if (k == "ENDCHAR") break;
                 if (bitmap) {
                     if (row >= bh) return bad("more bitmap rows than BBX says");
-                    int y = kBaseline - (by + bh) + row;
+                    // In 64 bits: the BBX numbers are the file's and may be
+                    // anything an int holds.
+                    long long y = kBaseline - (static_cast<long long>(by) + bh) + row;
                     for (int c = 0; c < bw; ++c) {
                         std::size_t digit = static_cast<std::size_t>(c / 4);
                         if (digit >= k.size()) break;
-                        int nibble = std::stoi(k.substr(digit, 1), nullptr, 16);
+                        int nibble = hex_digit(k[digit]);
+                        if (nibble < 0) return bad("bitmap row is not hexadecimal");
                         if (nibble >> (3 - c % 4) & 1) {
-                            int x = bx + c;
+                            long long x = static_cast<long long>(bx) + c;
                             if (x < 0 || x >= kMaxWidth || y < 0 || y >= kLineDots)
                                 return bad("dot outside the 32 x 46 cell");
-                            g.set(x, y);
+                            g.set(static_cast<int>(x), static_cast<int>(y));
                         }
                     }
                     ++row;
@@ -135,7 +149,8 @@ bool read_bdf(const std::string& text, std::array<CellGlyph, 256>& glyphs, std::
             if (dwidth < 1 || dwidth > kMaxWidth) return bad("glyph width must be 1 to 32");
             g.width = dwidth;
             for (int y = 0; y < kLineDots; ++y)
-                if (g.rows[y] >> dwidth) return bad("ink right of the glyph width");
+                if (dwidth < kMaxWidth && g.rows[y] >> dwidth)
+                    return bad("ink right of the glyph width");
             got[*code] = g;
         }
     }

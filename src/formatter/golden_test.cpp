@@ -10,6 +10,8 @@
 #include <sstream>
 
 #include "formatter/test_support.h"
+#include "job/job.h"
+#include "stream/stream_fixture.h"
 
 namespace vls {
 namespace {
@@ -59,6 +61,25 @@ TEST_P(GoldenDocument, PrintsAsExpected) {
     ASSERT_TRUE(fs::exists(g.expected))
         << g.expected << ": run with VLS_UPDATE_GOLDEN=1 to write it";
     EXPECT_EQ(printed, read_file(g.expected)) << g.input;
+}
+
+// The whole program on the same documents: in direct mode the same text
+// through the job driver and its end of input; in graphics mode a run to the
+// end without a message.
+TEST_P(GoldenDocument, PrintsThroughTheProgram) {
+    const Golden& g = GetParam();
+    for (const char* tail : {" IN.TXT /D", " IN.TXT"}) {
+        FakePlatform fake;
+        fake.files["FONT1"] = test_font_file();
+        fake.files["IN.TXT"] = read_file(g.input);
+        fake.set_command_tail(tail);
+        vls::Run run(fake);
+        EXPECT_EQ(run_job(run), 0) << g.input << tail;
+        EXPECT_EQ(fake.console.find("ERROR"), std::string::npos) << g.input << tail;
+        if (run.options.graphics_mode == 0) {
+            EXPECT_EQ(visible(fake.printer), read_file(g.expected)) << g.input;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, GoldenDocument, testing::ValuesIn(goldens()),

@@ -7,6 +7,7 @@
 #include <exception>
 #include <memory>
 
+#include "host/progress.h"
 #include "job/job.h"
 #include "job/startup_panel.h"
 #include "platform/name_field.h"
@@ -35,6 +36,9 @@ constexpr char kHelp[] =
     "  --fonts=DIR   also look for font files (FONT0 ... FONT31) in DIR\n"
     "  --batch       draw nothing on the screen and never wait for a key\n"
     "  --utf8        the input file is UTF-8 (turned into code page 437)\n"
+    "  --progress, --no-progress\n"
+    "          a progress line on standard error (default: only for a printer\n"
+    "          device while standard error is a terminal, never with --batch)\n"
     "  --help, --version\n"
     "  --            ends the options\n"
     "\n"
@@ -44,7 +48,7 @@ constexpr char kHelp[] =
     "VLS80_FONTS, then the fonts shipped with the program.\n"
     "\n"
     "Exit status: 0 printed to the end, 1 after an ERROR message, 130 when\n"
-    "Ctrl-C ended the run, 2 for a wrong option.\n";
+    "Ctrl-C ended the run (143 SIGTERM, 129 SIGHUP), 2 for a wrong option.\n";
 
 bool starts_with(std::string_view s, std::string_view prefix) {
     return s.substr(0, prefix.size()) == prefix;
@@ -103,6 +107,8 @@ bool parse_host_options(int argc, char** argv, HostOptions& o, std::string& erro
             o.help = true;
         } else if (a == "--version") {
             o.version = true;
+        } else if (a == "--progress" || a == "--no-progress") {
+            o.progress = a == "--progress";
         } else if (starts_with(a, "--fonts=")) {
             o.fonts_dir = std::string(a.substr(8));
         } else if (a.size() > 7 && starts_with(a, "--lpt") && a[5] >= '1' && a[5] <= '3' &&
@@ -170,6 +176,36 @@ bool parse_dos_version(std::string_view t, u8& major, u8& minor) {
     return number(t.substr(0, dot), major) && number(t.substr(dot + 1), minor);
 }
 
+namespace {
+
+// The platform's set-up from the options and the environment.
+bool make_config(const HostOptions& o, PosixConfig& config, std::string& error) {
+    for (int i = 0; i < 3; ++i) {
+        std::string var = "VLS80_LPT" + std::to_string(i + 1);
+        const char* env = std::getenv(var.c_str());
+        if (o.lpt[i])
+            config.lpt[i] = *o.lpt[i];
+        else if (env != nullptr && *env != 0)
+            config.lpt[i] = env;
+    }
+    if (o.fonts_dir) config.font_dirs.push_back(*o.fonts_dir);
+    if (const char* env = std::getenv("VLS80_FONTS"); env != nullptr && *env != 0)
+        config.font_dirs.emplace_back(env);
+    config.font_dirs.push_back(shipped_fonts_dir());
+    if (const char* env = std::getenv("VLS80_DOS_VERSION"); env != nullptr && *env != 0) {
+        if (!parse_dos_version(env, config.dos_major, config.dos_minor)) {
+            error = std::string("VLS80_DOS_VERSION should look like 5.0, not ") + env;
+            return false;
+        }
+    }
+    config.batch = o.batch;
+    config.utf8 = o.utf8;
+    build_command_line(o.words, config.command_line, config.input_name);
+    return true;
+}
+
+}  // namespace
+
 int host_main(int argc, char** argv) {
     HostOptions o;
     std::string error;
@@ -187,34 +223,17 @@ int host_main(int argc, char** argv) {
     }
 
     PosixConfig config;
-    for (int i = 0; i < 3; ++i) {
-        std::string var = "VLS80_LPT" + std::to_string(i + 1);
-        const char* env = std::getenv(var.c_str());
-        if (o.lpt[i])
-            config.lpt[i] = *o.lpt[i];
-        else if (env != nullptr && *env != 0)
-            config.lpt[i] = env;
+    if (!make_config(o, config, error)) {
+        std::fprintf(stderr, "vls80: %s\n", error.c_str());
+        return 2;
     }
-    if (o.fonts_dir) config.font_dirs.push_back(*o.fonts_dir);
-    if (const char* env = std::getenv("VLS80_FONTS"); env != nullptr && *env != 0)
-        config.font_dirs.emplace_back(env);
-    config.font_dirs.push_back(shipped_fonts_dir());
-    if (const char* env = std::getenv("VLS80_DOS_VERSION"); env != nullptr && *env != 0) {
-        if (!parse_dos_version(env, config.dos_major, config.dos_minor)) {
-            std::fprintf(stderr, "vls80: VLS80_DOS_VERSION should look like 5.0, not %s\n", env);
-            return 2;
-        }
-    }
-    config.batch = o.batch;
-    config.utf8 = o.utf8;
-    build_command_line(o.words, config.command_line, config.input_name);
-
-    PosixPlatform platform(std::move(config));
+    ProgressPlatform platform(std::move(config), o.progress);
     // Observers of the printer stream (a preview of the pages) attach here:
     // platform.set_printer_observer(...).
     int status = 0;
     try {
         auto run = std::make_unique<Run>(platform);
+        platform.watch(*run);
         status = run_job(*run);
     } catch (const std::exception& e) {
         // Only the host allocates; running out of memory is reported, and
@@ -224,6 +243,9 @@ int host_main(int argc, char** argv) {
         return 1;
     }
     platform.finish();
+    // A run ended by a signal says which (130 SIGINT, 143 SIGTERM, 129
+    // SIGHUP); one that ended with an ERROR message keeps its 1.
+    if (int sig = platform.end_signal(); sig != 0 && status != 1) status = 128 + sig;
     return status;
 }
 

@@ -20,6 +20,7 @@ struct HostOptions {
     bool utf8 = false;
     bool help = false;
     bool version = false;
+    std::optional<bool> progress;    // --progress, --no-progress
     std::vector<std::string> words;  // the DOS words, in order
 };
 

@@ -15,6 +15,7 @@ namespace {
 
 constexpr u8 kLf = 10, kCr = 13, kEof = 0x1A, kCtrlC = 3;
 constexpr i16 kLineMax = 249;  // characters of one line before it is split
+static_assert(kPanelSize <= kFontAreaRoom, "the panel text lies in the font area");
 
 // Ends the run with an "ERROR - " message written as a "$" text.
 [[noreturn]] void fail(Run& run, const char* text_dollar) {

@@ -13,7 +13,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
+#include "platform/console_safe.h"
 #include "platform/cp437.h"
 #include "platform/name_field.h"
 
@@ -28,8 +30,10 @@ constexpr u16 kFirstHandle = 5;  // handles 0-4 are the standard devices
 constexpr u8 kCtrlC = 3;
 
 // Signal state. A signal handler can reach only globals, so these few are
-// kept here: the interrupt flag, and the terminal settings to put back.
+// kept here: the pending interrupt, the first signal that asked the run to
+// end, and the terminal settings to put back.
 volatile std::sig_atomic_t g_interrupt = 0;
+volatile std::sig_atomic_t g_end_signal = 0;
 int g_tty_fd = -1;
 termios g_saved_tty;
 
@@ -37,18 +41,23 @@ void restore_tty() {
     if (g_tty_fd >= 0) tcsetattr(g_tty_fd, TCSANOW, &g_saved_tty);
 }
 
-// SIGINT is Ctrl-C: the run sees it at its next key wait or poll. A second
-// one before that ends the process at once (a write to a printer that hangs
+// SIGINT is Ctrl-C, and SIGTERM and SIGHUP end the run the same way: the run
+// sees a Ctrl-C at its next key wait or poll, so what was printed is flushed
+// and the terminal restored; the exit status names the signal. A second one
+// before that ends the process at once (a write to a printer that hangs
 // would otherwise never reach a poll).
-void on_interrupt(int) {
+void on_interrupt(int sig) {
     if (g_interrupt != 0) {
         restore_tty();
-        std::signal(SIGINT, SIG_DFL);
-        std::raise(SIGINT);
+        std::signal(sig, SIG_DFL);
+        std::raise(sig);
         return;
     }
     g_interrupt = 1;
+    if (g_end_signal == 0) g_end_signal = sig;
 }
+
+constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 // Signals that end the process: put the terminal back first.
 void on_fatal(int sig) {
@@ -57,7 +66,7 @@ void on_fatal(int sig) {
     std::raise(sig);
 }
 
-constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGQUIT};
+constexpr int kFatalSignals[] = {SIGQUIT};
 
 bool write_all(int fd, const void* data, std::size_t size) {
     const char* p = static_cast<const char*>(data);
@@ -123,6 +132,30 @@ class PosixPlatform::InputFile {
     }
     bool is_open() const { return fd_ >= 0; }
 
+    // An identity of the open file that changes when the file is replaced
+    // or written: device, file number, size and both change times. File
+    // times are coarse (a clock tick), so a file changed in the last two
+    // seconds could be written again without its times moving: it gets no
+    // identity and is read in full.
+    bool stamp(std::uint64_t& out) const {
+        struct stat st;
+        timespec now;
+        if (fstat(fd_, &st) != 0 || clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
+        if (now.tv_sec - st.st_mtim.tv_sec < 2 || now.tv_sec - st.st_ctim.tv_sec < 2) return false;
+        const std::uint64_t parts[] = {static_cast<std::uint64_t>(st.st_dev),
+                                       static_cast<std::uint64_t>(st.st_ino),
+                                       static_cast<std::uint64_t>(st.st_size),
+                                       static_cast<std::uint64_t>(st.st_mtim.tv_sec),
+                                       static_cast<std::uint64_t>(st.st_mtim.tv_nsec),
+                                       static_cast<std::uint64_t>(st.st_ctim.tv_sec),
+                                       static_cast<std::uint64_t>(st.st_ctim.tv_nsec)};
+        std::uint64_t h = 14695981039346656037ull;  // FNV-1a over the parts
+        for (std::uint64_t v : parts)
+            for (int i = 0; i < 8; ++i) h = (h ^ ((v >> (8 * i)) & 0xFF)) * 1099511628211ull;
+        out = h;
+        return true;
+    }
+
     // The next byte: 1 and b, 0 at the end, -1 on a read error.
     int next(u8& b) {
         if (out_at_ < out_len_) {
@@ -173,8 +206,10 @@ class PosixPlatform::InputFile {
     int next_raw(u8& b) {
         if (at_ == len_) {
             ssize_t n;
+            // A signal that asks the run to end ends a read that waits
+            // for more input (a pipe): the input ends there.
             do n = ::read(fd_, buf_.get(), kInputBuffer);
-            while (n < 0 && errno == EINTR);
+            while (n < 0 && errno == EINTR && g_interrupt == 0);
             if (n <= 0) return n == 0 ? 0 : -1;
             at_ = 0;
             len_ = static_cast<std::size_t>(n);
@@ -209,6 +244,7 @@ PosixPlatform::PosixPlatform(PosixConfig config) : config_(std::move(config)) {
     for (const std::string& d : config_.lpt) printer_on_stdout |= d == "-";
     // Printer bytes and console text never mix on one stream.
     console_fd_ = printer_on_stdout ? config_.err_fd : config_.out_fd;
+    console_tty_ = isatty(console_fd_) != 0;
     screen_ = !config_.batch && !printer_on_stdout && isatty(config_.out_fd);
     tty_keys_ = !config_.batch && isatty(config_.in_fd);
     for (const std::string& d : config_.lpt) {
@@ -217,10 +253,11 @@ PosixPlatform::PosixPlatform(PosixConfig config) : config_(std::move(config)) {
     }
 
     g_interrupt = 0;
+    g_end_signal = 0;
     struct sigaction sa {};
     sa.sa_handler = on_interrupt;  // no SA_RESTART: a blocking read returns
     sigemptyset(&sa.sa_mask);
-    sigaction(SIGINT, &sa, nullptr);
+    for (int sig : kEndSignals) sigaction(sig, &sa, nullptr);
     std::signal(SIGPIPE, SIG_IGN);  // a closed pipe is a failed write
     if (tty_keys_ && tcgetattr(config_.in_fd, &g_saved_tty) == 0) {
         g_tty_fd = config_.in_fd;
@@ -247,7 +284,11 @@ void PosixPlatform::finish() {
         g_tty_fd = -1;
         for (int sig : kFatalSignals) std::signal(sig, SIG_DFL);
     }
-    std::signal(SIGINT, SIG_DFL);
+    for (int sig : kEndSignals) std::signal(sig, SIG_DFL);
+}
+
+int PosixPlatform::end_signal() const {
+    return g_end_signal;
 }
 
 // Files ---------------------------------------------------------------------
@@ -297,6 +338,11 @@ u8 PosixPlatform::fcb_open(Fcb& fcb) {
         return 0;
     }
     return 0xFF;
+}
+
+bool PosixPlatform::fcb_file_stamp(const Fcb& fcb, std::uint64_t& stamp) {
+    InputFile* f = file(fcb.file);
+    return f != nullptr && f->stamp(stamp);
 }
 
 u8 PosixPlatform::fcb_close(Fcb& fcb) {
@@ -380,7 +426,14 @@ void PosixPlatform::flush_console() {
 
 void PosixPlatform::console_output(u8 c) {
     next_cell_ = -1;
-    console_buf_.push_back(static_cast<char>(c));
+    // On a terminal a byte from a printed file must not act on it (an
+    // invalid command's character is echoed): it is shown as its PC glyph.
+    if (console_tty_) {
+        ConsoleBytes shown = console_safe_bytes(c);
+        console_buf_.append(reinterpret_cast<const char*>(shown.bytes.data()), shown.size);
+    } else {
+        console_buf_.push_back(static_cast<char>(c));
+    }
     if (c == '\n' || console_buf_.size() >= 4096) flush_console();
 }
 

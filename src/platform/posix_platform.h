@@ -44,6 +44,8 @@ class PosixPlatform : public Platform {
     // Writes out held-back console bytes and restores the terminal. Called at
     // the end of the run (also done by the destructor).
     void finish();
+    // The signal (SIGINT, SIGTERM or SIGHUP) that asked the run to end, or 0.
+    int end_signal() const;
 
     u8 dos_major_version() override { return config_.dos_major; }
     u8 dos_minor_version() override { return config_.dos_minor; }
@@ -53,6 +55,7 @@ class PosixPlatform : public Platform {
     u8 fcb_close(Fcb& fcb) override;
     void set_transfer_address(u8* address, std::size_t room) override;
     u8 fcb_read_sequential(Fcb& fcb) override;
+    bool fcb_file_stamp(const Fcb& fcb, std::uint64_t& stamp) override;
 
     bool handle_open(const u8* name, u16& handle) override;
     bool handle_close(u16 handle) override;
@@ -108,8 +111,9 @@ class PosixPlatform : public Platform {
     u8* dta_ = nullptr;
     std::size_t dta_room_ = 0;
     int console_fd_ = 1;
-    bool screen_ = false;    // the screen is drawn on the terminal
-    bool tty_keys_ = false;  // keys come from a terminal in raw mode
+    bool console_tty_ = false;  // the console is a terminal
+    bool screen_ = false;       // the screen is drawn on the terminal
+    bool tty_keys_ = false;     // keys come from a terminal in raw mode
     std::string console_buf_;
     int next_cell_ = -1;  // screen cell the terminal cursor stands at
     unsigned poll_count_ = 0;

@@ -60,9 +60,12 @@ void Paper::set_form_length(int rows) {
 }
 
 void Paper::finish() {
-    if (!page_.empty()) send(page_);
+    // Dots that ran over the end of the form make one more page.
+    while (!page_.empty()) {
+        send(page_);
+        page_.scroll(form_length_);
+    }
     blank_pages_ = 0;
-    page_.scroll(page_.height());
     head_y_ = 0;
 }
 

@@ -8,6 +8,9 @@ namespace vls::printer {
 
 namespace {
 
+// Sixteen bytes that the compiler handles as one vector register.
+typedef std::uint8_t Bytes16 __attribute__((vector_size(16)));
+
 constexpr int kPhases = 4;  // sub-pixel positions of a dot centre, each way
 constexpr int kStripRows = 64;
 
@@ -25,10 +28,11 @@ constexpr std::array<std::uint32_t, kInkCount> kInks = {
 // Coverage stamps of one dot for each sub-pixel phase.
 struct Stamps {
     int size = 0;                     // pixels across and down
+    int pitch = 0;                    // bytes a row: 16 where the size allows, for vector code
     std::vector<std::uint8_t> cover;  // [phase_y][phase_x][row][col]
 
     const std::uint8_t* at(int fx, int fy) const {
-        return cover.data() + std::size_t(fy * kPhases + fx) * size * size;
+        return cover.data() + std::size_t(fy * kPhases + fx) * size * pitch;
     }
 };
 
@@ -39,14 +43,15 @@ Stamps make_stamps(int dpi) {
     Stamps s;
     const long d_sub = long(dpi) * kDotNum * kSub * kPhases / kDotDen;  // diameter [1/(8*4) px]
     s.size = int(d_sub / (kSub * kPhases)) + 3;
-    s.cover.assign(std::size_t(kPhases) * kPhases * s.size * s.size, 0);
+    s.pitch = s.size <= 16 ? 16 : s.size;
+    s.cover.assign(std::size_t(kPhases) * kPhases * s.size * s.pitch, 0);
     const long r2 = (d_sub / 2) * (d_sub / 2);
     for (int fy = 0; fy < kPhases; ++fy)
         for (int fx = 0; fx < kPhases; ++fx) {
             // Centre in units of 1/(kSub*kPhases) pixel, from the stamp's corner.
             const long cx = long(s.size / 2) * kSub * kPhases + fx * kSub + kSub / 2;
             const long cy = long(s.size / 2) * kSub * kPhases + fy * kSub + kSub / 2;
-            std::uint8_t* out = s.cover.data() + std::size_t(fy * kPhases + fx) * s.size * s.size;
+            std::uint8_t* out = s.cover.data() + std::size_t(fy * kPhases + fx) * s.size * s.pitch;
             for (int py = 0; py < s.size; ++py)
                 for (int px = 0; px < s.size; ++px) {
                     int inside = 0;
@@ -56,7 +61,7 @@ Stamps make_stamps(int dpi) {
                             const long y = (long(py) * kSub + sy) * kPhases + kPhases / 2 - cy;
                             inside += x * x + y * y <= r2;
                         }
-                    out[py * s.size + px] = std::uint8_t(inside * 255 / (kSub * kSub));
+                    out[py * s.pitch + px] = std::uint8_t(inside * 255 / (kSub * kSub));
                 }
         }
     return s;
@@ -126,39 +131,64 @@ PageImage render_page(const DotPage& page, int length, int paper_width,
         phase_y[y] = int(c % kPhases);
     }
 
+    // And each dot column's: the left pixel column and the phase.
+    std::vector<int> left(page.width()), phase_x(page.width());
+    for (int x = 0; x < page.width(); ++x) {
+        const long c = (2L * x + 3) * dpi * kPhases / (2 * kXPerInch);
+        left[x] = int(c / kPhases) - s / 2;
+        phase_x[x] = int(c % kPhases);
+    }
+
+    // Coverage rows have 16 spare bytes each side, so that a stamp row can be
+    // merged 16 bytes at a time wherever the dot lies.
+    constexpr int kPad = 16;
+    const int cw = img.width + 2 * kPad;
+    const bool wide = stamps.pitch == 16;
     std::vector<std::uint8_t> cover;
     for (int strip = 0; strip < img.height; strip += kStripRows) {
         const int strip_end = std::min(img.height, strip + kStripRows);
         const int h = strip_end - strip;
         for (int ink = 0; ink < kInkCount; ++ink) {
             if (!page.has_plane(Ink(ink))) continue;
-            cover.assign(std::size_t(img.width) * h, 0);
+            cover.assign(std::size_t(cw) * h, 0);
             bool inked = false;
             for (int y = 0; y < rows; ++y) {
                 if (top[y] + s <= strip || top[y] >= strip_end) continue;
                 const std::uint64_t* row = page.row(Ink(ink), y);
                 const int r0 = std::max(0, strip - top[y]), r1 = std::min(s, strip_end - top[y]);
+                const std::ptrdiff_t base =
+                    std::ptrdiff_t(top[y] - strip) * cw + kPad;  // may be negative
                 for (int w = 0; w < page.words_per_row(); ++w)
                     for (std::uint64_t bits = row[w]; bits; bits &= bits - 1) {
                         inked = true;
                         const int x = w * 64 + __builtin_ctzll(bits);
-                        const long c = (2L * x + 3) * dpi * kPhases / (2 * kXPerInch);
-                        const int left = int(c / kPhases) - s / 2;
-                        const std::uint8_t* st = stamps.at(int(c % kPhases), phase_y[y]);
-                        const int c0 = std::max(0, -left), c1 = std::min(s, img.width - left);
+                        const int lx = left[x];
+                        const std::uint8_t* st = stamps.at(phase_x[x], phase_y[y]);
+                        if (wide && lx >= -kPad && lx + 16 <= img.width + kPad) {
+                            for (int r = r0; r < r1; ++r) {
+                                std::uint8_t* out =
+                                    cover.data() + (base + std::ptrdiff_t(r) * cw + lx);
+                                Bytes16 a, b;
+                                std::memcpy(&a, out, 16);
+                                std::memcpy(&b, st + r * 16, 16);
+                                a = a > b ? a : b;
+                                std::memcpy(out, &a, 16);
+                            }
+                            continue;
+                        }
+                        const int c0 = std::max(0, -lx - kPad),
+                                  c1 = std::min(s, img.width + kPad - lx);
                         for (int r = r0; r < r1; ++r) {
-                            std::uint8_t* out =
-                                cover.data() + std::size_t(top[y] + r - strip) * img.width;
-                            const std::uint8_t* in = st + r * s;
-                            for (int k = c0; k < c1; ++k)
-                                out[left + k] = std::max(out[left + k], in[k]);
+                            std::uint8_t* out = cover.data() + (base + std::ptrdiff_t(r) * cw + lx);
+                            const std::uint8_t* in = st + r * stamps.pitch;
+                            for (int k = c0; k < c1; ++k) out[k] = out[k] > in[k] ? out[k] : in[k];
                         }
                     }
             }
             if (!inked) continue;
             const std::uint32_t colour = kInks[ink];
             for (int r = 0; r < h; ++r) {
-                const std::uint8_t* cv = cover.data() + std::size_t(r) * img.width;
+                const std::uint8_t* cv = cover.data() + std::size_t(r) * cw + kPad;
                 std::uint8_t* out = img.data.data() + std::size_t(strip + r) * img.stride;
                 if (!img.colour) {
                     for (int x = 0; x < img.width; ++x) out[x] = mix(out[x], cv[x], 0);

@@ -2,6 +2,7 @@
 // byte-string builder for ESC/P streams.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -61,10 +62,11 @@ inline std::vector<KeptPage> print(const Bytes& input, PrinterOptions options = 
     return std::move(sink.pages);
 }
 
-// Rows (from the top of form) and columns (in 1/720 inch) that hold a dot.
-inline std::vector<int> inked_rows(const DotPage& page) {
+// Rows (from the top of form, below `length`) and columns (in 1/720 inch)
+// that hold a dot.
+inline std::vector<int> inked_rows(const DotPage& page, int length = 1 << 30) {
     std::vector<int> rows;
-    for (int y = 0; y < page.height(); ++y)
+    for (int y = 0; y < std::min(length, page.height()); ++y)
         for (int ink = 0; ink < kInkCount; ++ink) {
             const std::uint64_t* r = page.row(Ink(ink), y);
             bool any = false;

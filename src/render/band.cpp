@@ -20,17 +20,28 @@ inline void or_column(BandState& band, int p, u8 v) {
     if (p >= 0 && p <= kLastBandColumn) band.band_buffer[p] |= v;
 }
 
-// ORs n bytes of from into to, eight at a time where it can.
+// ORs n bytes of from into to: eight at a time, then four, two and one.
+template <typename T>
+inline void or_word(u8* to, const u8* from) {
+    T a, b;
+    std::memcpy(&a, to, sizeof a);
+    std::memcpy(&b, from, sizeof b);
+    a |= b;
+    std::memcpy(to, &a, sizeof a);
+}
+
 inline void or_span(u8* to, const u8* from, int n) {
     int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t a, b;
-        std::memcpy(&a, to + i, 8);
-        std::memcpy(&b, from + i, 8);
-        a |= b;
-        std::memcpy(to + i, &a, 8);
+    for (; i + 8 <= n; i += 8) or_word<std::uint64_t>(to + i, from + i);
+    if (n & 4) {
+        or_word<std::uint32_t>(to + i, from + i);
+        i += 4;
     }
-    for (; i < n; ++i) to[i] |= from[i];
+    if (n & 2) {
+        or_word<std::uint16_t>(to + i, from + i);
+        i += 2;
+    }
+    if (n & 1) to[i] |= from[i];
 }
 
 // The font digits load_font takes for font number f (0-31).

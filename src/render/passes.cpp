@@ -16,10 +16,21 @@ constexpr u8 kCr = 0x0D;
 constexpr u8 kLf = 0x0A;
 
 // The short pause before each 1/216-inch step that directly precedes a pass:
-// 1000 idle rounds, not tied to a clock. The compiler barrier in the body
-// keeps the loop from being deleted while each round costs about one cycle.
+// 1000 idle rounds, not tied to a clock. Each round is an empty statement
+// the compiler may not remove; they run eight to a loop step, so the pause
+// lasts some 125 loop steps. The printer's input is buffered on this system,
+// so the pause holds nothing back; it is kept short.
 void idle_wait() {
-    for (int i = 0; i < 1000; ++i) asm volatile("" ::: "memory");
+    for (int round = 0; round < 1000; round += 8) {
+        asm volatile("");
+        asm volatile("");
+        asm volatile("");
+        asm volatile("");
+        asm volatile("");
+        asm volatile("");
+        asm volatile("");
+        asm volatile("");
+    }
 }
 
 void send_count(Run& run, int n) {

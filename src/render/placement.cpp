@@ -38,6 +38,8 @@ i16 place_strips(Run& run, i16 code, i16 shift) {
 
     const u8 style = record_style(run);
     const u8 font_bits = run.style.selected_font & 0x0F;
+    const u8 column = low8(line.column);
+    i16 next = line.pool_next;
     ++at;
     // The walk ends at a header without the "more" bit; font_byte reads 0
     // past the font, so a chain that runs off the font ends there.
@@ -48,18 +50,19 @@ i16 place_strips(Run& run, i16 code, i16 shift) {
         // Only four bits of the strip number fit a record: strips 16 and up
         // of a glyph are left out, since they could only print the dots of
         // another strip.
-        if (row >= 0 && row < kRows && line.pool_next < kRecordPoolSize && k < 16) {
-            PlacementRecord& r = line.record_pool[line.pool_next];
+        if (row >= 0 && row < kRows && next < kRecordPoolSize && k < 16) {
+            PlacementRecord& r = line.record_pool[next];
             r.code = low8(code);
             r.style = style;
             r.font_strip = static_cast<u8>(font_bits | (k & 0x0F) << 4);
-            r.column = low8(line.column);
+            r.column = column;
             r.next = line.row_lists[row];
-            line.row_lists[row] = line.pool_next;
-            ++line.pool_next;
+            line.row_lists[row] = next;
+            ++next;
         }
         if ((header & 0x80) == 0) break;
     }
+    line.pool_next = next;
     return w;
 }
 

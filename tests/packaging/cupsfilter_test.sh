@@ -46,6 +46,20 @@ VlsQuality=Letter VlsMarginSkip=True|/L /O
 VlsDirect=True|/Q /D
 CASES
 done
+# The starting font is a font command in front of the text (when FONT5 is
+# there to be found).
+{ printf '\\05'; cat "$tmp/short.txt"; } > "$tmp/font5.txt"
+if "$VLS80" --batch --lpt1=- -- "$tmp/font5.txt" LPT1 < /dev/null > "$tmp/want" 2> /dev/null; then
+    cupsfilter -c "$tmp/cups-files.conf" -p "$PPD" -m printer/foo -e -i text/plain \
+        -o VlsFont=Font5 "$tmp/short.txt" > "$tmp/got" 2> "$tmp/log"
+    "$VLS80" --batch --lpt1=- -- "$tmp/short.txt" LPT1 < /dev/null > "$tmp/font1" 2> /dev/null
+    if ! cmp -s "$tmp/want" "$tmp/got" || cmp -s "$tmp/font1" "$tmp/got"; then
+        printf '%s\n' 'FAIL: VlsFont=Font5 does not print as \05 in front of the text does'
+        grep -E '^(ERROR|INFO):' "$tmp/log" | head -10
+        fail=1
+    fi
+fi
+
 if [ "$fail" = 0 ] && [ "$printed" = 0 ]; then
     echo "vls80 printed nothing: nothing to compare yet"
     exit 77

@@ -42,5 +42,5 @@ cd - > /dev/null
 
 DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq vls80 > /dev/null
 [ ! -e /usr/bin/vls80 ] || { echo "vls80 still there after removal"; fail=1; }
-[ "$fail" = 0 ] && echo "deb_test: 1 passed, 0 failed" || echo "deb_test: 0 passed, 1 failed"
+[ "$fail" = 0 ] && echo "deb_test: the package built, installed, printed and was removed"
 exit $fail

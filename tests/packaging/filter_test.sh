@@ -83,7 +83,9 @@ font_case "font 5 before a digit" "VlsFont=Font5" '2 apples\r\n\351t\351\n' '\\0
 font_case "font 12" "VlsFont=Font12" 'Dear Sir\n' '\\12Dear Sir\n'
 font_case "font 0" "VlsFont=Font0" 'x' '\\00x'
 font_case "font 1 is the default" "VlsFont=Font1" 'Dear Sir\n' 'Dear Sir\n'
+font_case "leading zeros" "VlsFont=Font008" 'x' '\\08x'
 font_case "no such font" "VlsFont=Font32" 'Dear Sir\n' 'Dear Sir\n'
+font_case "a number too long" "VlsFont=Font123456789012345678901" 'x' 'x'
 font_case "a dot line before .EN" "VlsFont=Font3" '.LM 5\n.EN\n' '\\03.LM 5\n.EN\n'
 font_case "after .EN" "VlsFont=Font3" \
     '. en\r\n.LM 5\n\n  \t\r\n   Text .\n' '. en\r\n.LM 5\n\n  \t\r\n   \\03Text .\n'

@@ -1,7 +1,7 @@
 #!/bin/sh
 # The manual pages render without a warning, and they document what the
-# programs offer: every option that a program's --help lists, and every
-# command character of the backslash command table.
+# programs offer: every option that a program's --help lists, every
+# command character of the backslash command table and every dot command.
 #   man_test.sh SRCDIR [PROGRAM...]
 SRC=$1
 MAN=$SRC/man
@@ -54,4 +54,14 @@ while IFS= read -r c; do
         fail=1
     fi
 done < "$tmp/commands"
+
+# Dot commands: the keys of the dot command table ("." is the comment "..").
+grep -o '{"[^"]*", dot_' "$SRC/src/formatter/dot_commands.cpp" | sed 's/^{"\(.*\)", dot_$/\1/' |
+    sed 's/^\.$/./' > "$tmp/dots"
+while IFS= read -r key; do
+    if ! grep -q -F -- ".$key" "$tmp/page7"; then
+        printf 'vls80.7 does not document .%s\n' "$key"
+        fail=1
+    fi
+done < "$tmp/dots"
 exit $fail

@@ -1,0 +1,70 @@
+#include "devices/devices.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/fake_platform.h"
+
+namespace vls {
+namespace {
+
+TEST(Devices, TranslationTableIsTheIdentityBehindItsMarker) {
+    const u8* t = char_translation_table();
+    EXPECT_EQ(std::memcmp(t - 5, "CORVA", 5), 0);
+    for (int i = 0; i < 256; ++i) EXPECT_EQ(t[i], i);
+}
+
+TEST(Devices, ConsoleTextsEndAtTheirTerminator) {
+    struct Case {
+        const char* text;
+        bool dollar;
+        std::string shown;
+    } cases[] = {{"", false, ""},
+                 {"\r\n\aA$B", false, "\r\n\aA$B"},
+                 {"$", true, ""},
+                 {"ab$cd$", true, "ab"},
+                 {"x\0y$", true, std::string("x\0y", 3)}};
+    for (const Case& c : cases) {
+        FakePlatform fake;
+        vls::Run run(fake);
+        if (c.dollar) {
+            // A "$" text may hold a NUL; it is written like any other byte.
+            write_console_dollar(run, c.text);
+        } else {
+            write_console(run, c.text);
+        }
+        EXPECT_EQ(fake.console, c.shown) << c.text;
+    }
+}
+
+TEST(Devices, PrinterBytesGoToTheSelectedPort) {
+    FakePlatform fake;
+    vls::Run run(fake);
+    run.options.printer_port = 2;
+    for (u8 b : {0x1B, 0x5A, 0x00, 0xFF}) send_printer_byte(run, b);
+    EXPECT_EQ(fake.printer, (std::vector<u8>{0x1B, 0x5A, 0x00, 0xFF}));
+    EXPECT_EQ(fake.printer_ports, std::vector<u16>(4, 2));
+}
+
+TEST(Devices, TimeOutAndCtrlCEndTheRun) {
+    FakePlatform fake;
+    vls::Run run(fake);
+    fake.printer_status_at = {{0, 0x11}, {1, 0x01}};
+    send_printer_byte(run, 'a');
+    EXPECT_EQ(run.job.exit_status, 0) << "01h together with other bits is no time-out";
+    EXPECT_THROW(send_printer_byte(run, 'b'), JobTerminated);
+    EXPECT_EQ(fake.console, "\r\nERROR - Time-out on sending to printer\r\nReturning to DOS");
+    EXPECT_EQ(run.job.exit_status, 1);
+
+    FakePlatform keys;
+    vls::Run r2(keys);
+    keys.keys = {'a', 3};
+    wait_key(r2);
+    EXPECT_THROW(wait_key(r2), JobTerminated);
+    EXPECT_EQ(r2.job.exit_status, 130);
+    EXPECT_EQ(keys.console, "");
+}
+
+}  // namespace
+}  // namespace vls

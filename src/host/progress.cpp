@@ -1,0 +1,164 @@
+#include "host/progress.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include "job/run.h"
+
+namespace vls {
+
+namespace {
+
+constexpr double kInterval = 0.25;  // [s] between redraws
+constexpr char kClear[] = "\r\x1b[K";
+
+std::string plural(std::uint64_t n, const char* word) {
+    return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
+}
+
+double steady_seconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+void write_fd(int fd, std::string_view text) {
+    while (!text.empty()) {
+        ssize_t n = ::write(fd, text.data(), text.size());
+        if (n <= 0) return;  // the display is not worth an error
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+// A character device other than /dev/null: a printer, not a file or a sink.
+bool is_device(int fd) {
+    struct stat st, null_st;
+    if (fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+    return stat("/dev/null", &null_st) != 0 || st.st_rdev != null_st.st_rdev;
+}
+
+bool is_device(const std::string& path) {
+    struct stat st, null_st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+    return stat("/dev/null", &null_st) != 0 || st.st_rdev != null_st.st_rdev;
+}
+
+}  // namespace
+
+std::string format_progress(const ProgressCounts& c, double seconds) {
+    char size[32];
+    if (c.bytes < 1000)
+        std::snprintf(size, sizeof size, "%llu B", static_cast<unsigned long long>(c.bytes));
+    else if (c.bytes < 1000 * 1000)
+        std::snprintf(size, sizeof size, "%.1f kB", static_cast<double>(c.bytes) / 1e3);
+    else
+        std::snprintf(size, sizeof size, "%.1f MB", static_cast<double>(c.bytes) / 1e6);
+    auto s = static_cast<unsigned long long>(seconds < 0 ? 0 : seconds);
+    char time[32];
+    if (s < 3600)
+        std::snprintf(time, sizeof time, "%llu:%02llu", s / 60, s % 60);
+    else
+        std::snprintf(time, sizeof time, "%llu:%02llu:%02llu", s / 3600, s / 60 % 60, s % 60);
+    return "vls80: " + plural(c.lines, "line") + ", page " + std::to_string(c.page) + ", " + size +
+           ", " + time;
+}
+
+bool want_progress(std::optional<bool> forced, bool batch, bool device, bool stderr_tty) {
+    if (forced) return *forced;
+    return !batch && device && stderr_tty;
+}
+
+void ProgressLine::update(const ProgressCounts& counts) {
+    double now = clock_();
+    if (!start_) start_ = now;
+    if (held_ || (drawn_ && now - last_draw_ < kInterval)) return;
+    sink_(kClear + format_progress(counts, now - *start_));
+    drawn_ = true;
+    last_draw_ = now;
+}
+
+void ProgressLine::console_text(u8 last) {
+    clear();
+    held_ = last != '\n';
+}
+
+void ProgressLine::clear() {
+    if (!drawn_) return;
+    sink_(kClear);
+    drawn_ = false;
+}
+
+ProgressPlatform::ProgressPlatform(PosixConfig config, std::optional<bool> forced)
+    : PosixPlatform(config),
+      lpt_(config.lpt),
+      out_fd_(config.out_fd),
+      err_fd_(config.err_fd),
+      forced_(forced),
+      batch_(config.batch),
+      line_([fd = config.err_fd](std::string_view t) { write_fd(fd, t); }, steady_seconds) {}
+
+ProgressPlatform::~ProgressPlatform() {
+    line_.clear();
+}
+
+void ProgressPlatform::finish() {
+    line_.clear();
+    PosixPlatform::finish();
+}
+
+bool ProgressPlatform::handle_read(u16 handle, u8* buffer, u16 count, u16& bytes_read) {
+    bool ok = PosixPlatform::handle_read(handle, buffer, count, bytes_read);
+    if (ok)
+        for (u16 i = 0; i < bytes_read && i < count; ++i) {
+            counts_.lines += buffer[i] == '\n';
+            form_feeds_ += buffer[i] == '\f';
+        }
+    return ok;
+}
+
+void ProgressPlatform::console_output(u8 c) {
+    line_.console_text(c);
+    PosixPlatform::console_output(c);
+}
+
+void ProgressPlatform::console_string(const u8* text_dollar) {
+    const u8* end = text_dollar;
+    while (*end != '$') ++end;
+    if (end != text_dollar) line_.console_text(end[-1]);
+    PosixPlatform::console_string(text_dollar);
+}
+
+u8 ProgressPlatform::printer_output(u16 port, u8 byte) {
+    u8 status = PosixPlatform::printer_output(port, byte);
+    if (!in_write_) sent(port, 1);
+    return status;
+}
+
+u8 ProgressPlatform::printer_write(u16 port, const u8* data, std::size_t n, std::size_t& count) {
+    in_write_ = true;
+    u8 status = PosixPlatform::printer_write(port, data, n, count);
+    in_write_ = false;
+    sent(port, count);
+    return status;
+}
+
+void ProgressPlatform::sent(u16 port, std::size_t n) {
+    if (shown_ < 0 && port < lpt_.size()) {
+        // Decided at the first byte, for the port the run prints to.
+        bool device = lpt_[port] == "-" ? is_device(out_fd_) : is_device(lpt_[port]);
+        shown_ = want_progress(forced_, batch_, device, isatty(err_fd_) != 0) ? 1 : 0;
+    }
+    counts_.bytes += n;
+    if (shown_ != 1) return;
+    if (run_ != nullptr && run_->formatter_active != 0)
+        counts_.page = run_->formatter.page_number > 0
+                           ? static_cast<std::uint64_t>(run_->formatter.page_number)
+                           : 0;
+    else
+        counts_.page = form_feeds_ + 1;
+    line_.update(counts_);
+}
+
+}  // namespace vls

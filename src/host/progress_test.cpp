@@ -1,0 +1,128 @@
+#include "host/progress.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace vls {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(Progress, Text) {
+    struct Case {
+        ProgressCounts counts;
+        double seconds;
+        const char* text;
+    } cases[] = {
+        {{0, 0, 0}, 0, "vls80: 0 lines, page 0, 0 B, 0:00"},
+        {{1, 1, 999}, 59.9, "vls80: 1 line, page 1, 999 B, 0:59"},
+        {{2, 12, 1500}, 61, "vls80: 2 lines, page 12, 1.5 kB, 1:01"},
+        {{70000, 300, 2500000}, 3725, "vls80: 70000 lines, page 300, 2.5 MB, 1:02:05"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(format_progress(c.counts, c.seconds), c.text);
+}
+
+TEST(Progress, WhenShown) {
+    EXPECT_TRUE(want_progress(std::nullopt, false, true, true));
+    EXPECT_FALSE(want_progress(std::nullopt, true, true, true)) << "batch";
+    EXPECT_FALSE(want_progress(std::nullopt, false, false, true)) << "a file";
+    EXPECT_FALSE(want_progress(std::nullopt, false, true, false)) << "no terminal";
+    EXPECT_TRUE(want_progress(true, true, false, false));
+    EXPECT_FALSE(want_progress(false, false, true, true));
+}
+
+// The line on a fake clock: redraws a few times a second, gives way to
+// console text until that text has a line end, and clears itself.
+TEST(Progress, LineRedrawsAndGivesWayToTheConsole) {
+    std::string screen;
+    double now = 100;
+    ProgressLine line([&](std::string_view t) { screen += t; }, [&] { return now; });
+    ProgressCounts c{3, 1, 10};
+
+    line.clear();
+    EXPECT_EQ(screen, "") << "nothing drawn, nothing to clear";
+    line.update(c);
+    EXPECT_EQ(screen, "\r\x1b[Kvls80: 3 lines, page 1, 10 B, 0:00");
+    screen.clear();
+    now += 0.1;
+    line.update(c);
+    EXPECT_EQ(screen, "") << "too soon";
+    now += 0.2;
+    c.bytes = 20;
+    line.update(c);
+    EXPECT_EQ(screen, "\r\x1b[Kvls80: 3 lines, page 1, 20 B, 0:00");
+
+    screen.clear();
+    line.console_text('.');
+    EXPECT_EQ(screen, "\r\x1b[K");
+    now += 10;
+    line.update(c);
+    EXPECT_EQ(screen, "\r\x1b[K") << "held under a message without a line end";
+    line.console_text('\n');
+    line.update(c);
+    EXPECT_EQ(screen, "\r\x1b[K\r\x1b[Kvls80: 3 lines, page 1, 20 B, 0:10");
+    screen.clear();
+    line.clear();
+    line.clear();
+    EXPECT_EQ(screen, "\r\x1b[K");
+}
+
+// On the real platform: counted from what passes, on standard error only,
+// and gone at the end.
+TEST(Progress, PlatformCountsAndClears) {
+    std::string t = (fs::temp_directory_path() / "vls80-progress-XXXXXX").string();
+    ASSERT_NE(mkdtemp(t.data()), nullptr);
+    fs::path dir = t;
+    auto read = [](const fs::path& p) {
+        std::ifstream f(p, std::ios::binary);
+        std::stringstream s;
+        s << f.rdbuf();
+        return s.str();
+    };
+    std::ofstream(dir / "in.txt") << "one\ntwo\f\nthree\n";
+    for (bool forced : {true, false}) {
+        PosixConfig config;
+        config.lpt[0] = (dir / "out.prn").string();
+        config.input_name = (dir / "in.txt").string();
+        config.batch = true;
+        config.out_fd = open((dir / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        config.err_fd = open((dir / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        {
+            ProgressPlatform platform(config, forced);
+            std::string name = config.input_name;
+            u16 handle = 0, got = 0;
+            ASSERT_TRUE(platform.handle_open(reinterpret_cast<const u8*>(name.c_str()), handle));
+            u8 buf[64];
+            ASSERT_TRUE(platform.handle_read(handle, buf, sizeof buf, got));
+            platform.console_output('\n');
+            EXPECT_NE(platform.printer_output(0, 'a'), kPrinterTimeOut);
+            std::size_t sent = 0;
+            const u8 pass[] = {'b', 'c'};
+            EXPECT_NE(platform.printer_write(0, pass, 2, sent), kPrinterTimeOut);
+            EXPECT_EQ(sent, 2u);
+            EXPECT_NE(platform.printer_flush(), kPrinterTimeOut);
+            platform.finish();
+        }
+        close(config.out_fd);
+        close(config.err_fd);
+        EXPECT_EQ(read(dir / "out.prn"), "abc");
+        EXPECT_EQ(read(dir / "out"), "\n") << "the console is untouched";
+        std::string err = read(dir / "err");
+        if (forced) {
+            // Drawn at the first byte; whether it is drawn again depends on the clock.
+            EXPECT_EQ(err.rfind("\r\x1b[Kvls80: 3 lines, page 2, 1 B, 0:00", 0), 0u) << err;
+            EXPECT_EQ(err.substr(err.size() - 4), "\r\x1b[K") << "cleared at the end";
+        } else {
+            EXPECT_EQ(err, "");
+        }
+    }
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace vls

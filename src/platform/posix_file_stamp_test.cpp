@@ -1,0 +1,80 @@
+// File identities of the POSIX platform, which let the font loader reuse a
+// decoded font while its file is unchanged.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+
+#include "fonts/font_builder.h"
+#include "fonts/font_loader.h"
+#include "platform/posix_platform.h"
+
+namespace vls {
+namespace {
+
+namespace fs = std::filesystem;
+
+Fcb font_fcb(char digit) {
+    Fcb f;
+    const char name[] = {'F', 'O', 'N', 'T', digit};
+    for (int i = 0; i < 5; ++i) f.field.name[i] = static_cast<u8>(name[i]);
+    return f;
+}
+
+bool stamp_of(PosixPlatform& p, char digit, std::uint64_t& stamp) {
+    Fcb f = font_fcb(digit);
+    if (p.fcb_open(f) != 0) return false;
+    bool stamped = p.fcb_file_stamp(f, stamp);
+    p.fcb_close(f);
+    return stamped;
+}
+
+TEST(PosixFileStamp, OldFilesAreStampedAndJustWrittenOnesAreNot) {
+    const fs::path old_cwd = fs::current_path();
+    std::string t = (fs::temp_directory_path() / "vls80-stamp-XXXXXX").string();
+    ASSERT_NE(mkdtemp(t.data()), nullptr);
+    fs::current_path(t);
+    PosixConfig config;
+    config.batch = true;
+    config.font_dirs = {std::string(VLS_SOURCE_DIR) + "/fonts"};
+    {
+        PosixPlatform p(config);
+
+        // A shipped font: the same stamp each time, once its times lie two
+        // seconds back.
+        struct stat st;
+        ASSERT_EQ(stat((config.font_dirs[0] + "/FONT2").c_str(), &st), 0);
+        const std::time_t now = std::time(nullptr);
+        const bool settled = now - st.st_mtime >= 2 && now - st.st_ctime >= 2;
+        std::uint64_t a = 0, b = 0;
+        EXPECT_EQ(stamp_of(p, '2', a), settled);
+        EXPECT_EQ(stamp_of(p, '2', b), settled);
+        EXPECT_EQ(a, b);
+
+        // A font written just now could change again within one tick of the
+        // file clock: it is read in full at every load, and every change shows.
+        vls::Run run(p);
+        for (int width : {10, 14, 12}) {
+            std::vector<u8> font = make_test_font(width);
+            std::ofstream("FONT2", std::ios::binary)
+                .write(reinterpret_cast<const char*>(font.data()),
+                       static_cast<std::streamsize>(font.size()));
+            std::uint64_t s = 0;
+            EXPECT_FALSE(stamp_of(p, '2', s));
+            ASSERT_EQ(load_font(run, '2', ' '), 0);
+            EXPECT_EQ(font_byte(run, find_glyph(run, 'A')) & 0x1F, width);
+        }
+        fs::remove("FONT2");  // the shipped FONT2 is found again
+        EXPECT_EQ(load_font(run, '2', ' '), 0);
+        p.finish();
+    }
+    fs::current_path(old_cwd);
+    fs::remove_all(t);
+}
+
+}  // namespace
+}  // namespace vls

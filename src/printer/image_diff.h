@@ -1,0 +1,26 @@
+// Pixel comparison of two PNG files, for the golden page images: counts the
+// pixels that differ and can write a difference image (differing pixels red
+// over a faded copy of the expected image).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vls::printer {
+
+struct RgbImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;  // 0xRRGGBB, row by row
+};
+
+// False with `error` set when the file cannot be read as a PNG.
+bool load_png(const std::string& path, RgbImage* image, std::string* error);
+
+// The number of differing pixels (all of them when the sizes differ), or -1
+// with `error` set. With a `diff_path` and a difference, writes the image.
+long compare_png(const std::string& expected, const std::string& actual,
+                 const std::string& diff_path, std::string* error);
+
+}  // namespace vls::printer

@@ -1,0 +1,447 @@
+// Faults from outside, on the built vls80: a printer destination that fails
+// at a chosen byte or whose reader goes away, signals at the key waits, while
+// reading and while printing to a slow reader, font files changed between
+// two uses in one run, and what a terminal is shown. A read error on the
+// input is injected into the job driver through a platform that fails.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fonts/font_builder.h"
+#include "job/job.h"
+#include "platform/fake_platform.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kPrompt = "  Press any key to continue";
+const std::string kPagePrompt = "Press a key to print next page ";
+const std::string kTimeOut = "\r\nERROR - Time-out on sending to printer\r\nReturning to DOS";
+
+std::string contents(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// A started vls80 with the ends of its standard streams that the test keeps.
+struct Child {
+    pid_t pid = -1;
+    int in = -1;   // writing end of its standard input (-1: not a pipe)
+    int out = -1;  // reading end of its standard output
+    int err = -1;  // reading end of its standard error
+    std::string out_seen, err_seen;
+};
+
+void set_nonblocking(int fd) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
+
+class Faults : public ::testing::Test {
+  protected:
+    fs::path dir;
+    std::vector<unsigned char> font1 = vls::make_test_font();
+    std::vector<unsigned char> font2 = vls::make_test_font(7, false, 0xA5);
+
+    void SetUp() override {
+        std::string t = (fs::temp_directory_path() / "vls80-faults-XXXXXX").string();
+        ASSERT_NE(mkdtemp(t.data()), nullptr);
+        dir = t;
+        write("FONT1", std::string(font1.begin(), font1.end()));
+        write("FONT2", std::string(font2.begin(), font2.end()));
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    void write(const fs::path& name, const std::string& content) {
+        std::ofstream(dir / name, std::ios::binary) << content;
+    }
+    std::string read(const fs::path& name) { return contents(dir / name); }
+
+    // Starts vls80 in dir. Standard input is `stdin_fd` when given, else a
+    // pipe; standard output and error are pipes. `file_limit` limits the
+    // size of files it writes (writes beyond fail with EFBIG).
+    Child start(const std::vector<std::string>& args, int stdin_fd = -1,
+                rlim_t file_limit = RLIM_INFINITY) {
+        std::vector<std::string> wrapper;
+        if (const char* w = std::getenv("VLS_RUN_WRAPPER")) {
+            std::istringstream words(w);
+            for (std::string word; words >> word;) wrapper.push_back(word);
+        }
+        std::vector<std::string> words = wrapper;
+        words.push_back(VLS80_PATH);
+        words.insert(words.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (char** e = environ; *e != nullptr; ++e)
+            if (std::strncmp(*e, "VLS80_", 6) != 0) envp.push_back(*e);
+        envp.push_back(nullptr);
+
+        int in[2] = {-1, -1}, out[2], err[2];
+        if (stdin_fd < 0 && pipe(in) != 0) ADD_FAILURE();
+        if (pipe(out) != 0 || pipe(err) != 0) ADD_FAILURE();
+        Child c;
+        c.pid = fork();
+        if (c.pid == 0) {
+            if (chdir(dir.c_str()) != 0) _exit(126);
+            dup2(stdin_fd >= 0 ? stdin_fd : in[0], 0);
+            dup2(out[1], 1);
+            dup2(err[1], 2);
+            for (int fd = 3; fd < 64; ++fd) close(fd);
+            if (file_limit != RLIM_INFINITY) {
+                std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead
+                rlimit lim{file_limit, file_limit};
+                setrlimit(RLIMIT_FSIZE, &lim);
+            }
+            execve(argv[0], argv.data(), envp.data());
+            _exit(127);
+        }
+        if (stdin_fd < 0) {
+            close(in[0]);
+            c.in = in[1];
+        }
+        close(out[1]);
+        close(err[1]);
+        c.out = out[0];
+        c.err = err[0];
+        set_nonblocking(c.out);
+        set_nonblocking(c.err);
+        return c;
+    }
+
+    // Reads what the child wrote so far; waits up to `ms` for more.
+    static void pump(Child& c, int ms) {
+        pollfd p[2] = {{c.out, POLLIN, 0}, {c.err, POLLIN, 0}};
+        if (poll(p, 2, ms) <= 0) return;
+        char buf[65536];
+        for (int i = 0; i < 2; ++i) {
+            ssize_t n;
+            while ((n = ::read(p[i].fd, buf, sizeof buf)) > 0)
+                (i == 0 ? c.out_seen : c.err_seen).append(buf, static_cast<std::size_t>(n));
+        }
+    }
+
+    // Waits (up to 20 s) until `text` has appeared on the child's standard
+    // output or error.
+    static bool wait_for(Child& c, const std::string& text) {
+        for (int i = 0; i < 2000; ++i) {
+            if (c.out_seen.find(text) != std::string::npos ||
+                c.err_seen.find(text) != std::string::npos)
+                return true;
+            pump(c, 10);
+        }
+        return false;
+    }
+
+    // Closes its input, reads everything it writes and returns its status
+    // (128 + the signal when one ended it).
+    static int finish(Child& c) {
+        if (c.in >= 0) close(c.in);
+        c.in = -1;
+        int ws = 0;
+        while (waitpid(c.pid, &ws, WNOHANG) == 0) pump(c, 10);
+        pump(c, 0);
+        close(c.out);
+        close(c.err);
+        return WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
+    }
+
+    std::string run_to_end(const std::vector<std::string>& args) {
+        Child c = start(args);
+        EXPECT_EQ(finish(c), 0);
+        return c.out_seen;
+    }
+};
+
+// A text whose printer stream in graphics mode is well over the 64 KiB that
+// the program holds back per port.
+std::string long_text(int lines) {
+    std::string t;
+    for (int i = 0; i < lines; ++i)
+        t += "Line " + std::to_string(i) + " \\Bbold\\B and plain text\n";
+    return t;
+}
+
+bool starts_with(const std::string& s, const std::string& prefix) {
+    return s.compare(0, prefix.size(), prefix) == 0;
+}
+
+TEST_F(Faults, DestinationFailingAtAnyByteKeepsTheBytesBefore) {
+    write("in.txt", long_text(400));
+    run_to_end({"--batch", "--lpt1=whole.prn", "in.txt"});
+    const std::string whole = read("whole.prn");
+    ASSERT_GT(whole.size(), 200000u);
+    for (rlim_t limit : {rlim_t{1}, rlim_t{4095}, rlim_t{65536}, rlim_t{65537}, rlim_t{150001}}) {
+        SCOPED_TRACE(limit);
+        fs::remove(dir / "cut.prn");
+        Child c = start({"--batch", "--lpt1=cut.prn", "in.txt"}, -1, limit);
+        EXPECT_EQ(finish(c), 1);
+        EXPECT_EQ(c.out_seen, kPrompt + "Default to LPT1:\r\n" + kTimeOut);
+        EXPECT_EQ(read("cut.prn"), whole.substr(0, limit));
+    }
+}
+
+TEST_F(Faults, PipeClosedByItsReader) {
+    write("in.txt", long_text(400));
+    const std::string whole = run_to_end({"--batch", "--lpt1=-", "in.txt"});
+    Child c = start({"--batch", "--lpt1=-", "in.txt"});
+    std::string got;
+    while (got.size() < 5000) {
+        pollfd p{c.out, POLLIN, 0};
+        poll(&p, 1, 1000);
+        char buf[1000];
+        ssize_t n = ::read(c.out, buf, sizeof buf);
+        if (n > 0) got.append(buf, static_cast<std::size_t>(n));
+        if (n == 0) break;
+    }
+    close(c.out);
+    c.out = open("/dev/null", O_RDONLY);
+    EXPECT_EQ(finish(c), 1);
+    EXPECT_TRUE(starts_with(whole, got));
+    EXPECT_EQ(c.err_seen, kPrompt + "Default to LPT1:\r\n" + kTimeOut) << "the console moves to stderr";
+}
+
+struct SignalCase {
+    int sig;
+    int status;
+};
+const SignalCase kSignals[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
+
+// At the start-up prompt, with the keys coming from a terminal: the run
+// ends with the signal's status and the terminal gets its settings back.
+TEST_F(Faults, SignalAtTheStartUpKeyWait) {
+    write("in.txt", "text\n");
+    for (const SignalCase& s : kSignals) {
+        SCOPED_TRACE(s.sig);
+        int master, slave;
+        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+        termios before;
+        tcgetattr(slave, &before);
+        Child c = start({"in.txt", "/D"}, slave);
+        ASSERT_TRUE(wait_for(c, kPrompt));
+        kill(c.pid, s.sig);
+        EXPECT_EQ(finish(c), s.status);
+        termios after;
+        tcgetattr(slave, &after);
+        EXPECT_EQ(after.c_lflag & (ICANON | ECHO), before.c_lflag & (ICANON | ECHO));
+        EXPECT_FALSE(fs::exists(dir / "lpt1.prn"));
+        close(slave);
+        close(master);
+    }
+}
+
+// At the prompt between pages: what was printed before it is in the file.
+TEST_F(Faults, SignalAtThePagePrompt) {
+    write("in.txt", ".EN\n.ST\nfirst page\n.PA\nsecond page\n");
+    for (const SignalCase& s : kSignals) {
+        SCOPED_TRACE(s.sig);
+        fs::remove(dir / "lpt1.prn");
+        Child c = start({"in.txt", "/D"});
+        ASSERT_EQ(::write(c.in, " ", 1), 1);  // past the start-up prompt
+        ASSERT_TRUE(wait_for(c, kPagePrompt));
+        kill(c.pid, s.sig);
+        EXPECT_EQ(finish(c), s.status);
+        std::string printed = read("lpt1.prn");
+        EXPECT_NE(printed.find("first page"), std::string::npos);
+        EXPECT_EQ(printed.find("second page"), std::string::npos);
+    }
+}
+
+// Blocked reading an input that has no more for now: the signal ends the
+// input there, and the lines read before it are printed.
+TEST_F(Faults, SignalWhileReadingTheInput) {
+    for (const SignalCase& s : kSignals) {
+        SCOPED_TRACE(s.sig);
+        fs::remove(dir / "lpt1.prn");
+        Child c = start({"--batch", "/dev/stdin", "/D"});
+        ASSERT_EQ(::write(c.in, "one\ntwo\n", 8), 8);
+        ASSERT_TRUE(wait_for(c, "Default to LPT1:"));
+        // Wait until the two lines are taken and the program waits for more.
+        int left = 1;
+        for (int i = 0; i < 2000 && left != 0; ++i) {
+            ioctl(c.in, FIONREAD, &left);
+            usleep(1000);
+        }
+        usleep(50000);
+        kill(c.pid, s.sig);
+        for (int i = 0; i < 500 && waitpid(c.pid, nullptr, WNOHANG | WNOWAIT) == 0; ++i)
+            pump(c, 10);
+        EXPECT_EQ(finish(c), s.status) << "the run ends without more input";
+        EXPECT_EQ(read("lpt1.prn"), "one\ntwo\n");
+    }
+}
+
+// Printing to a reader that does not keep up: the program is blocked in a
+// write when the signal comes; it finishes the line it is on, writes out
+// all it has sent, and ends.
+TEST_F(Faults, SignalWhilePrintingToASlowReader) {
+    std::string text;
+    for (int i = 0; i < 40000; ++i) text += "line " + std::to_string(i) + "\n";
+    write("in.txt", text);
+    for (const SignalCase& s : kSignals) {
+        SCOPED_TRACE(s.sig);
+        Child c = start({"--batch", "--lpt1=-", "in.txt", "/D"});
+        // Wait until the pipe is full and the program blocked on it.
+        int queued = 0, last = -1;
+        for (int i = 0; i < 2000 && !(queued > 0 && queued == last); ++i) {
+            last = queued;
+            usleep(20000);
+            ioctl(c.out, FIONREAD, &queued);
+        }
+        ASSERT_GT(queued, 0);
+        ASSERT_LT(static_cast<std::size_t>(queued), text.size());
+        kill(c.pid, s.sig);
+        EXPECT_EQ(finish(c), s.status);
+        const std::string& got = c.out_seen;
+        ASSERT_GT(got.size(), static_cast<std::size_t>(queued)) << "held-back bytes written";
+        ASSERT_LT(got.size(), text.size()) << "the run ended early";
+        // All but a last partial line (ended with an added LF) as in the text.
+        std::size_t cut = got.rfind('\n', got.size() - 2) + 1;
+        EXPECT_EQ(got.substr(0, cut), text.substr(0, cut));
+        EXPECT_EQ(got.back(), '\n');
+        EXPECT_TRUE(starts_with(text, got.substr(0, got.size() - 1)));
+    }
+}
+
+// FONT2 serves the first page; at the page prompt it is removed or cut
+// short; the next use reports it by name.
+TEST_F(Faults, FontChangedBetweenTwoUses) {
+    write("in.txt", ".EN\n.ST\n\\2A\\1B\n.PA\n\\2C\\1D\n");
+    const std::string font(font2.begin(), font2.end());
+    struct Case {
+        const char* what;
+        std::string content;  // empty with remove
+        bool remove;
+        int status;
+    } cases[] = {
+        {"removed", "", true, 1},
+        {"emptied", "", false, 1},
+        {"cut inside the identification", font.substr(0, 20), false, 1},
+        // The identification is whole: the font loads, and what is missing
+        // of it reads as zeros.
+        {"cut after the glyph table", font.substr(0, 600), false, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        write("FONT2", font);
+        Child c = start({"in.txt"});
+        ASSERT_EQ(::write(c.in, " ", 1), 1);
+        ASSERT_TRUE(wait_for(c, kPagePrompt));
+        if (k.remove)
+            fs::remove(dir / "FONT2");
+        else
+            write("FONT2", k.content);
+        ASSERT_EQ(::write(c.in, " ", 1), 1);
+        EXPECT_EQ(finish(c), k.status);
+        const std::string message = "ERROR - Font file not found or invalid: FONT2      ";
+        EXPECT_EQ(c.out_seen.find(message) != std::string::npos, k.status == 1);
+    }
+}
+
+// An invalid command echoes its character. On a terminal a control byte
+// or a byte of the high half shows as its PC glyph, so an escape sequence
+// in a text cannot act on the terminal; elsewhere the byte is as written.
+TEST_F(Faults, TerminalIsShownGlyphsNotControls) {
+    write("in.txt", "\\\x1b[2J\\\x9b\n");
+    Child piped = start({"--batch", "in.txt", "/D"});
+    EXPECT_EQ(finish(piped), 0);
+    EXPECT_NE(piped.out_seen.find("ERROR - Invalid backslash command: "), std::string::npos);
+    EXPECT_NE(piped.out_seen.find("'\\\x1b'"), std::string::npos);
+    EXPECT_NE(piped.out_seen.find("'\\\x9b'"), std::string::npos);
+
+    int master, slave;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    termios raw;
+    tcgetattr(slave, &raw);
+    cfmakeraw(&raw);  // the bytes as the program wrote them
+    tcsetattr(slave, TCSANOW, &raw);
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(126);
+        dup2(slave, 0);
+        dup2(slave, 1);
+        dup2(slave, 2);
+        execl(VLS80_PATH, VLS80_PATH, "--batch", "in.txt", "/D", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(slave);
+    std::string shown;
+    char buf[4096];
+    for (;;) {
+        pollfd p{master, POLLIN, 0};
+        if (poll(&p, 1, 10000) <= 0) break;
+        ssize_t n = ::read(master, buf, sizeof buf);
+        if (n <= 0) break;  // EIO once the program has closed the terminal
+        shown.append(buf, static_cast<std::size_t>(n));
+    }
+    int ws = 0;
+    waitpid(pid, &ws, 0);
+    close(master);
+    EXPECT_EQ(WEXITSTATUS(ws), 0);
+    EXPECT_NE(shown.find("'\\\u2190'"), std::string::npos) << "ESC as a left arrow";
+    EXPECT_NE(shown.find("'\\\u00a2'"), std::string::npos) << "9Bh as a cent sign";
+    EXPECT_EQ(shown.find('\x1b'), std::string::npos);
+    EXPECT_EQ(shown.find('\x9b'), std::string::npos);
+    EXPECT_NE(shown.find("\r\n\a"), std::string::npos) << "CR, LF and BEL keep their effect";
+}
+
+// The platform fails a read of the input after `after` bytes.
+class FailingRead : public vls::FakePlatform {
+  public:
+    std::size_t after = 0;
+    bool handle_read(vls::u16 handle, vls::u8* buffer, vls::u16 count,
+                     vls::u16& bytes_read) override {
+        if (reads_++ >= after) {
+            bytes_read = 0;
+            return false;
+        }
+        return FakePlatform::handle_read(handle, buffer, count, bytes_read);
+    }
+
+  private:
+    std::size_t reads_ = 0;
+};
+
+// A read error is the end of the input: the lines before it are printed,
+// an unfinished one too, and the run ends normally with the file closed.
+TEST(InputReadError, EndsTheInputThere) {
+    struct Case {
+        std::size_t after;
+        const char* printed;
+    } cases[] = {{0, ""}, {4, "abc\n"}, {6, "abc\nde\n"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.after);
+        FailingRead fake;
+        fake.after = k.after;
+        std::vector<unsigned char> font = vls::make_test_font();
+        fake.files["FONT1"] = std::string(font.begin(), font.end());
+        fake.files["IN.TXT"] = "abc\ndef\nghi\n";
+        fake.set_command_tail(" IN.TXT /D");
+        vls::Run run(fake);
+        EXPECT_EQ(vls::run_job(run), 0);
+        EXPECT_EQ(vls::bytes(fake.printer), k.printed);
+        EXPECT_FALSE(fake.handles.at(0).open) << "the input is closed";
+    }
+}
+
+}  // namespace
