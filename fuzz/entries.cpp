@@ -12,6 +12,11 @@
 #include "job/job.h"
 #include "platform/fake_platform.h"
 
+#ifdef VLS_FUZZ_PRINTER
+#include "printer/printer.h"
+#include "printer/render.h"
+#endif
+
 #ifdef VLS_FUZZ_BDF
 #include "bdf.h"
 #include "compile.h"
@@ -155,6 +160,67 @@ void font_file(const std::uint8_t* data, std::size_t size) {
     run_program(fake, tail);
 }
 
+#ifdef VLS_FUZZ_PRINTER
+namespace {
+
+// FNV-1a over the rows of every colour (left out of the coverage
+// instrumentation: it is the same loop for every page).
+std::uint64_t page_digest(const printer::DotPage& dots, int length) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (int ink = 0; ink < printer::kInkCount; ++ink)
+        for (int y = 0; y < std::min(length, dots.height()); ++y)
+            if (const std::uint64_t* row = dots.row(static_cast<printer::Ink>(ink), y))
+                for (int w = 0; w < dots.words_per_row(); ++w)
+                    h = (h ^ row[w] ^ static_cast<std::uint64_t>(y)) * 1099511628211ull;
+    return h;
+}
+
+// Keeps a digest of every page's dots, and renders each one at the lowest
+// resolution when asked (rendering a page costs more than printing it).
+class PageDigests : public printer::PageSink {
+  public:
+    explicit PageDigests(bool render) : render_(render) {}
+    std::vector<std::uint64_t> digests;
+    void page(const printer::DotPage& dots, int number, int length) override {
+        require(number == static_cast<int>(digests.size()) + 1, "pages are numbered 1, 2, ...");
+        require(length > 0, "a page has rows");
+        digests.push_back(page_digest(dots, length));
+        if (!render_) return;
+        printer::RenderOptions options;
+        options.dpi = printer::kMinDpi;
+        printer::render_page(dots, length, dots.width(), options);
+    }
+
+  private:
+    bool render_;
+};
+
+}  // namespace
+
+void printer_stream(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return;
+    const u8 opt = data[0];
+    printer::PrinterOptions options;
+    options.ideal = (opt & 1) != 0;
+    ++data;
+    --size;
+    PageDigests whole((opt & 0x1E) == 0);  // one stream in 16 is rendered too
+    {
+        printer::VirtualPrinter p(whole, options);
+        p.feed(data, size);
+        p.finish();
+    }
+    // The stream cut into two pieces anywhere prints the same pages.
+    const std::size_t cut = size == 0 ? 0 : (std::size_t{data[0]} * 131) % size;
+    PageDigests pieces(false);
+    printer::VirtualPrinter p(pieces, options);
+    p.feed(data, cut);
+    p.feed(data + cut, size - cut);
+    p.finish();
+    require(pieces.digests == whole.digests, "a stream prints the same however it is cut");
+}
+#endif
+
 #ifdef VLS_FUZZ_BDF
 void bdf_file(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
@@ -164,6 +230,9 @@ void bdf_file(const std::uint8_t* data, std::size_t size) {
         require(!error.empty(), "a refused BDF file says why");
         return;
     }
+    // Writing all 256 glyphs out and packing them costs far more than the
+    // reading: one input in 16 (by its last byte) goes through that too.
+    if ((data[size - 1] & 15) != 0) return;
     // What was read is written out again and reads back the same.
     std::array<vlsfont::CellGlyph, 256> again;
     require(vlsfont::read_bdf(vlsfont::write_bdf(glyphs, "fuzz"), again, &error),
@@ -182,9 +251,11 @@ void bdf_file(const std::uint8_t* data, std::size_t size) {
 namespace {
 
 constexpr std::array kTargets = {
-    Target{"program", program_input},
-    Target{"formatter", formatter_input},
+    Target{"program", program_input},  Target{"formatter", formatter_input},
     Target{"font", font_file},
+#ifdef VLS_FUZZ_PRINTER
+    Target{"printer", printer_stream},
+#endif
 #ifdef VLS_FUZZ_BDF
     Target{"bdf", bdf_file},
 #endif

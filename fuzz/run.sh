@@ -5,7 +5,8 @@
 # BUILD/corpus/<target>; it starts from fuzz/seeds/<target>, the kept
 # regressions, the examples, the test fixtures and the fonts. Inputs that
 # crash land in BUILD/artifacts/<target>/; copy each one, once fixed, into
-# fuzz/regressions/<target>/. FUZZ_JOBS (default 4) parallel processes.
+# fuzz/regressions/<target>/. FUZZ_JOBS (default 4) parallel processes;
+# FUZZ_KEEP_GOING=1 goes on fuzzing after a crash (the run still fails).
 set -eu
 build=$1
 seconds=$2
@@ -37,6 +38,15 @@ for t in "$@"; do
     font)
       "$build/fuzz/fuzz_make_seeds" "$build/corpus/font"
       for f in "$root/fonts"/FONT*; do add "$f" font; done ;;
+    printer)
+      for f in "$root/tests/printer"/*.prn; do add "$f" printer '\000'; done
+      for f in $(texts | head -n 20); do
+        for sw in "" /D /F /L; do
+          (cd "$build" && ./vls80 --batch --lpt1=corpus/printer/.prn "$f" $sw > /dev/null 2>&1) &&
+            add "$build/corpus/printer/.prn" printer '\000'
+        done
+      done
+      rm -f "$build/corpus/printer/.prn" ;;
     bdf)
       for f in "$root/fonts"/FONT*; do
         [ -x "$build/tools/vlsfont" ] && "$build/tools/vlsfont" export "$f" -o "$build/corpus/bdf/$(basename "$f").bdf" > /dev/null 2>&1
@@ -44,14 +54,17 @@ for t in "$@"; do
   esac
   case $t in
     font) max_len=14100 ;;
+    printer) max_len=65536 ;;
     bdf) max_len=20000 ;;
     *) max_len=8192 ;;
   esac
   echo "== fuzz $t for ${seconds}s (${jobs} processes)"
   log="$build/artifacts/$t.log"
   set +e
+  keep=""
+  [ "${FUZZ_KEEP_GOING:-0}" = 1 ] && keep="-ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1"
   if [ "$jobs" -gt 1 ]; then
-    "$bin" -fork="$jobs" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=$max_len \
+    "$bin" -fork="$jobs" $keep -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=$max_len \
       -artifact_prefix="$build/artifacts/$t/" "$build/corpus/$t" > "$log" 2>&1
   else
     "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=$max_len \
@@ -60,7 +73,7 @@ for t in "$@"; do
   rc=$?
   set -e
   grep -E '^#[0-9]+' "$log" | tail -n 1
-  if [ $rc -ne 0 ]; then
+  if [ $rc -ne 0 ] || [ -n "$(ls "$build/artifacts/$t")" ]; then
     echo "fuzz $t FAILED (status $rc); see $log and $build/artifacts/$t/" >&2
     grep -E 'ERROR|invariant|SUMMARY|Test unit written' "$log" | head -n 20 >&2
     status=1
