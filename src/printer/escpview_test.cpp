@@ -79,6 +79,22 @@ TEST_F(Escpview, WritesOnePdfWithAPageEachAndTheSameBytesEveryTime) {
     EXPECT_EQ(read(path("p-2.png")), read(path("q-2.png")));
 }
 
+TEST_F(Escpview, PdfTextCanBeFoundAndCopied) {
+    if (std::system("pdftotext -v > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "pdftotext is not installed";
+    write("t.prn",
+          "Dear Sir,\r\n\x1b"
+          "Eyours\x1b"
+          "F truly\r\n");
+    ASSERT_EQ(run("t.prn -o t.pdf"), 0) << err_;
+    ASSERT_EQ(
+        std::system(("pdftotext " + path("t.pdf").string() + " " + path("t.txt").string()).c_str()),
+        0);
+    const std::string got = read(path("t.txt"));
+    EXPECT_NE(got.find("Dear Sir,"), std::string::npos) << got;
+    EXPECT_NE(got.find("yours truly"), std::string::npos) << got;
+}
+
 TEST_F(Escpview, OptionsSetResolutionPaperAndStdin) {
     write("one.prn", kPage);
     struct Case {

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <optional>
 
+#include "printer/cp437.h"
+
 namespace vls::printer {
 
 namespace {
@@ -40,7 +42,8 @@ class PngWriter : public PageWriter {
   public:
     explicit PngWriter(std::string path) : path_(std::move(path)) {}
 
-    bool write(const PageImage& image, double, double, std::string* error) override {
+    bool write(const PageImage& image, double, double, const std::vector<TextMark>&,
+               std::string* error) override {
         ++pages_;
         // The first page waits: its name depends on whether a second follows.
         if (pages_ == 1) {
@@ -87,7 +90,8 @@ class PdfWriter : public PageWriter {
         if (pdf_) cairo_surface_destroy(pdf_);
     }
 
-    bool write(const PageImage& image, double dpi_x, double dpi_y, std::string* error) override {
+    bool write(const PageImage& image, double dpi_x, double dpi_y,
+               const std::vector<TextMark>& text, std::string* error) override {
         const double w = image.width * 72.0 / dpi_x, h = image.height * 72.0 / dpi_y;
         cairo_pdf_surface_set_size(pdf_, w, h);
         // PDF images are grey or colour, not alpha: grey pages go in as RGB,
@@ -110,6 +114,7 @@ class PdfWriter : public PageWriter {
         }
         cairo_surface_t* img = surface_of(*src);
         cairo_t* cr = cairo_create(pdf_);
+        write_text(cr, text);
         cairo_scale(cr, 72.0 / dpi_x, 72.0 / dpi_y);
         cairo_set_source_surface(cr, img, 0, 0);
         cairo_paint(cr);
@@ -137,6 +142,50 @@ class PdfWriter : public PageWriter {
     }
 
   private:
+    // The characters as text under the page image, which hides them: viewers
+    // find and copy the text, and the page looks as printed. Runs of
+    // characters side by side become one string.
+    static void write_text(cairo_t* cr, const std::vector<TextMark>& text) {
+        if (text.empty()) return;
+        cairo_save(cr);
+        cairo_select_font_face(cr, "monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+        cairo_set_font_size(cr, 1.0);
+        cairo_text_extents_t m;
+        cairo_text_extents(cr, "M", &m);
+        const double advance = m.x_advance > 0 ? m.x_advance : 0.6;
+        for (std::size_t i = 0; i < text.size();) {
+            const TextMark& first = text[i];
+            std::string run;
+            std::size_t j = i;
+            for (; j < text.size(); ++j) {
+                const TextMark& t = text[j];
+                if (j > i && (t.y != first.y || t.width != first.width ||
+                              t.height != first.height || t.x != text[j - 1].x + text[j - 1].width))
+                    break;
+                append_utf8(run, kCp437[t.code]);
+            }
+            // A size at which the font's advance is the printer's pitch.
+            cairo_set_font_size(cr, first.width / 10.0 / advance);
+            cairo_move_to(cr, first.x / 10.0, (first.y + first.height * 0.75) / 3.0);
+            cairo_show_text(cr, run.c_str());
+            i = j;
+        }
+        cairo_restore(cr);
+    }
+
+    static void append_utf8(std::string& s, std::uint32_t c) {
+        if (c < 0x80) {
+            s += char(c);
+        } else if (c < 0x800) {
+            s += char(0xC0 | c >> 6);
+            s += char(0x80 | (c & 0x3F));
+        } else {
+            s += char(0xE0 | c >> 12);
+            s += char(0x80 | (c >> 6 & 0x3F));
+            s += char(0x80 | (c & 0x3F));
+        }
+    }
+
     std::string path_;
     cairo_surface_t* pdf_;
     int pages_ = 0;
