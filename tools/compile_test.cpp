@@ -1,6 +1,7 @@
 #include "compile.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -120,6 +121,29 @@ TEST(Vlsfont, RefusesToWriteAFontThatDoesNotFit) {
     std::string message((std::istreambuf_iterator<char>(in)), {});
     EXPECT_NE(message.find("more than the 14037 a font file may have"), std::string::npos)
         << message;
+}
+
+// --help is what a user tries first: the usage on standard output and
+// status 0; a wrong command still gets the usage on standard error.
+TEST(Vlsfont, HelpGoesToStandardOutputAndSucceeds) {
+    struct Case {
+        const char* args;
+        int status;
+        bool usage_on_stdout;
+    };
+    for (const Case& c :
+         {Case{"--help", 0, true}, Case{"-h", 0, true}, Case{"frobnicate", 2, false}}) {
+        SCOPED_TRACE(c.args);
+        std::string out = testing::TempDir() + "vlsfont_help.out";
+        std::string cmd = std::string(VLSFONT_PATH) + " " + c.args + " >" + out + " 2>/dev/null";
+        int raw = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(raw));
+        EXPECT_EQ(WEXITSTATUS(raw), c.status);
+        std::ifstream in(out);
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(text.find("usage: vlsfont build") != std::string::npos, c.usage_on_stdout)
+            << text;
+    }
 }
 
 }  // namespace

@@ -321,6 +321,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string cmd = argv[1];
+    if (cmd == "--help" || cmd == "-h") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (cmd == "build") return cmd_build(argc - 2, argv + 2);
     if (cmd == "show") return cmd_show(argc - 2, argv + 2);
     if (cmd == "check") return cmd_check(argc - 2, argv + 2);
