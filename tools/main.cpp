@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -48,11 +49,24 @@ const char kUsage[] =
     "         (several fonts: SHEET-FONTFILE.png ...); --sample prints one line,\n"
     "         --crop cuts a PNG to the ink\n";
 
+// A directory opens as a stream but fails (throws) at the first read.
 bool read_file(const std::string& path, std::vector<vls::u8>& out) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    try {
+        out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure&) {
+        return false;
+    }
     return true;
+}
+
+// Whether writing `output` would replace the file `input` names.
+bool same_file(const std::string& input, const std::string& output) {
+    std::error_code ec;
+    return std::filesystem::equivalent(input, output, ec);
 }
 
 bool write_file(const std::string& path, const std::string& data) {
@@ -64,6 +78,10 @@ bool write_file(const std::string& path, const std::string& data) {
 int fail(const std::string& message) {
     std::fprintf(stderr, "vlsfont: %s\n", message.c_str());
     return 1;
+}
+
+int refuse_overwrite(const std::string& input, const std::string& output) {
+    return fail(output + ": would overwrite the input " + input);
 }
 
 bool ends_with(const std::string& s, const std::string& tail) {
@@ -124,6 +142,9 @@ int cmd_build(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return 2;
     }
+    if (same_file(source, output)) return refuse_overwrite(source, output);
+    for (const FaceOptions& f : fallbacks)
+        if (same_file(f.path, output)) return refuse_overwrite(f.path, output);
     fallbacks.insert(fallbacks.begin(), primary);
     for (const FaceOptions& f : fallbacks)
         if (f.size <= 0 || f.hscale <= 0 || f.repeat < 1 || f.max_width < 1 ||
@@ -133,9 +154,9 @@ int cmd_build(int argc, char** argv) {
     std::array<CellGlyph, 256> glyphs;
     std::string error;
     if (ends_with(source, ".bdf")) {
-        std::ifstream in(source);
-        if (!in) return fail(source + ": cannot read");
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<vls::u8> bytes;
+        if (!read_file(source, bytes)) return fail(source + ": cannot read");
+        std::string text(bytes.begin(), bytes.end());
         if (!read_bdf(text, glyphs, &error)) return fail(source + ": " + error);
     } else {
         fallbacks[0].path = source;
@@ -260,6 +281,7 @@ int cmd_export(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return 2;
     }
+    if (same_file(input, output)) return refuse_overwrite(input, output);
     FontFile font;
     std::string error;
     if (!load(input, font, &error)) return fail(error);
@@ -301,6 +323,7 @@ int cmd_specimen(int argc, char** argv) {
             std::string base = in.substr(in.find_last_of('/') + 1);
             out = output.substr(0, dot) + "-" + base + output.substr(dot);
         }
+        if (same_file(in, out)) return refuse_overwrite(in, out);
         std::string error;
         if (!write_specimen(in, out, so, &error)) return fail(error);
         std::printf("%s: specimen of %s\n", out.c_str(), in.c_str());
