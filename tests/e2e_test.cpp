@@ -315,7 +315,8 @@ TEST_F(Vls80, InterruptWhileReadingEndsTheInput) {
     int w = open((dir / "pipe").c_str(), O_WRONLY);
     ASSERT_GE(w, 0);
     kill(pid, SIGINT);
-    struct sigaction ignore {}, old {};
+    struct sigaction ignore {
+    }, old{};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGPIPE, &ignore, &old);
