@@ -1,7 +1,7 @@
 #!/bin/sh
 # Regenerates the gallery: each example document printed by vls80 and drawn
-# by the virtual printer, and a specimen sheet of each shipped font, as PNG
-# pages in docs/gallery/, listed in docs/gallery.md.
+# by the virtual printer, and the specimen sheet of each shipped font (from
+# vlsfont specimen), as PNG pages in docs/gallery/, listed in docs/gallery.md.
 #   make-gallery.sh [BUILDDIR]
 set -e
 cd "$(dirname "$0")/.."
@@ -17,6 +17,7 @@ locate() {  # a program of the build tree
 }
 VLS80=$(locate vls80)
 ESCPVIEW=$(locate escpview)
+VLSFONT=$(locate vlsfont)
 out=docs/gallery
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -34,33 +35,6 @@ draw() {
     else
         ls "$out" | grep -E "^$2-[0-9]+\.png$" | sort -t- -k2 -n
     fi
-}
-
-# A specimen sheet in font N: its name, the character chart, a pangram in
-# each pitch and proportional, and the attributes.
-specimen() {
-    pangram="The quick brown fox jumps over the lazy dog. 0123456789"
-    {
-        printf '\\%02d\\WFONT%d\\W\n\n' "$1" "$1"
-        row=2
-        while [ "$row" -le 15 ]; do
-            code=$((row * 16))
-            while [ "$code" -lt $((row * 16 + 16)) ]; do
-                if [ "$code" = 92 ]; then
-                    printf '\\\\ '
-                else
-                    # shellcheck disable=SC2059
-                    printf "\\$(printf %03o "$code") "
-                fi
-                code=$((code + 1))
-            done
-            printf '\n'
-            row=$((row + 1))
-        done
-        printf '\n\\>%s\n\\|%s\n\\<%s\n\\P%s\\>\n\n' "$pangram" "$pangram" "$pangram" "$pangram"
-        printf '\\BBold\\B \\IItalic\\I \\UUnderline\\U \\WWide\\W \\HHalf height\\H x\\^2\\N H\\V2\\NO\n'
-    } > "$tmp/FONT$1.txt"
-    draw "$tmp/FONT$1.txt" "FONT$1"
 }
 
 {
@@ -88,7 +62,8 @@ specimen() {
             echo
             echo "### FONT$n${source:+ (from ${source%.*})}"
             echo
-            for page in $(specimen "$n"); do echo "![FONT$n specimen]($(basename "$out")/$page)"; done
+            "$VLSFONT" specimen --dpi "$DPI" --crop "fonts/FONT$n" -o "$out/FONT$n.png" > /dev/null
+            echo "![FONT$n specimen]($(basename "$out")/FONT$n.png)"
         fi
         n=$((n + 1))
     done

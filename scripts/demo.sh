@@ -11,12 +11,12 @@ if [ ! -f fonts/FONT1 ]; then
   FONTS="--fonts=$BUILD/demo-fonts"
   echo "(no fonts/FONT1 shipped yet: using a block-letter fixture font)"
 fi
-"$BUILD/vls80" --batch $FONTS --lpt1=out/letter.prn examples/letter.txt
+"$BUILD/vls80" --batch $FONTS --lpt1=out/letter.prn --preview=out/letter.pdf examples/letter.txt
+"$BUILD/src/printer/escpview" out/letter.prn -o out/letter.png
 echo
 echo "Printer stream for the sample letter written to out/letter.prn ($(wc -c < out/letter.prn) bytes)."
 echo "Send it to a printer with, for example:  cat out/letter.prn > /dev/usb/lp0"
-VIEW="$BUILD/src/printer/escpview"
-if [ -x "$VIEW" ]; then
-  "$VIEW" out/letter.prn -o out/letter.png
-  echo "The page as the virtual printer prints it: out/letter.png"
-fi
+echo "What a printer would make of it (the virtual printer):"
+echo "  out/letter.pdf"
+for f in out/letter.png out/letter-*.png; do [ -f "$f" ] && echo "  $f"; done
+true

@@ -2,9 +2,12 @@
 // exact console bytes, printer bytes and exit status.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -239,6 +242,20 @@ TEST_F(Vls80, PrinterDestinations) {
     }
 }
 
+TEST_F(Vls80, PreviewThroughTheVirtualPrinter) {
+    write("in.txt", "abc\n");
+    Result r = run({"--lpt1=out.prn", "--preview=p.png", "in.txt", "/D"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(read("out.prn"), "abc\n") << "the destination still gets the bytes";
+    EXPECT_TRUE(exists("p.png"));
+    EXPECT_NE(r.err.find("preview of 1 page: p.png"), std::string::npos) << r.err;
+
+    Result bad = run({"--preview=p.tiff", "in.txt", "/D"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("must end in .pdf or .png"), std::string::npos) << bad.err;
+    EXPECT_FALSE(exists("lpt1.prn")) << "nothing runs";
+}
+
 TEST_F(Vls80, RecordServicesUnderAnOldSystemVersion) {
     write("in.txt", "old\n");
     const std::vector<std::string> old{"VLS80_DOS_VERSION=1.25"};
@@ -299,6 +316,75 @@ TEST_F(Vls80, InterruptWhileReadingEndsTheInput) {
     EXPECT_EQ(r.out, kPrompt + kDefault);
     EXPECT_FALSE(exists("lpt1.prn"));
     EXPECT_EQ(r.status, 130);
+}
+
+// Reads from fd until `what` has been seen (false at the end of output).
+bool read_until(int fd, std::string& seen, const std::string& what) {
+    while (seen.find(what) == std::string::npos) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 10000) <= 0) return false;
+        char buf[4096];
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n <= 0) return false;
+        seen.append(buf, static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+TEST_F(Vls80, OnATerminalCtrlZHandsTheShellACookedTerminal) {
+    write("in.txt", "abc\n");
+    int master = -1;
+    pid_t shell = forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(shell, 0);
+    if (shell == 0) {
+        // A small job-control shell: the program runs as its foreground job;
+        // when it stops the shell reports the terminal mode and continues it.
+        if (chdir(dir.c_str()) != 0) _exit(126);
+        signal(SIGTTOU, SIG_IGN);
+        pid_t job = fork();
+        if (job == 0) {
+            setpgid(0, 0);
+            tcsetpgrp(0, getpgrp());
+            signal(SIGTTOU, SIG_DFL);
+            execl(VLS80_PATH, "vls80", "in.txt", "/D", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        setpgid(job, job);
+        for (;;) {
+            int ws = 0;
+            if (waitpid(job, &ws, WUNTRACED) < 0) _exit(125);
+            if (!WIFSTOPPED(ws)) _exit(WIFEXITED(ws) ? WEXITSTATUS(ws) : 124);
+            tcsetpgrp(0, getpgrp());
+            termios t;
+            tcgetattr(0, &t);
+            const char* report = (t.c_lflag & ICANON) != 0 ? "{cooked}" : "{raw}";
+            if (::write(1, report, std::strlen(report)) < 0) _exit(123);
+            tcsetpgrp(0, job);
+            kill(job, SIGCONT);
+        }
+    }
+    std::string seen;
+    ASSERT_TRUE(read_until(master, seen, "Press any key to continue"));
+    ASSERT_EQ(::write(master, "\x1a", 1), 1);
+    ASSERT_TRUE(read_until(master, seen, "}"));
+    EXPECT_NE(seen.find("{cooked}"), std::string::npos);
+    // Once continued the program takes keys raw again: one key, no Enter.
+    termios t;
+    for (int i = 0; i < 1000; ++i) {
+        tcgetattr(master, &t);
+        if ((t.c_lflag & ICANON) == 0) break;
+        usleep(10000);
+    }
+    EXPECT_EQ(t.c_lflag & (ICANON | ECHO), 0u);
+    ASSERT_EQ(::write(master, "k", 1), 1);
+    read_until(master, seen, "\x01");  // to the end of the output
+    int ws = 0;
+    waitpid(shell, &ws, 0);
+    EXPECT_TRUE(WIFEXITED(ws) && WEXITSTATUS(ws) == 0) << seen;
+    EXPECT_EQ(read("lpt1.prn"), "abc\n");
+    tcgetattr(master, &t);
+    EXPECT_NE(t.c_lflag & ICANON, 0u) << "terminal restored at the end";
+    close(master);
 }
 
 }  // namespace

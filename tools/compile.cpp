@@ -61,7 +61,8 @@ bool compile(const BuildOptions& o, Compiled& out, std::string* error) {
         }
         for (std::size_t k = 0; k < faces.size() && !have[c]; ++k) {
             std::string note;
-            auto g = faces[k]->render(cp437_unicode(c), &note);
+            char32_t key = faces[k]->unicode() ? cp437_unicode(c) : static_cast<char32_t>(c);
+            auto g = faces[k]->render(key, &note);
             if (!g || !g->has_ink()) continue;
             out.glyphs[c] = *g;
             have[c] = true;

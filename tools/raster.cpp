@@ -13,6 +13,7 @@ namespace vlsfont {
 struct Face::Impl {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
+    bool unicode = true;
     ~Impl() {
         if (face) FT_Done_Face(face);
         if (library) FT_Done_FreeType(library);
@@ -97,6 +98,10 @@ Face::Face(const FaceOptions& options, std::unique_ptr<Impl> impl)
     : options_(options), impl_(std::move(impl)) {}
 Face::~Face() = default;
 
+bool Face::unicode() const {
+    return impl_->unicode;
+}
+
 std::unique_ptr<Face> Face::open(const FaceOptions& options, std::string* error) {
     auto impl = std::make_unique<Impl>();
     if (FT_Init_FreeType(&impl->library)) {
@@ -113,7 +118,12 @@ std::unique_ptr<Face> Face::open(const FaceOptions& options, std::string* error)
             return nullptr;
         }
     }
-    FT_Select_Charmap(impl->face, FT_ENCODING_UNICODE);
+    // Fonts without a Unicode map (a BDF in code page 437) are read by their
+    // own codes.
+    if (FT_Select_Charmap(impl->face, FT_ENCODING_UNICODE) != 0) {
+        impl->unicode = false;
+        if (impl->face->num_charmaps > 0) FT_Set_Charmap(impl->face, impl->face->charmaps[0]);
+    }
     return std::unique_ptr<Face>(new Face(options, std::move(impl)));
 }
 

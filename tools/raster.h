@@ -30,6 +30,9 @@ class Face {
     // `note` gets a remark when the glyph was squeezed or clipped.
     std::optional<CellGlyph> render(char32_t u, std::string* note) const;
     const FaceOptions& options() const { return options_; }
+    // False for a font mapped by its own codes: render() then takes code page
+    // 437 codes.
+    bool unicode() const;
 
   private:
     struct Impl;

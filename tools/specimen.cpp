@@ -126,8 +126,9 @@ bool write_specimen(const std::string& font_path, const std::string& out, const 
     if (!font.problems.empty()) return fail(font_path + ": " + font.problems[0]);
     CellGlyph h = from_record(*font.records['H']);
     bool tall = h.top() < kMainRow - 6;
-    // Faces for pitch 14 carry twice the columns they print.
-    bool condensed = font.records['M']->width > 24 || font.records['W']->width > 24;
+    // Faces for pitch 14 carry twice the columns they print: their box
+    // glyphs are 28 columns wide.
+    bool condensed = font.records[0xC4]->width > 24;
 
     std::error_code ec;
     fs::path dir = fs::temp_directory_path(ec) / ("vlsfont-specimen-" + std::to_string(getpid()));

@@ -182,6 +182,41 @@ TEST(Filling, DoubleWidthMessagesAndHyphens) {
     EXPECT_EQ(g.fake.console, "");
     EXPECT_EQ(string_of(g.run.formatter.fill_line), "\\Wabcd\\W ");
     EXPECT_EQ(g.run.formatter.fill_width, 9);
+
+    FormatterRun h;
+    h.lines("\\Wab-\ncd\\W\n");
+    EXPECT_EQ(h.fake.console, "");
+    EXPECT_EQ(string_of(h.run.formatter.fill_line), "\\Wab-cd\\W ");
+    EXPECT_EQ(h.run.formatter.fill_width, 11);  // the hyphen keeps its two cells
+}
+
+TEST(Filling, NextWord) {
+    struct Case {
+        const char* line;
+        i16 start;
+        const char* word;
+        i16 next;  // 0: the line's NUL follows the word
+        u8 soft, hard;
+    };
+    const Case cases[] = {
+        {" \t\nab cd\n", 1, "ab", 6, 0, 0},
+        {"co\\-op\n", 1, "co-", 5, 1, 0},
+        {"well-known\n", 1, "well-", 6, 0, 1},
+        {"a\\\\-b\n", 1, "a\\-", 5, 1, 0},  // "\\-" is a soft hyphen even after a backslash
+        {"- x\n", 1, "-", 2, 0, 1},
+        {"ab\n", 3, "", 0, 0, 0},
+        {"ab", 1, "ab", 3, 0, 0},  // a word that runs into the NUL is still taken
+    };
+    for (const Case& c : cases) {
+        FormatterRun f;
+        auto line = text_of(c.line);
+        WordBuffer word{};
+        word.fill(0xA5);
+        EXPECT_EQ(next_word(f.run, line, c.start, word), c.next) << c.line;
+        EXPECT_EQ(string_of(word), c.word) << c.line;
+        EXPECT_EQ(f.run.formatter.word_soft_hyphen, c.soft) << c.line;
+        EXPECT_EQ(f.run.formatter.word_hard_hyphen, c.hard) << c.line;
+    }
 }
 
 // A line full of commands (characters without width) is broken by the buffer

@@ -123,6 +123,9 @@ TEST(Headers, PageNumbers) {
     EXPECT_EQ(string_of(digits), "8888");
     EXPECT_EQ(format_number(0, digits, 1), 2);
     EXPECT_EQ(string_of(digits), "0");
+    // A page number that has wrapped past 32767 keeps its sign.
+    EXPECT_EQ(format_number(-32768, digits, 1), 7);
+    EXPECT_EQ(string_of(digits), "-32768");
 }
 
 TEST(Headers, StoreRoomRule) {

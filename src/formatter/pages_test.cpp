@@ -72,6 +72,13 @@ TEST(Pages, BreaksSkipsAndNumbers) {
         // ".PN" ends the open page and numbers the next.
         {"a\n.PN 7\nb\n.PN\nc\n", "a\n\n\n  1\nb\n\n\n  7\nc\n\n\n  8\n"},
         {".PN 12\na\n.PN 123\nb\n", "a\n\n\n 12\nb\n\n\n 123\n"},
+        // ".PA" and ".CP" while no page is open (just after ".PN", or at the
+        // start) print a page with an empty body.
+        {"a\n.PN\n.PA\nb\n", "a\n\n\n  1\n\n\n\n  2\nb\n\n\n  3\n"},
+        {".CP 9\nb\n", "\n\n\n  1\nb\n\n\n  2\n"},
+        // Words pending after a page has ended open a page of their own when
+        // ".PN" ends it; the default then counts on from that page.
+        {"a\nb\nc\n.WW\nwords\n.PN\nx\n", "a\nb\nc\n  1\nwords\n\n\n  2\nx\n\n\n  3\n"},
     };
     for (const Case& c : cases) {
         FormatterRun f;

@@ -12,6 +12,7 @@
 #include "job/startup_panel.h"
 #include "platform/name_field.h"
 #include "platform/posix_platform.h"
+#include "printer/preview.h"
 
 namespace vls {
 
@@ -34,6 +35,9 @@ constexpr char kHelp[] =
     "          where a port's bytes go: a file, a device such as /dev/usb/lp0,\n"
     "          or - for standard output (default lpt1.prn ... lpt3.prn here)\n"
     "  --fonts=DIR   also look for font files (FONT0 ... FONT31) in DIR\n"
+    "  --preview=OUT.pdf, --preview=OUT.png\n"
+    "          also print the stream on a virtual printer into OUT: one PDF, or\n"
+    "          one PNG a page (OUT-1.png, OUT-2.png ... for several pages)\n"
     "  --batch       draw nothing on the screen and never wait for a key\n"
     "  --utf8        the input file is UTF-8 (turned into code page 437)\n"
     "  --progress, --no-progress\n"
@@ -111,6 +115,8 @@ bool parse_host_options(int argc, char** argv, HostOptions& o, std::string& erro
             o.progress = a == "--progress";
         } else if (starts_with(a, "--fonts=")) {
             o.fonts_dir = std::string(a.substr(8));
+        } else if (starts_with(a, "--preview=")) {
+            o.preview = std::string(a.substr(10));
         } else if (a.size() > 7 && starts_with(a, "--lpt") && a[5] >= '1' && a[5] <= '3' &&
                    a[6] == '=') {
             o.lpt[a[5] - '1'] = std::string(a.substr(7));
@@ -122,6 +128,7 @@ bool parse_host_options(int argc, char** argv, HostOptions& o, std::string& erro
     for (const auto& d : o.lpt)
         if (d && d->empty()) error = "an empty printer destination";
     if (o.fonts_dir && o.fonts_dir->empty()) error = "an empty font folder";
+    if (o.preview && o.preview->empty()) error = "an empty preview file";
     return error.empty();
 }
 
@@ -228,8 +235,17 @@ int host_main(int argc, char** argv) {
         return 2;
     }
     ProgressPlatform platform(std::move(config), o.progress);
-    // Observers of the printer stream (a preview of the pages) attach here:
-    // platform.set_printer_observer(...).
+    // The preview sees the bytes of every port as they are written out.
+    std::unique_ptr<printer::Preview> preview;
+    if (o.preview) {
+        preview = printer::Preview::open(*o.preview, {}, &error);
+        if (!preview) {
+            std::fprintf(stderr, "vls80: --preview: %s\n", error.c_str());
+            return 2;
+        }
+        platform.set_printer_observer(
+            [&preview](u16, const u8* data, std::size_t n) { preview->feed(data, n); });
+    }
     int status = 0;
     try {
         auto run = std::make_unique<Run>(platform);
@@ -243,6 +259,17 @@ int host_main(int argc, char** argv) {
         return 1;
     }
     platform.finish();
+    if (preview) {
+        platform.printer_flush();
+        if (!preview->finish(&error)) {
+            std::fprintf(stderr, "vls80: --preview: %s\n", error.c_str());
+            return status != 0 ? status : 1;
+        }
+        const auto& files = preview->files();
+        std::fprintf(stderr, "vls80: preview of %d page%s: %s%s\n", preview->pages(),
+                     preview->pages() == 1 ? "" : "s", files.front().c_str(),
+                     files.size() > 1 ? (" ... " + files.back()).c_str() : "");
+    }
     // A run ended by a signal says which (130 SIGINT, 143 SIGTERM, 129
     // SIGHUP); one that ended with an ERROR message keeps its 1.
     if (int sig = platform.end_signal(); sig != 0 && status != 1) status = 128 + sig;

@@ -16,6 +16,7 @@ namespace vls {
 struct HostOptions {
     std::array<std::optional<std::string>, 3> lpt;  // --lptN=DEST
     std::optional<std::string> fonts_dir;           // --fonts=DIR
+    std::optional<std::string> preview;             // --preview=OUT.pdf|OUT.png
     bool batch = false;
     bool utf8 = false;
     bool help = false;

@@ -78,7 +78,7 @@ TEST(Host, Options) {
     EXPECT_TRUE(o.batch && o.utf8);
     EXPECT_EQ(o.words, (std::vector<std::string>{"in.txt", "--lpt1=x", "/D"}));
 
-    for (const char* bad : {"--lpt4=x", "--lpt1=", "--fonts=", "--nope", "--lpt1"}) {
+    for (const char* bad : {"--lpt4=x", "--lpt1=", "--fonts=", "--nope", "--lpt1", "--preview="}) {
         const char* args[] = {"vls80", bad};
         HostOptions p;
         EXPECT_FALSE(parse_host_options(2, const_cast<char**>(args), p, error)) << bad;

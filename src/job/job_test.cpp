@@ -171,12 +171,12 @@ TEST(JobInput, NameTakenFromTheTail) {
 }
 
 TEST(JobInput, HostGivenNameIsOpenedWhole) {
-    Machine m(" \\dir\\my", "hi\n");
+    // The tail holds a shortened form; the host's word is opened, its
+    // trailing colon dropped.
+    Machine m(" \\dir\\my /D");
     std::string name = "dir/my file.txt:";
     m.fake.cmd.input_name = reinterpret_cast<const u8*>(name.c_str());
     m.fake.files["dir/my file.txt"] = "hi\n";
-    m.fake.set_command_tail(" \\dir\\my /D");
-    m.fake.cmd.input_name = reinterpret_cast<const u8*>(name.c_str());
     m.go();
     EXPECT_EQ(m.fake.opened.back(), "dir/my file.txt");
     EXPECT_EQ(m.printed(), "hi\n");

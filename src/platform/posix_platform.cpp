@@ -36,6 +36,7 @@ volatile std::sig_atomic_t g_interrupt = 0;
 volatile std::sig_atomic_t g_end_signal = 0;
 int g_tty_fd = -1;
 termios g_saved_tty;
+termios g_raw_tty;
 
 void restore_tty() {
     if (g_tty_fd >= 0) tcsetattr(g_tty_fd, TCSANOW, &g_saved_tty);
@@ -67,6 +68,25 @@ void on_fatal(int sig) {
 }
 
 constexpr int kFatalSignals[] = {SIGQUIT};
+
+// Ctrl-Z: the shell gets its terminal back while the program is stopped,
+// and raw keys again when it goes on.
+void on_stop(int) {
+    restore_tty();
+    std::signal(SIGTSTP, SIG_DFL);
+    // The handler's own signal is blocked while it runs: unblock it so that
+    // the stop happens here and now.
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    std::raise(SIGTSTP);  // stops here until continued
+    struct sigaction sa {};
+    sa.sa_handler = on_stop;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGTSTP, &sa, nullptr);
+    if (g_tty_fd >= 0) tcsetattr(g_tty_fd, TCSANOW, &g_raw_tty);
+}
 
 bool write_all(int fd, const void* data, std::size_t size) {
     const char* p = static_cast<const char*>(data);
@@ -263,11 +283,13 @@ PosixPlatform::PosixPlatform(PosixConfig config) : config_(std::move(config)) {
         g_tty_fd = config_.in_fd;
         sa.sa_handler = on_fatal;
         for (int sig : kFatalSignals) sigaction(sig, &sa, nullptr);
-        termios raw = g_saved_tty;
-        raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-        raw.c_cc[VMIN] = 1;
-        raw.c_cc[VTIME] = 0;
-        tcsetattr(config_.in_fd, TCSANOW, &raw);
+        sa.sa_handler = on_stop;
+        sigaction(SIGTSTP, &sa, nullptr);
+        g_raw_tty = g_saved_tty;
+        g_raw_tty.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+        g_raw_tty.c_cc[VMIN] = 1;
+        g_raw_tty.c_cc[VTIME] = 0;
+        tcsetattr(config_.in_fd, TCSANOW, &g_raw_tty);
     }
 }
 
@@ -283,6 +305,7 @@ void PosixPlatform::finish() {
         restore_tty();
         g_tty_fd = -1;
         for (int sig : kFatalSignals) std::signal(sig, SIG_DFL);
+        std::signal(SIGTSTP, SIG_DFL);
     }
     for (int sig : kEndSignals) std::signal(sig, SIG_DFL);
 }

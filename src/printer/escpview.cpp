@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     }
     if (input.empty() || output.empty()) {
         std::fputs(kUsage, stderr);
-        return 2;
+        return 1;
     }
 
     std::FILE* in = input == "-" ? stdin : std::fopen(input.c_str(), "rb");

@@ -7,6 +7,7 @@
 
 #include "printer/image_diff.h"
 #include "printer/preview.h"
+#include "printer/test_support.h"
 
 namespace vls::printer {
 namespace {
@@ -19,8 +20,8 @@ class Golden : public testing::TestWithParam<const char*> {};
 
 TEST_P(Golden, PagesMatchPixelForPixel) {
     const std::string name = GetParam();
-    const fs::path out = fs::path(testing::TempDir()) / ("golden_" + name);
-    fs::create_directories(out);
+    const fs::path out = make_temp_dir("golden_" + name + "_");
+    ASSERT_FALSE(out.empty());
     PreviewOptions options;
     options.render.dpi = 180;  // as regenerate.sh
     std::string error;
@@ -50,6 +51,7 @@ TEST_P(Golden, PagesMatchPixelForPixel) {
             ++goldens;
     }
     EXPECT_EQ(int(preview->files().size()), goldens);
+    if (!HasFailure()) fs::remove_all(out);  // else keep the difference images
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, Golden,

@@ -191,7 +191,8 @@ PageImage render_page(const DotPage& page, int length, int paper_width,
                 const std::uint8_t* cv = cover.data() + std::size_t(r) * cw + kPad;
                 std::uint8_t* out = img.data.data() + std::size_t(strip + r) * img.stride;
                 if (!img.colour) {
-                    for (int x = 0; x < img.width; ++x) out[x] = mix(out[x], cv[x], 0);
+                    // Black alone on white paper.
+                    for (int x = 0; x < img.width; ++x) out[x] = std::uint8_t(255 - cv[x]);
                     continue;
                 }
                 for (int x = 0; x < img.width; ++x) {

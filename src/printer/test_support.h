@@ -2,8 +2,12 @@
 // byte-string builder for ESC/P streams.
 #pragma once
 
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -23,6 +27,14 @@ class KeepPages : public PageSink {
     void page(const DotPage& dots, int, int length) override { pages.push_back({dots, length}); }
     std::vector<KeptPage> pages;
 };
+
+// A new empty folder of its own under the test's temporary folder: other
+// checkouts on the machine may run the same tests at the same time.
+inline std::filesystem::path make_temp_dir(const std::string& prefix) {
+    std::string templ = (std::filesystem::path(testing::TempDir()) / (prefix + "XXXXXX")).string();
+    if (!mkdtemp(templ.data())) return {};
+    return templ;
+}
 
 using Bytes = std::vector<std::uint8_t>;
 

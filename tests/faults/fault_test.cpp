@@ -359,7 +359,8 @@ TEST_F(Faults, FontChangedBetweenTwoUses) {
         bool remove;
         int status;
     } cases[] = {
-        {"removed", "", true, 1},
+        // Removed from the current folder, the shipped FONT2 is found instead.
+        {"removed", "", true, 0},
         {"emptied", "", false, 1},
         {"cut inside the identification", font.substr(0, 20), false, 1},
         // The identification is whole: the font loads, and what is missing

@@ -20,9 +20,15 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" > "$tmp/apt.log" 2>
     { cat "$tmp/apt.log"; exit 1; }
 
 fail=0
-for f in /usr/bin/vls80 /usr/share/vls80/FONT1 /usr/lib/cups/filter/vls80-cups \
-    /usr/share/ppd/vls80/vls80.ppd /usr/share/man/man1/vls80.1 /usr/share/man/man7/vls80.7; do
+for f in /usr/bin/vls80 /usr/bin/escpview /usr/bin/vlsfont /usr/share/vls80/FONT1 \
+    /usr/share/vls80/FONT31 /usr/lib/cups/filter/vls80-cups /usr/share/ppd/vls80/vls80.ppd; do
     [ -e "$f" ] || { echo "not installed: $f"; fail=1; }
+done
+# The manual pages are looked for in the package, since a system may be set
+# up to leave them out.
+dpkg-deb -c "$deb" > "$tmp/contents"
+for f in man1/vls80.1 man1/escpview.1 man1/vlsfont.1 man7/vls80.7; do
+    grep -q "/usr/share/man/$f\$" "$tmp/contents" || { echo "not packed: $f"; fail=1; }
 done
 
 cp examples/letter.txt "$tmp/"
@@ -36,8 +42,15 @@ elif grep -q -- '--preview' help.txt; then
 else
     vls80 --batch --lpt1=out.prn letter.txt < /dev/null || { echo "vls80 failed"; fail=1; }
     [ -s out.prn ] || { echo "nothing printed"; fail=1; }
+    escpview out.prn -o out.pdf || { echo "escpview failed"; fail=1; }
+    head -c 5 out.pdf | grep -q '%PDF-' || { echo "no PDF written"; fail=1; }
     echo "printed letter.txt to $(wc -c < out.prn) bytes of printer stream"
 fi
+# The installed CUPS filter runs the installed program.
+/usr/lib/cups/filter/vls80-cups 1 user letter 1 "" letter.txt > filter.prn 2> filter.log ||
+    { cat filter.log; fail=1; }
+vls80 --batch --lpt1=- letter.txt LPT1 /Q < /dev/null > direct.prn 2> /dev/null
+cmp -s filter.prn direct.prn || { echo "the installed filter prints differently"; fail=1; }
 cd - > /dev/null
 
 DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq vls80 > /dev/null
