@@ -359,8 +359,7 @@ TEST_F(Faults, FontChangedBetweenTwoUses) {
         bool remove;
         int status;
     } cases[] = {
-        // Removed from the current folder, the shipped FONT2 is found instead.
-        {"removed", "", true, 0},
+        {"removed", "", true, 1},
         {"emptied", "", false, 1},
         {"cut inside the identification", font.substr(0, 20), false, 1},
         // The identification is whole: the font loads, and what is missing
