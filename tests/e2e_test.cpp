@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -304,14 +305,26 @@ TEST_F(Vls80, OwnOptions) {
 TEST_F(Vls80, InterruptWhileReadingEndsTheInput) {
     // The program opens the input (a pipe) after setting up its signal
     // handling, so once the pipe is open for writing the interrupt is
-    // caught; it ends the input after the next byte read.
+    // caught. Either it comes before the program's first read, and ends the
+    // input after the first byte read, or it breaks off the read that waits
+    // for the pipe, and the program ends and closes the pipe, possibly before
+    // the write below: that write may then fail with EPIPE, which must not
+    // kill this test with SIGPIPE. Both ways nothing is printed.
     ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
     pid_t pid = start({"pipe", "/D"});
     int w = open((dir / "pipe").c_str(), O_WRONLY);
     ASSERT_GE(w, 0);
     kill(pid, SIGINT);
-    ASSERT_EQ(::write(w, "ab\ncd\n", 6), 6);
+    struct sigaction ignore {
+    }, old{};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, &old);
+    ssize_t n = ::write(w, "ab\ncd\n", 6);
+    int write_errno = errno;
     close(w);
+    sigaction(SIGPIPE, &old, nullptr);
+    EXPECT_TRUE(n == 6 || (n < 0 && write_errno == EPIPE)) << n << " " << write_errno;
     Result r = wait(pid);
     EXPECT_EQ(r.out, kPrompt + kDefault);
     EXPECT_FALSE(exists("lpt1.prn"));

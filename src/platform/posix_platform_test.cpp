@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace vls {
 namespace {
@@ -261,6 +264,38 @@ TEST_F(PosixPlatformTest, KeyWaitsWithoutATerminal) {
     EXPECT_FALSE(p.key_waiting());
     std::raise(SIGINT);
     EXPECT_EQ(p.console_input_no_echo(), 3);
+}
+
+TEST_F(PosixPlatformTest, InterruptEndsAWaitForInputWheneverItComes) {
+    // A key wait on a pipe and a read of a FIFO that get no input: an
+    // interrupt from another thread, before the wait or during it, ends it.
+    int keys[2];
+    ASSERT_EQ(pipe(keys), 0);
+    ASSERT_EQ(mkfifo("fifo", 0600), 0);
+    int writer = open("fifo", O_RDWR);  // keeps the FIFO open with no data
+    ASSERT_GE(writer, 0);
+    close(config.in_fd);
+    config.in_fd = keys[0];
+    PosixPlatform p(config);
+    u16 h = 0;
+    ASSERT_TRUE(p.handle_open(reinterpret_cast<const u8*>("fifo"), h));
+    pthread_t waiting = pthread_self();
+    auto interrupt = [waiting] { pthread_kill(waiting, SIGINT); };
+
+    std::thread t1(interrupt);
+    EXPECT_EQ(p.console_input_no_echo(), 3);
+    t1.join();
+
+    std::thread t2(interrupt);
+    u8 b = 0;
+    u16 got = 0;
+    p.handle_read(h, &b, 1, got);
+    t2.join();
+    EXPECT_EQ(got, 0) << "the input ends";
+    EXPECT_TRUE(p.key_waiting()) << "and the reading loop sees the Ctrl-C";
+    EXPECT_EQ(p.read_key(), 3);
+    close(writer);
+    close(keys[1]);
 }
 
 TEST_F(PosixPlatformTest, BatchNeverReadsKeys) {

@@ -33,6 +33,7 @@ bool DotPage::empty() const {
 }
 
 void DotPage::scroll(int rows) {
+    text_.clear();
     rows = std::clamp(rows, 0, height_);
     const std::size_t moved = std::size_t(height_ - rows) * words_;
     for (auto& plane : planes_) {

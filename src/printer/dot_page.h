@@ -18,8 +18,19 @@ inline constexpr int kXPer240 = 3;     // one 1/240-inch column in 1/720 units
 // Ribbon colours as ESC r numbers them.
 enum Ink : int { kBlack, kMagenta, kCyan, kViolet, kYellow, kOrange, kGreen, kInkCount };
 
+// A character printed from the built-in set, for the text layer of a PDF.
+struct TextMark {
+    int x;       // left edge [1/720 in]
+    int y;       // top of the cell [1/216 in]
+    int width;   // advance [1/720 in]
+    int height;  // cell height [1/216 in]
+    std::uint8_t code;
+};
+
 class DotPage {
   public:
+    static constexpr std::size_t kMaxText = 16384;  // marks a page keeps
+
     DotPage(int width, int height);  // [1/720 in], [1/216 in]
 
     int width() const { return width_; }
@@ -39,8 +50,14 @@ class DotPage {
         return planes_[ink].empty() ? nullptr : planes_[ink].data() + std::size_t(y) * words_;
     }
 
-    // Starts the next page: rows from `rows` on move to the top, the rest is
-    // cleared (dots that ran over the form boundary continue there).
+    // Notes a printed character; beyond kMaxText (overprinting) they are dropped.
+    void add_text(const TextMark& mark) {
+        if (text_.size() < kMaxText) text_.push_back(mark);
+    }
+    const std::vector<TextMark>& text() const { return text_; }
+
+    // Starts the next page (its text marks are this page's alone): rows from `rows` on move to the
+    // top, the rest is cleared (dots that ran over the form boundary continue there).
     void scroll(int rows);
 
   private:
@@ -48,6 +65,7 @@ class DotPage {
     int height_;
     int words_;
     std::array<std::vector<std::uint64_t>, kInkCount> planes_;
+    std::vector<TextMark> text_;
 };
 
 }  // namespace vls::printer

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <optional>
 
+#include "printer/cp437.h"
+
 namespace vls::printer {
 
 namespace {
@@ -40,7 +42,8 @@ class PngWriter : public PageWriter {
   public:
     explicit PngWriter(std::string path) : path_(std::move(path)) {}
 
-    bool write(const PageImage& image, double, double, std::string* error) override {
+    bool write(const PageImage& image, double, double, const std::vector<TextMark>&,
+               std::string* error) override {
         ++pages_;
         // The first page waits: its name depends on whether a second follows.
         if (pages_ == 1) {
@@ -85,9 +88,11 @@ class PdfWriter : public PageWriter {
     PdfWriter(std::string path, cairo_surface_t* surface) : path_(std::move(path)), pdf_(surface) {}
     ~PdfWriter() override {
         if (pdf_) cairo_surface_destroy(pdf_);
+        if (font_) cairo_font_face_destroy(font_);
     }
 
-    bool write(const PageImage& image, double dpi_x, double dpi_y, std::string* error) override {
+    bool write(const PageImage& image, double dpi_x, double dpi_y,
+               const std::vector<TextMark>& text, std::string* error) override {
         const double w = image.width * 72.0 / dpi_x, h = image.height * 72.0 / dpi_y;
         cairo_pdf_surface_set_size(pdf_, w, h);
         // PDF images are grey or colour, not alpha: grey pages go in as RGB,
@@ -110,6 +115,7 @@ class PdfWriter : public PageWriter {
         }
         cairo_surface_t* img = surface_of(*src);
         cairo_t* cr = cairo_create(pdf_);
+        write_text(cr, text);
         cairo_scale(cr, 72.0 / dpi_x, 72.0 / dpi_y);
         cairo_set_source_surface(cr, img, 0, 0);
         cairo_paint(cr);
@@ -137,8 +143,78 @@ class PdfWriter : public PageWriter {
     }
 
   private:
+    // The characters as text under the page image, which hides them: viewers
+    // find and copy the text, and the page looks as printed. Runs of
+    // characters side by side become one string.
+    // The font is one of our own, each glyph one em wide and a speck of ink
+    // (cairo leaves out text that draws nothing): no system font is looked
+    // up or embedded, and the image covers the specks.
+    void write_text(cairo_t* cr, const std::vector<TextMark>& text) {
+        if (text.empty()) return;
+        if (!font_) font_ = make_blank_font();
+        cairo_save(cr);
+        cairo_set_font_face(cr, font_);
+        for (std::size_t i = 0; i < text.size();) {
+            const TextMark& first = text[i];
+            std::string run;
+            std::size_t j = i;
+            for (; j < text.size(); ++j) {
+                const TextMark& t = text[j];
+                if (j > i && (t.y != first.y || t.width != first.width ||
+                              t.height != first.height || t.x != text[j - 1].x + text[j - 1].width))
+                    break;
+                append_utf8(run, kCp437[t.code]);
+            }
+            cairo_set_font_size(cr, first.width / 10.0);  // one em is the advance
+            cairo_move_to(cr, first.x / 10.0, (first.y + first.height * 0.75) / 3.0);
+            cairo_show_text(cr, run.c_str());
+            i = j;
+        }
+        cairo_restore(cr);
+    }
+
+    static cairo_font_face_t* make_blank_font() {
+        cairo_font_face_t* face = cairo_user_font_face_create();
+        cairo_user_font_face_set_init_func(
+            face, [](cairo_scaled_font_t*, cairo_t*, cairo_font_extents_t* e) {
+                e->ascent = 0.75;
+                e->descent = 0.25;
+                e->height = 1.0;
+                e->max_x_advance = 1.0;
+                e->max_y_advance = 0.0;
+                return CAIRO_STATUS_SUCCESS;
+            });
+        cairo_user_font_face_set_unicode_to_glyph_func(
+            face, [](cairo_scaled_font_t*, unsigned long unicode, unsigned long* glyph) {
+                *glyph = unicode;
+                return CAIRO_STATUS_SUCCESS;
+            });
+        cairo_user_font_face_set_render_glyph_func(
+            face, [](cairo_scaled_font_t*, unsigned long, cairo_t* cr, cairo_text_extents_t* e) {
+                cairo_rectangle(cr, 0.0, -0.01, 0.01, 0.01);
+                cairo_fill(cr);
+                e->x_advance = 1.0;
+                return CAIRO_STATUS_SUCCESS;
+            });
+        return face;
+    }
+
+    static void append_utf8(std::string& s, std::uint32_t c) {
+        if (c < 0x80) {
+            s += char(c);
+        } else if (c < 0x800) {
+            s += char(0xC0 | c >> 6);
+            s += char(0x80 | (c & 0x3F));
+        } else {
+            s += char(0xE0 | c >> 12);
+            s += char(0x80 | (c >> 6 & 0x3F));
+            s += char(0x80 | (c & 0x3F));
+        }
+    }
+
     std::string path_;
     cairo_surface_t* pdf_;
+    cairo_font_face_t* font_ = nullptr;
     int pages_ = 0;
 };
 

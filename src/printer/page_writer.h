@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "printer/dot_page.h"
 #include "printer/render.h"
 
 namespace vls::printer {
@@ -13,8 +14,10 @@ namespace vls::printer {
 class PageWriter {
   public:
     virtual ~PageWriter() = default;
-    // Pages come in order; `dpi` gives their size on paper.
-    virtual bool write(const PageImage& image, double dpi_x, double dpi_y, std::string* error) = 0;
+    // Pages come in order; `dpi` gives their size on paper. `text` lists the
+    // characters printed from the built-in set (a PDF makes them searchable).
+    virtual bool write(const PageImage& image, double dpi_x, double dpi_y,
+                       const std::vector<TextMark>& text, std::string* error) = 0;
     // Completes the output and lists the files written; false with `error`
     // set when writing failed.
     virtual bool close(std::vector<std::string>* files, std::string* error) = 0;

@@ -42,6 +42,11 @@ class Paper {
 
     // Strikes a dot `dy` rows below the head.
     void strike(int x, int dy, Ink ink) { page_.set(x, head_y_ + dy, ink); }
+    // Notes a character printed with its cell's top `dy` rows below the head.
+    void mark_text(TextMark mark, int dy) {
+        mark.y = head_y_ + dy;
+        page_.add_text(mark);
+    }
     // Moves the paper up by n/216 inch (n >= 0), finishing every page the
     // head leaves.
     void feed(long n);

@@ -19,7 +19,7 @@ void Preview::page(const DotPage& dots, int, int length) {
         render_page(dots, length, options_.printer.paper.width, options_.render);
     const double dpi_x = options_.render.dot_grid ? 240 : options_.render.dpi;
     const double dpi_y = options_.render.dot_grid ? 216 : options_.render.dpi;
-    writer_->write(image, dpi_x, dpi_y, &error_);
+    writer_->write(image, dpi_x, dpi_y, dots.text(), &error_);
 }
 
 bool Preview::finish(std::string* error) {

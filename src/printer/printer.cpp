@@ -99,6 +99,7 @@ void VirtualPrinter::on_char(std::uint8_t c) {
     // A character that does not fit starts a new line at the left margin.
     if (x_ + width > right_ && x_ > left_) line_feed(line_spacing_);
     draw_glyph(c, width);
+    paper_.mark_text({x_, 0, width, script_ ? 16 : kGlyphRows, c}, script_ == 2 ? 8 : 0);
     x_ += width;
     last_advance_ = width;
 }

@@ -405,3 +405,31 @@ TEST(Printer, AnyInputStaysWithinBounds) {
 
 }  // namespace
 }  // namespace vls::printer
+
+namespace vls::printer {
+namespace {
+
+TEST(Printer, NotesTheCharactersItPrintsForTheTextLayer) {
+    auto pages = print(text("Hi") + bytes({kEsc, 'S', 1}) + text("2") + kCrLf + bytes({0x0C}) +
+                       bytes({kEsc, 'T', kEsc, 'W', 1}) + text("W"));
+    ASSERT_EQ(pages.size(), 2u);
+    const auto& t = pages[0].dots.text();
+    ASSERT_EQ(t.size(), 3u);
+    EXPECT_EQ(t[0].code, 'H');
+    EXPECT_EQ(t[0].x, kLineStart);
+    EXPECT_EQ(t[1].x, kLineStart + 72);
+    EXPECT_EQ(t[1].width, 72);
+    EXPECT_EQ(t[2].y, 8);  // the subscript's cell: the lower two thirds
+    EXPECT_EQ(t[2].height, 16);
+    const auto& next = pages[1].dots.text();
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(next[0].width, 144);
+    EXPECT_EQ(next[0].y, 0);
+
+    // Overprinting the same line again and again keeps a bounded list.
+    auto many = print(repeat(text(std::string(80, 'x')) + bytes({0x0D}), 1000));
+    EXPECT_EQ(many[0].dots.text().size(), DotPage::kMaxText);
+}
+
+}  // namespace
+}  // namespace vls::printer
