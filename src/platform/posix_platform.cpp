@@ -325,6 +325,10 @@ PosixPlatform::~PosixPlatform() {
 
 void PosixPlatform::finish() {
     flush_console();
+    // The driver's messages have no line end; on a terminal the shell's
+    // prompt would follow the last one on its line.
+    if (console_tty_ && console_last_ != '\n') console_bytes("\r\n", 2);
+    flush_console();
     if (g_tty_fd >= 0) {
         restore_tty();
         g_tty_fd = -1;
@@ -467,6 +471,7 @@ void PosixPlatform::console_bytes(const char* data, std::size_t size) {
 
 void PosixPlatform::flush_console() {
     if (console_buf_.empty()) return;
+    console_last_ = console_buf_.back();
     write_all(console_fd_, console_buf_.data(), console_buf_.size());  // errors ignored
     console_buf_.clear();
 }

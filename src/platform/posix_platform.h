@@ -115,7 +115,8 @@ class PosixPlatform : public Platform {
     bool screen_ = false;       // the screen is drawn on the terminal
     bool tty_keys_ = false;     // keys come from a terminal in raw mode
     std::string console_buf_;
-    int next_cell_ = -1;  // screen cell the terminal cursor stands at
+    char console_last_ = '\n';  // the last byte written to the console
+    int next_cell_ = -1;        // screen cell the terminal cursor stands at
     unsigned poll_count_ = 0;
 };
 

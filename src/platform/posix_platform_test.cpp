@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pthread.h>
 #include <pty.h>
 #include <sys/stat.h>
@@ -350,11 +351,60 @@ TEST_F(PosixPlatformTest, OnATerminalTheScreenIsDrawnAndKeysAreRaw) {
     char buf[256];
     ssize_t n = ::read(master, buf, sizeof buf);
     ASSERT_GT(n, 0);
-    EXPECT_EQ(std::string(buf, static_cast<std::size_t>(n)),
+    // What follows the message (the line end of the run's end) may come in
+    // a later read.
+    EXPECT_EQ(std::string(buf, static_cast<std::size_t>(n)).substr(0, 30),
               "\x1b[H\x1b[2J\xe2\x96\x84"
               "A\x1b[2;1H\xe2\x96\x8c\x1b[25;51HHi");
     close(master);
     close(slave);
+}
+
+// The driver's last message has no line end: on a terminal the run ends
+// the line so that the shell's prompt starts on a line of its own; a file
+// gets the bytes as they were written.
+TEST_F(PosixPlatformTest, OnATerminalTheLastMessageEndsItsLine) {
+    struct Case {
+        bool terminal;
+        const char* text;
+        const char* seen;
+    };
+    for (const Case& c :
+         {Case{true, "ERROR - Input file not found$", "ERROR - Input file not found\r\n"},
+          Case{true, "Default to LPT1:\r\n$", "Default to LPT1:\r\n"}, Case{true, "$", ""},
+          Case{false, "Returning to DOS$", "Returning to DOS"}}) {
+        SCOPED_TRACE(c.text);
+        int master = -1, slave = -1;
+        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+        termios t;
+        tcgetattr(slave, &t);
+        t.c_oflag &= static_cast<tcflag_t>(~OPOST);  // the bytes as written
+        tcsetattr(slave, TCSANOW, &t);
+        PosixConfig pc = config;
+        pc.batch = true;
+        if (c.terminal) pc.out_fd = slave;
+        {
+            PosixPlatform p(pc);
+            p.console_string(reinterpret_cast<const u8*>(c.text));
+            p.finish();
+            p.finish();
+        }
+        std::string seen;
+        if (c.terminal) {
+            pollfd pf{master, POLLIN, 0};
+            char buf[256];
+            while (poll(&pf, 1, 0) > 0) {
+                ssize_t n = ::read(master, buf, sizeof buf);
+                if (n <= 0) break;
+                seen.append(buf, static_cast<std::size_t>(n));
+            }
+        } else {
+            seen = read(".out");
+        }
+        EXPECT_EQ(seen, c.seen);
+        close(master);
+        close(slave);
+    }
 }
 
 }  // namespace

@@ -23,8 +23,18 @@ fail() {
 
 : >"$work/streams.sha256"
 for example in "$source"/examples/*.txt; do
-    [ "$(head -c 3 "$example")" = ".EN" ] || continue
     name=$(basename "$example" .txt)
+    # The other examples must print to their end without an error message,
+    # in both modes; their streams are not kept.
+    if [ "$(head -c 3 "$example")" != ".EN" ]; then
+        for switch in "" /D; do
+            (cd "$work" && "$vls80" --batch --fonts="$source/fonts" --lpt1=/dev/null \
+                "$example" $switch </dev/null >console 2>&1) ||
+                fail "$name $switch: vls80 ended with status $?: $(cat "$work/console")"
+            ! grep -q ERROR "$work/console" || fail "$name $switch: $(cat "$work/console")"
+        done
+        continue
+    fi
     mkdir "$work/$name"
     cp "$example" "$work/$name/IN.TXT"
     # The start-up key and any page prompt read the empty standard input.
