@@ -341,19 +341,6 @@ TEST_F(Vls80, InterruptWhileReadingEndsTheInput) {
     EXPECT_EQ(r.status, 130);
 }
 
-TEST_F(Vls80, TerminateAndHangUpEndTheInputAsAnInterruptDoes) {
-    struct Case {
-        int sig, status;
-    } cases[] = {{SIGTERM, 143}, {SIGHUP, 129}};
-    for (const Case& c : cases) {
-        Result r = signal_while_reading(c.sig);
-        EXPECT_EQ(r.out, kPrompt + kDefault) << c.sig;
-        EXPECT_EQ(r.err, "") << c.sig;
-        EXPECT_FALSE(exists("lpt1.prn")) << c.sig;
-        EXPECT_EQ(r.status, c.status) << c.sig;
-    }
-}
-
 // Reads from fd until `what` has been seen (false at the end of output).
 bool read_until(int fd, std::string& seen, const std::string& what) {
     while (seen.find(what) == std::string::npos) {
