@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -66,6 +67,13 @@ int fail(const std::string& message) {
     return 1;
 }
 
+// Whether writing `output` would overwrite `input` (the same file under any
+// name). A file that does not exist yet overwrites nothing.
+bool same_file(const std::string& input, const std::string& output) {
+    std::error_code ec;
+    return std::filesystem::equivalent(input, output, ec) && !ec;
+}
+
 bool ends_with(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
@@ -125,6 +133,9 @@ int cmd_build(int argc, char** argv) {
         return 2;
     }
     fallbacks.insert(fallbacks.begin(), primary);
+    for (const FaceOptions& f : fallbacks)
+        if (same_file(f.path.empty() ? source : f.path, output))
+            return fail(output + ": would overwrite an input");
     for (const FaceOptions& f : fallbacks)
         if (f.size <= 0 || f.hscale <= 0 || f.repeat < 1 || f.max_width < 1 ||
             f.max_width > kMaxWidth)
@@ -260,6 +271,7 @@ int cmd_export(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return 2;
     }
+    if (same_file(input, output)) return fail(output + ": would overwrite the input");
     FontFile font;
     std::string error;
     if (!load(input, font, &error)) return fail(error);

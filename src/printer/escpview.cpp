@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "printer/preview.h"
@@ -79,6 +80,10 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // The page images must never replace the stream they come from.
+    std::error_code same_error;
+    if (input != "-" && std::filesystem::equivalent(input, output, same_error) && !same_error)
+        return fail(output + " would overwrite the input");
     std::FILE* in = input == "-" ? stdin : std::fopen(input.c_str(), "rb");
     if (!in) return fail("cannot open " + input + ": " + std::strerror(errno));
     std::string error;
