@@ -49,10 +49,17 @@ const char kUsage[] =
     "         (several fonts: SHEET-FONTFILE.png ...); --sample prints one line,\n"
     "         --crop cuts a PNG to the ink\n";
 
+// A directory opens as a stream but fails (throws) at the first read.
 bool read_file(const std::string& path, std::vector<vls::u8>& out) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    try {
+        out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure&) {
+        return false;
+    }
     return true;
 }
 
@@ -135,7 +142,8 @@ int cmd_build(int argc, char** argv) {
     fallbacks.insert(fallbacks.begin(), primary);
     for (const FaceOptions& f : fallbacks)
         if (same_file(f.path.empty() ? source : f.path, output))
-            return fail(output + ": would overwrite an input");
+            return fail(output + ": would overwrite the input " +
+                        (f.path.empty() ? source : f.path));
     for (const FaceOptions& f : fallbacks)
         if (f.size <= 0 || f.hscale <= 0 || f.repeat < 1 || f.max_width < 1 ||
             f.max_width > kMaxWidth)
@@ -144,9 +152,9 @@ int cmd_build(int argc, char** argv) {
     std::array<CellGlyph, 256> glyphs;
     std::string error;
     if (ends_with(source, ".bdf")) {
-        std::ifstream in(source);
-        if (!in) return fail(source + ": cannot read");
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<vls::u8> bytes;
+        if (!read_file(source, bytes)) return fail(source + ": cannot read");
+        std::string text(bytes.begin(), bytes.end());
         if (!read_bdf(text, glyphs, &error)) return fail(source + ": " + error);
     } else {
         fallbacks[0].path = source;
@@ -313,6 +321,7 @@ int cmd_specimen(int argc, char** argv) {
             std::string base = in.substr(in.find_last_of('/') + 1);
             out = output.substr(0, dot) + "-" + base + output.substr(dot);
         }
+        if (same_file(in, out)) return fail(out + ": would overwrite the input " + in);
         std::string error;
         if (!write_specimen(in, out, so, &error)) return fail(error);
         std::printf("%s: specimen of %s\n", out.c_str(), in.c_str());
@@ -333,6 +342,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string cmd = argv[1];
+    if (cmd == "--help" || cmd == "-h") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (cmd == "build") return cmd_build(argc - 2, argv + 2);
     if (cmd == "show") return cmd_show(argc - 2, argv + 2);
     if (cmd == "check") return cmd_check(argc - 2, argv + 2);
