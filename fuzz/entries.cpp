@@ -1,6 +1,8 @@
 #include "fuzz/entries.h"
 
 #include <array>
+#include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -58,23 +60,51 @@ const Fonts& fonts() {
     return f;
 }
 
+// The fake platform, but the printer bytes are only counted: keeping the
+// megabytes of dot graphics that a run sends would cost most of its time.
+class FuzzPlatform : public FakePlatform {
+  public:
+    std::size_t printed = 0;
+    std::size_t timeout_at = SIZE_MAX;  // index of the byte that times out
+
+    u8 printer_output(u16, u8) override { return printed++ == timeout_at ? kPrinterTimeOut : 0x90; }
+    u8 printer_write(u16, const u8*, std::size_t n, std::size_t& sent) override {
+        if (timeout_at >= printed && timeout_at - printed < n) {
+            sent = timeout_at - printed + 1;
+            printed += sent;
+            return kPrinterTimeOut;
+        }
+        sent = n;
+        printed += n;
+        return 0x90;
+    }
+};
+
 struct Outcome {
     int status;
     std::size_t printer_bytes;
 };
 
 // One run of the whole program on the fake platform.
-Outcome run_program(FakePlatform& fake, const std::string& tail) {
+Outcome run_program(FuzzPlatform& fake, const std::string& tail) {
     fake.set_command_tail(tail);
     Run run(fake);
     int status = run_job(run);
+    // No name is ever taken from the text: the run opens its input and font
+    // files named FONT and the digits of a number, nothing else.
+    for (const std::string& name : fake.opened) {
+        bool font = name.size() >= 5 && name.size() <= 6 && name.compare(0, 4, "FONT") == 0 &&
+                    std::isdigit(static_cast<unsigned char>(name[4])) &&
+                    (name.size() == 5 || std::isdigit(static_cast<unsigned char>(name[5])));
+        require(font || name == "IN.TXT", "only the input and font files are opened");
+    }
     // Systems before version 2 have no exit call: there the run returns.
     require(fake.exits == (run.options.io_mode == 1 ? 0 : 1), "a run ends through one exit");
     require(status == 0 || status == 1 || status == 130, "exit status is 0, 1 or 130");
-    return {status, fake.printer.size()};
+    return {status, fake.printed};
 }
 
-void put_fonts(FakePlatform& fake) {
+void put_fonts(FuzzPlatform& fake) {
     fake.files["FONT1"] = fonts().first;
     fake.files["FONT2"] = fonts().second;
 }
@@ -105,7 +135,7 @@ void require(bool cond, const char* what) {
 void program_input(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return;
     const u8 opt = data[0];
-    FakePlatform fake;
+    FuzzPlatform fake;
     put_fonts(fake);
     fake.files["IN.TXT"] = std::string(reinterpret_cast<const char*>(data + 1), size - 1);
     if (opt & 0x10) fake.major = 1;  // file control blocks for the input
@@ -121,7 +151,7 @@ void program_input(const std::uint8_t* data, std::size_t size) {
     const bool timeout = (opt & 0x40) != 0 && size > 1;
     if (timeout) {
         timeout_at = std::size_t{data[size - 1]} * 37;
-        fake.printer_status_at[timeout_at] = kPrinterTimeOut;
+        fake.timeout_at = timeout_at;
     }
     Outcome out = run_program(fake, tail);
     if (timeout && out.printer_bytes > timeout_at) {
@@ -134,7 +164,7 @@ void formatter_input(const std::uint8_t* data, std::size_t size) {
     std::string text = ".EN\n";
     text.append(reinterpret_cast<const char*>(data), size);
     for (const char* tail : {" IN.TXT", " IN.TXT /D"}) {
-        FakePlatform fake;
+        FuzzPlatform fake;
         put_fonts(fake);
         fake.files["IN.TXT"] = text;
         run_program(fake, tail);
@@ -144,7 +174,7 @@ void formatter_input(const std::uint8_t* data, std::size_t size) {
 void font_file(const std::uint8_t* data, std::size_t size) {
     static const std::string text = font_test_text();
     const std::string font(reinterpret_cast<const char*>(data), size);
-    FakePlatform fake;
+    FuzzPlatform fake;
     fake.files["FONT1"] = font;
     fake.files["FONT2"] = font;
     fake.files["IN.TXT"] = text;

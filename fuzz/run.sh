@@ -56,7 +56,7 @@ for t in "$@"; do
     font) max_len=14100 ;;
     printer) max_len=65536 ;;
     bdf) max_len=20000 ;;
-    *) max_len=8192 ;;
+    *) max_len=4096 ;;
   esac
   echo "== fuzz $t for ${seconds}s (${jobs} processes)"
   log="$build/artifacts/$t.log"

@@ -63,12 +63,6 @@ bool read_file(const std::string& path, std::vector<vls::u8>& out) {
     return true;
 }
 
-// Whether writing `output` would replace the file `input` names.
-bool same_file(const std::string& input, const std::string& output) {
-    std::error_code ec;
-    return std::filesystem::equivalent(input, output, ec);
-}
-
 bool write_file(const std::string& path, const std::string& data) {
     std::ofstream out(path, std::ios::binary);
     out.write(data.data(), static_cast<std::streamsize>(data.size()));
@@ -80,8 +74,11 @@ int fail(const std::string& message) {
     return 1;
 }
 
-int refuse_overwrite(const std::string& input, const std::string& output) {
-    return fail(output + ": would overwrite the input " + input);
+// Whether writing `output` would overwrite `input` (the same file under any
+// name). A file that does not exist yet overwrites nothing.
+bool same_file(const std::string& input, const std::string& output) {
+    std::error_code ec;
+    return std::filesystem::equivalent(input, output, ec) && !ec;
 }
 
 bool ends_with(const std::string& s, const std::string& tail) {
@@ -142,10 +139,11 @@ int cmd_build(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return 2;
     }
-    if (same_file(source, output)) return refuse_overwrite(source, output);
-    for (const FaceOptions& f : fallbacks)
-        if (same_file(f.path, output)) return refuse_overwrite(f.path, output);
     fallbacks.insert(fallbacks.begin(), primary);
+    for (const FaceOptions& f : fallbacks)
+        if (same_file(f.path.empty() ? source : f.path, output))
+            return fail(output + ": would overwrite the input " +
+                        (f.path.empty() ? source : f.path));
     for (const FaceOptions& f : fallbacks)
         if (f.size <= 0 || f.hscale <= 0 || f.repeat < 1 || f.max_width < 1 ||
             f.max_width > kMaxWidth)
@@ -281,7 +279,7 @@ int cmd_export(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return 2;
     }
-    if (same_file(input, output)) return refuse_overwrite(input, output);
+    if (same_file(input, output)) return fail(output + ": would overwrite the input");
     FontFile font;
     std::string error;
     if (!load(input, font, &error)) return fail(error);
@@ -323,7 +321,7 @@ int cmd_specimen(int argc, char** argv) {
             std::string base = in.substr(in.find_last_of('/') + 1);
             out = output.substr(0, dot) + "-" + base + output.substr(dot);
         }
-        if (same_file(in, out)) return refuse_overwrite(in, out);
+        if (same_file(in, out)) return fail(out + ": would overwrite the input " + in);
         std::string error;
         if (!write_specimen(in, out, so, &error)) return fail(error);
         std::printf("%s: specimen of %s\n", out.c_str(), in.c_str());

@@ -315,5 +315,17 @@ TEST(JobInput, FontFailureInALineEndsTheRunWithTheNameField) {
     }
 }
 
+TEST(JobInput, FontFailureWhileFinishingTheDocumentIsReported) {
+    // The filled paragraph is still held when the input ends; its font
+    // command fails only when finish_document prints it.
+    Machine m(" IN.TXT", ".EN\nsome words \\7in font seven\n");
+    m.go();
+    EXPECT_EQ(m.messages(),
+              "Default to LPT1:\r\nERROR - Font file not found or invalid: FONT7      ");
+    EXPECT_EQ(m.run.font.loaded_font, 7);
+    EXPECT_TRUE(m.fake.handles[0].open) << "input not closed";
+    EXPECT_EQ(m.status, 1);
+}
+
 }  // namespace
 }  // namespace vls

@@ -60,6 +60,24 @@ void on_interrupt(int sig) {
 
 constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
+// Waits until fd has input; false when a signal asked the run to end. The
+// end signals are blocked from the look at g_interrupt until ppoll lets them
+// in again, so one that comes in between breaks off the wait instead of
+// leaving a read blocked until the next input arrives.
+bool wait_for_input(int fd) {
+    sigset_t block, old;
+    sigemptyset(&block);
+    for (int sig : kEndSignals) sigaddset(&block, sig);
+    sigprocmask(SIG_BLOCK, &block, &old);
+    while (g_interrupt == 0) {
+        pollfd p{fd, POLLIN, 0};
+        if (ppoll(&p, 1, nullptr, &old) >= 0 || errno != EINTR) break;
+    }
+    bool go_on = g_interrupt == 0;
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+    return go_on;
+}
+
 // Signals that end the process: put the terminal back first.
 void on_fatal(int sig) {
     restore_tty();
@@ -139,7 +157,10 @@ bool find_in_dir(const std::string& dir, const char* name, std::string& path) {
 // positions then count converted bytes.
 class PosixPlatform::InputFile {
   public:
-    InputFile(int fd, bool utf8) : fd_(fd), utf8_(utf8), buf_(new u8[kInputBuffer]) {}
+    InputFile(int fd, bool utf8) : fd_(fd), utf8_(utf8), buf_(new u8[kInputBuffer]) {
+        struct stat st;
+        may_block_ = fstat(fd, &st) != 0 || !S_ISREG(st.st_mode);
+    }
     ~InputFile() { close(); }
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
@@ -228,8 +249,10 @@ class PosixPlatform::InputFile {
             ssize_t n;
             // A signal that asks the run to end ends a read that waits
             // for more input (a pipe): the input ends there.
-            do n = ::read(fd_, buf_.get(), kInputBuffer);
-            while (n < 0 && errno == EINTR && g_interrupt == 0);
+            do {
+                if (may_block_ && !wait_for_input(fd_)) return -1;
+                n = ::read(fd_, buf_.get(), kInputBuffer);
+            } while (n < 0 && errno == EINTR && g_interrupt == 0);
             if (n <= 0) return n == 0 ? 0 : -1;
             at_ = 0;
             len_ = static_cast<std::size_t>(n);
@@ -240,6 +263,7 @@ class PosixPlatform::InputFile {
 
     int fd_;
     bool utf8_;
+    bool may_block_ = true;  // not a regular file: a read can wait for input
     std::unique_ptr<u8[]> buf_;
     std::size_t at_ = 0, len_ = 0;
     Utf8ToCp437 decoder_;
@@ -508,6 +532,7 @@ u8 PosixPlatform::console_input_no_echo() {
             return kCtrlC;
         }
         if (config_.batch) return ' ';
+        if (!wait_for_input(config_.in_fd)) continue;
         u8 c;
         ssize_t n = ::read(config_.in_fd, &c, 1);
         if (n == 1) {

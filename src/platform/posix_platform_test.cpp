@@ -3,14 +3,18 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pthread.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace vls {
 namespace {
@@ -264,6 +268,38 @@ TEST_F(PosixPlatformTest, KeyWaitsWithoutATerminal) {
     EXPECT_EQ(p.console_input_no_echo(), 3);
 }
 
+TEST_F(PosixPlatformTest, InterruptEndsAWaitForInputWheneverItComes) {
+    // A key wait on a pipe and a read of a FIFO that get no input: an
+    // interrupt from another thread, before the wait or during it, ends it.
+    int keys[2];
+    ASSERT_EQ(pipe(keys), 0);
+    ASSERT_EQ(mkfifo("fifo", 0600), 0);
+    int writer = open("fifo", O_RDWR);  // keeps the FIFO open with no data
+    ASSERT_GE(writer, 0);
+    close(config.in_fd);
+    config.in_fd = keys[0];
+    PosixPlatform p(config);
+    u16 h = 0;
+    ASSERT_TRUE(p.handle_open(reinterpret_cast<const u8*>("fifo"), h));
+    pthread_t waiting = pthread_self();
+    auto interrupt = [waiting] { pthread_kill(waiting, SIGINT); };
+
+    std::thread t1(interrupt);
+    EXPECT_EQ(p.console_input_no_echo(), 3);
+    t1.join();
+
+    std::thread t2(interrupt);
+    u8 b = 0;
+    u16 got = 0;
+    p.handle_read(h, &b, 1, got);
+    t2.join();
+    EXPECT_EQ(got, 0) << "the input ends";
+    EXPECT_TRUE(p.key_waiting()) << "and the reading loop sees the Ctrl-C";
+    EXPECT_EQ(p.read_key(), 3);
+    close(writer);
+    close(keys[1]);
+}
+
 TEST_F(PosixPlatformTest, BatchNeverReadsKeys) {
     keys("\x03");
     config.batch = true;
@@ -356,9 +392,13 @@ TEST_F(PosixPlatformTest, OnATerminalTheLastMessageEndsItsLine) {
         }
         std::string seen;
         if (c.terminal) {
+            // The terminal hands written bytes on to its other side a little
+            // later: wait for as many as are expected, then take any more
+            // that are already there.
+            const std::size_t want = std::strlen(c.seen);
             pollfd pf{master, POLLIN, 0};
             char buf[256];
-            while (poll(&pf, 1, 0) > 0) {
+            while (poll(&pf, 1, seen.size() < want ? 10000 : 0) > 0) {
                 ssize_t n = ::read(master, buf, sizeof buf);
                 if (n <= 0) break;
                 seen.append(buf, static_cast<std::size_t>(n));

@@ -16,13 +16,13 @@ namespace fs = std::filesystem;
 
 class Escpview : public testing::Test {
   protected:
+    // A folder of the test's own: other checkouts on the machine may run
+    // the same tests at the same time.
     void SetUp() override {
-        dir_ = fs::path(testing::TempDir()) /
-               ("escpview_" +
-                std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = vls::printer::make_temp_dir("escpview_");
+        ASSERT_FALSE(dir_.empty());
     }
+    void TearDown() override { fs::remove_all(dir_); }
     fs::path path(const std::string& name) const { return dir_ / name; }
     void write(const std::string& name, const std::string& bytes) const {
         std::ofstream(path(name), std::ios::binary) << bytes;
@@ -74,8 +74,8 @@ TEST_F(Escpview, WritesOnePdfWithAPageEachAndTheSameBytesEveryTime) {
     for (std::size_t at = 0; (at = x.find("/Type /Page", at)) != std::string::npos; ++at)
         pages += x.compare(at, 12, "/Type /Pages") != 0;
     EXPECT_EQ(pages, 2);
-    ASSERT_EQ(run("two.prn -o p.png"), 0);
-    ASSERT_EQ(run("two.prn -o q.png"), 0);
+    ASSERT_EQ(run("two.prn -o p.png"), 0) << err_;
+    ASSERT_EQ(run("two.prn -o q.png"), 0) << err_;
     EXPECT_EQ(read(path("p-2.png")), read(path("q-2.png")));
 }
 

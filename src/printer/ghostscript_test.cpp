@@ -54,10 +54,8 @@ class Ghostscript : public testing::TestWithParam<Device> {};
 TEST_P(Ghostscript, EscpviewMatchesGhostscriptsOwnRendering) {
     if (!have_ghostscript()) GTEST_SKIP() << "Ghostscript (gs) is not installed";
     const Device dev = GetParam();
-    const fs::path dir =
-        fs::path(testing::TempDir()) / ("escpview_gs_" + std::string(dev.name) +
-                                        std::to_string(dev.rx) + "x" + std::to_string(dev.ry));
-    fs::create_directories(dir);
+    const fs::path dir = vls::printer::make_temp_dir("escpview_gs_");
+    ASSERT_FALSE(dir.empty());
     const std::string page = std::string(VLS_SOURCE_DIR) + "/tests/printer/gs_page.ps";
     const std::string res = std::to_string(dev.rx) + "x" + std::to_string(dev.ry);
     const std::string gs = "gs -q -dSAFER -dBATCH -dNOPAUSE -r" + res + " ";

@@ -88,6 +88,7 @@ class PdfWriter : public PageWriter {
     PdfWriter(std::string path, cairo_surface_t* surface) : path_(std::move(path)), pdf_(surface) {}
     ~PdfWriter() override {
         if (pdf_) cairo_surface_destroy(pdf_);
+        if (font_) cairo_font_face_destroy(font_);
     }
 
     bool write(const PageImage& image, double dpi_x, double dpi_y,
@@ -145,14 +146,14 @@ class PdfWriter : public PageWriter {
     // The characters as text under the page image, which hides them: viewers
     // find and copy the text, and the page looks as printed. Runs of
     // characters side by side become one string.
-    static void write_text(cairo_t* cr, const std::vector<TextMark>& text) {
+    // The font is one of our own, each glyph one em wide and a speck of ink
+    // (cairo leaves out text that draws nothing): no system font is looked
+    // up or embedded, and the image covers the specks.
+    void write_text(cairo_t* cr, const std::vector<TextMark>& text) {
         if (text.empty()) return;
+        if (!font_) font_ = make_blank_font();
         cairo_save(cr);
-        cairo_select_font_face(cr, "monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-        cairo_set_font_size(cr, 1.0);
-        cairo_text_extents_t m;
-        cairo_text_extents(cr, "M", &m);
-        const double advance = m.x_advance > 0 ? m.x_advance : 0.6;
+        cairo_set_font_face(cr, font_);
         for (std::size_t i = 0; i < text.size();) {
             const TextMark& first = text[i];
             std::string run;
@@ -164,13 +165,38 @@ class PdfWriter : public PageWriter {
                     break;
                 append_utf8(run, kCp437[t.code]);
             }
-            // A size at which the font's advance is the printer's pitch.
-            cairo_set_font_size(cr, first.width / 10.0 / advance);
+            cairo_set_font_size(cr, first.width / 10.0);  // one em is the advance
             cairo_move_to(cr, first.x / 10.0, (first.y + first.height * 0.75) / 3.0);
             cairo_show_text(cr, run.c_str());
             i = j;
         }
         cairo_restore(cr);
+    }
+
+    static cairo_font_face_t* make_blank_font() {
+        cairo_font_face_t* face = cairo_user_font_face_create();
+        cairo_user_font_face_set_init_func(
+            face, [](cairo_scaled_font_t*, cairo_t*, cairo_font_extents_t* e) {
+                e->ascent = 0.75;
+                e->descent = 0.25;
+                e->height = 1.0;
+                e->max_x_advance = 1.0;
+                e->max_y_advance = 0.0;
+                return CAIRO_STATUS_SUCCESS;
+            });
+        cairo_user_font_face_set_unicode_to_glyph_func(
+            face, [](cairo_scaled_font_t*, unsigned long unicode, unsigned long* glyph) {
+                *glyph = unicode;
+                return CAIRO_STATUS_SUCCESS;
+            });
+        cairo_user_font_face_set_render_glyph_func(
+            face, [](cairo_scaled_font_t*, unsigned long, cairo_t* cr, cairo_text_extents_t* e) {
+                cairo_rectangle(cr, 0.0, -0.01, 0.01, 0.01);
+                cairo_fill(cr);
+                e->x_advance = 1.0;
+                return CAIRO_STATUS_SUCCESS;
+            });
+        return face;
     }
 
     static void append_utf8(std::string& s, std::uint32_t c) {
@@ -188,6 +214,7 @@ class PdfWriter : public PageWriter {
 
     std::string path_;
     cairo_surface_t* pdf_;
+    cairo_font_face_t* font_ = nullptr;
     int pages_ = 0;
 };
 

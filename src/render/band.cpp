@@ -20,28 +20,29 @@ inline void or_column(BandState& band, int p, u8 v) {
     if (p >= 0 && p <= kLastBandColumn) band.band_buffer[p] |= v;
 }
 
-// ORs n bytes of from into to: eight at a time, then four, two and one.
-template <typename T>
-inline void or_word(u8* to, const u8* from) {
-    T a, b;
-    std::memcpy(&a, to, sizeof a);
-    std::memcpy(&b, from, sizeof b);
-    a |= b;
-    std::memcpy(to, &a, sizeof a);
-}
+// 0FFh in the first 32 bytes and 0 in the next 32: the 32 bytes from
+// kWidthMask + 32 - n keep the first n bytes of a 32-byte block.
+constexpr std::array<u8, 64> kWidthMask = [] {
+    std::array<u8, 64> m{};
+    for (int i = 0; i < 32; ++i) m[i] = 0xFF;
+    return m;
+}();
 
+// ORs the first n (1 to 32) bytes at from into to, eight at a time: the
+// last word is masked, so the bytes past n OR a 0 into their column. Both
+// blocks must have n rounded up to a multiple of 8 bytes. Whole words keep
+// the loop free of branches on the low bits of n, which vary from glyph to
+// glyph.
 inline void or_span(u8* to, const u8* from, int n) {
-    int i = 0;
-    for (; i + 8 <= n; i += 8) or_word<std::uint64_t>(to + i, from + i);
-    if (n & 4) {
-        or_word<std::uint32_t>(to + i, from + i);
-        i += 4;
+    const u8* mask = kWidthMask.data() + 32 - n;
+    for (int i = 0; i < n; i += 8) {
+        std::uint64_t a, b, m;
+        std::memcpy(&a, to + i, sizeof a);
+        std::memcpy(&b, from + i, sizeof b);
+        std::memcpy(&m, mask + i, sizeof m);
+        a |= b & m;
+        std::memcpy(to + i, &a, sizeof a);
     }
-    if (n & 2) {
-        or_word<std::uint16_t>(to + i, from + i);
-        i += 2;
-    }
-    if (n & 1) to[i] |= from[i];
 }
 
 // The font digits load_font takes for font number f (0-31).
@@ -116,6 +117,7 @@ i16 render_row(Run& run, i16 r) {
     BandState& band = run.band;
     band.band_buffer.fill(0);
     int band_end = 0;
+    band.band_end = 0;
     if (r < 0 || r >= kRows) return kOk;
 
     for (i16 at = run.line.row_lists[r]; at != kNoRecord; at = run.line.record_pool[at].next) {
@@ -160,7 +162,8 @@ i16 render_row(Run& run, i16 r) {
             half_height_strip(run, v, k, work.data());
             src = work.data();
         } else if ((rec.style & kStylePitch14) == 0) {
-            src = font_span(run, v.columns(k), static_cast<std::size_t>(w));
+            // 32 bytes, so that the plain case below can take whole words.
+            src = font_span(run, v.columns(k), work.size());
         }
         if (src == nullptr) {
             font_bytes(run, v.columns(k), work.data(), static_cast<std::size_t>(w));
@@ -182,7 +185,8 @@ i16 render_row(Run& run, i16 r) {
             put(band, rec.style, x + 2 * e, src[e - 1]);
             band_end = std::max(band_end, x + 2 * e + 9);
         } else if ((rec.style & (kStyleBold | kStyleItalic)) == 0) {
-            if (x >= 0 && x + e <= kBandColumns) {
+            // src has 32 readable bytes (the font or strip_work).
+            if (x >= 0 && x + 32 <= kBandColumns) {
                 or_span(band.band_buffer.data() + x, src, e);
             } else {
                 for (int i = 0; i < e; ++i) or_column(band, x + i, src[i]);

@@ -122,15 +122,23 @@ TEST(RenderRow, HalfHeightOfShortAndTallGlyphs) {
 TEST(RenderRow, DoubleWidthAndBold) {
     struct Case {
         const char* name;
-        u8 bold, double_width;
+        u8 bold, double_width, italic;
         std::vector<u8> columns;  // band columns 0 to 11
         int band_end;
     };
     const Case cases[] = {
-        {"plain", 0, 0, {0x11, 0x22, 0x44, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 12},
-        {"bold", 1, 0, {0x11, 0x22, 0x55, 0x22, 0x44, 0, 0, 0, 0, 0, 0, 0}, 12},
-        {"double", 0, 1, {0x11, 0, 0x33, 0, 0x66, 0, 0x44, 0, 0, 0, 0, 0}, 15},
-        {"bold double", 1, 1, {0x11, 0, 0x33, 0, 0x77, 0, 0x66, 0, 0x44, 0, 0, 0}, 15},
+        {"plain", 0, 0, 0, {0x11, 0x22, 0x44, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 12},
+        {"bold", 1, 0, 0, {0x11, 0x22, 0x55, 0x22, 0x44, 0, 0, 0, 0, 0, 0, 0}, 12},
+        {"double", 0, 1, 0, {0x11, 0, 0x33, 0, 0x66, 0, 0x44, 0, 0, 0, 0, 0}, 15},
+        {"bold double", 1, 1, 0, {0x11, 0, 0x33, 0, 0x77, 0, 0x66, 0, 0x44, 0, 0, 0}, 15},
+        // The double-width columns 11h, 33h, 66h and 44h at 0, 2, 4 and 6,
+        // each slanted (its last dot, 40h of 44h, lands at column 12).
+        {"italic double",
+         0,
+         1,
+         1,
+         {0x01, 0, 0x01, 0x02, 0x10, 0x02, 0x14, 0x20, 0x04, 0x20, 0x40, 0},
+         15},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,6 +147,7 @@ TEST(RenderRow, DoubleWidthAndBold) {
         f.run.style.proportional = 1;
         f.run.style.bold = c.bold;
         f.run.style.double_width = c.double_width;
+        f.run.style.italic = c.italic;
         f.place('A');
         ASSERT_EQ(render_row(f.run, 12), 0);
         EXPECT_EQ(band(f.run, 0, 11), c.columns);

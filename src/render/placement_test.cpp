@@ -56,6 +56,8 @@ TEST(PlaceGlyph, AdvancesByPitchOrWidth) {
         EXPECT_EQ(f.run.line.dot_x, 100 + c.advance);
         EXPECT_EQ(f.run.line.column_x[0], 100);
         EXPECT_EQ(f.run.line.line_extent, 100 + c.advance);
+        // A blank takes nothing from the font: no strip, and its own width.
+        EXPECT_EQ(f.run.line.pool_next, c.code == ' ' ? 0 : 1);
     }
 }
 
