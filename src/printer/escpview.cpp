@@ -102,13 +102,10 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return 2;
     }
+    // The page images must never replace the stream they come from.
     if (overwrites_input(input, output))
         return fail("the output " + output + " would overwrite the input " + input);
 
-    // The page images must never replace the stream they come from.
-    std::error_code same_error;
-    if (input != "-" && std::filesystem::equivalent(input, output, same_error) && !same_error)
-        return fail(output + " would overwrite the input");
     std::FILE* in = input == "-" ? stdin : std::fopen(input.c_str(), "rb");
     if (!in) return fail("cannot open " + input + ": " + std::strerror(errno));
     std::string error;
