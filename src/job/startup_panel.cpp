@@ -24,10 +24,10 @@ constexpr const char* kBody[] = {
     "     /L     letter (each row printed twice)",
     "",
     "   In the text: backslash commands such as \\B bold, \\U underline,",
-    "   \\0 to \\9 fonts; a line .EN starts the formatter (margins, pages,",
+    "   \\0 to \\31 fonts; a line .EN starts the formatter (margins, pages,",
     "   headers and footers).",
     "",
-    "   Ctrl-C stops printing.  More: README.md, vls80 --help",
+    "   Ctrl-C stops printing.  More: man vls80, man 7 vls80, vls80 --help",
     "",
     "",
 };
