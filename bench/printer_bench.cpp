@@ -1,6 +1,13 @@
 // Pages per second of the virtual printer at 360 dpi, to PNG and to PDF: a
 // page of text (66 lines of 80 characters) and a page full of ESC Z rows
 // (99 passes of 1920 columns, every pin firing where the head allows).
+//
+// On one core of the development machine (pages/s; PNG through libpng at
+// level 3 unfiltered, before that cairo's PNG writer):
+//   text page      PNG 17 (was 4.4)   PDF 3.6
+//   graphics page  PNG 21 (was 6.1)   PDF 4.2    rendering alone 55-60
+// PDF time is mostly cairo's: it copies the page image it is given and
+// deflates it at zlib's default level.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
