@@ -1,6 +1,7 @@
 #include "fuzz/entries.h"
 
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -89,6 +90,14 @@ Outcome run_program(FuzzPlatform& fake, const std::string& tail) {
     fake.set_command_tail(tail);
     Run run(fake);
     int status = run_job(run);
+    // No name is ever taken from the text: the run opens its input and font
+    // files named FONT and the digits of a number, nothing else.
+    for (const std::string& name : fake.opened) {
+        bool font = name.size() >= 5 && name.size() <= 6 && name.compare(0, 4, "FONT") == 0 &&
+                    std::isdigit(static_cast<unsigned char>(name[4])) &&
+                    (name.size() == 5 || std::isdigit(static_cast<unsigned char>(name[5])));
+        require(font || name == "IN.TXT", "only the input and font files are opened");
+    }
     // Systems before version 2 have no exit call: there the run returns.
     require(fake.exits == (run.options.io_mode == 1 ? 0 : 1), "a run ends through one exit");
     require(status == 0 || status == 1 || status == 130, "exit status is 0, 1 or 130");

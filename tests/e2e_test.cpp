@@ -115,6 +115,38 @@ class Vls80 : public ::testing::Test {
         fs::remove(dir / ".err");
         return r;
     }
+
+    // Runs the program on a pipe and sends it `sig` once the pipe is open.
+    // The program opens the input after setting up its signal handling, so the
+    // signal is caught. Either it comes before the program's first read, and
+    // ends the input after the first byte read, or it breaks off the read that
+    // waits for the pipe, and the program ends and closes the pipe, possibly
+    // before the write below: that write may then fail with EPIPE, which must
+    // not kill this test with SIGPIPE. Both ways nothing is printed.
+    Result signal_while_reading(int sig) {
+        Result r;
+        if (mkfifo((dir / "pipe").c_str(), 0600) != 0) {
+            ADD_FAILURE() << "mkfifo";
+            return r;
+        }
+        pid_t pid = start({"pipe", "/D"});
+        int w = open((dir / "pipe").c_str(), O_WRONLY);
+        EXPECT_GE(w, 0);
+        kill(pid, sig);
+        struct sigaction ignore {};
+        struct sigaction old {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGPIPE, &ignore, &old);
+        ssize_t n = ::write(w, "ab\ncd\n", 6);
+        int write_errno = errno;
+        close(w);
+        sigaction(SIGPIPE, &old, nullptr);
+        EXPECT_TRUE(n == 6 || (n < 0 && write_errno == EPIPE)) << n << " " << write_errno;
+        r = wait(pid);
+        fs::remove(dir / "pipe");
+        return r;
+    }
 };
 
 TEST_F(Vls80, NoWordsGivesTheUsageLine) {
@@ -303,29 +335,7 @@ TEST_F(Vls80, OwnOptions) {
 }
 
 TEST_F(Vls80, InterruptWhileReadingEndsTheInput) {
-    // The program opens the input (a pipe) after setting up its signal
-    // handling, so once the pipe is open for writing the interrupt is
-    // caught. Either it comes before the program's first read, and ends the
-    // input after the first byte read, or it breaks off the read that waits
-    // for the pipe, and the program ends and closes the pipe, possibly before
-    // the write below: that write may then fail with EPIPE, which must not
-    // kill this test with SIGPIPE. Both ways nothing is printed.
-    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
-    pid_t pid = start({"pipe", "/D"});
-    int w = open((dir / "pipe").c_str(), O_WRONLY);
-    ASSERT_GE(w, 0);
-    kill(pid, SIGINT);
-    struct sigaction ignore {
-    }, old{};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGPIPE, &ignore, &old);
-    ssize_t n = ::write(w, "ab\ncd\n", 6);
-    int write_errno = errno;
-    close(w);
-    sigaction(SIGPIPE, &old, nullptr);
-    EXPECT_TRUE(n == 6 || (n < 0 && write_errno == EPIPE)) << n << " " << write_errno;
-    Result r = wait(pid);
+    Result r = signal_while_reading(SIGINT);
     EXPECT_EQ(r.out, kPrompt + kDefault);
     EXPECT_FALSE(exists("lpt1.prn"));
     EXPECT_EQ(r.status, 130);

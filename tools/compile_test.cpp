@@ -1,6 +1,7 @@
 #include "compile.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -120,6 +121,66 @@ TEST(Vlsfont, RefusesToWriteAFontThatDoesNotFit) {
     std::string message((std::istreambuf_iterator<char>(in)), {});
     EXPECT_NE(message.find("more than the 14037 a font file may have"), std::string::npos)
         << message;
+}
+
+// --help is what a user tries first: the usage on standard output and
+// status 0; a wrong command still gets the usage on standard error.
+TEST(Vlsfont, HelpGoesToStandardOutputAndSucceeds) {
+    struct Case {
+        const char* args;
+        int status;
+        bool usage_on_stdout;
+    };
+    for (const Case& c :
+         {Case{"--help", 0, true}, Case{"-h", 0, true}, Case{"frobnicate", 2, false}}) {
+        SCOPED_TRACE(c.args);
+        std::string out = testing::TempDir() + "vlsfont_help.out";
+        std::string cmd = std::string(VLSFONT_PATH) + " " + c.args + " >" + out + " 2>/dev/null";
+        int raw = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(raw));
+        EXPECT_EQ(WEXITSTATUS(raw), c.status);
+        std::ifstream in(out);
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(text.find("usage: vlsfont build") != std::string::npos, c.usage_on_stdout)
+            << text;
+    }
+}
+
+// Every command that writes refuses to write over the file it reads, and a
+// directory given as a font is refused with a message, not a crash.
+TEST(Vlsfont, NeverOverwritesItsInputAndRefusesDirectories) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(testing::TempDir()) / "vlsfont_inputs";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "sub");
+    fs::copy_file(fs::path(VLS_SOURCE_DIR) / "fonts" / "FONT1", dir / "FONT1");
+    auto bytes = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    const std::string run = "cd " + dir.string() + " && " + VLSFONT_PATH + " ";
+    ASSERT_EQ(std::system((run + "export FONT1 -o f.bdf >/dev/null 2>&1").c_str()), 0);
+    const std::string font = bytes(dir / "FONT1"), bdf = bytes(dir / "f.bdf");
+    struct Case {
+        const char* args;
+        const char* message;
+    };
+    for (const Case& c :
+         {Case{"export FONT1 -o FONT1", "would overwrite the input"},
+          Case{"export FONT1 -o sub/../FONT1", "would overwrite the input"},
+          Case{"build f.bdf -o f.bdf", "would overwrite the input"},
+          Case{"build f.bdf --fallback FONT1 -o FONT1", "would overwrite the input"},
+          Case{"check sub", "sub: cannot read"}, Case{"show sub", "sub: cannot read"},
+          Case{"export sub -o x.bdf", "sub: cannot read"}}) {
+        SCOPED_TRACE(c.args);
+        const std::string log = (dir / "log").string();
+        const int raw = std::system((run + c.args + " >" + log + " 2>&1").c_str());
+        ASSERT_TRUE(WIFEXITED(raw)) << "killed by a signal";
+        EXPECT_EQ(WEXITSTATUS(raw), 1);
+        EXPECT_NE(bytes(log).find(c.message), std::string::npos) << bytes(log);
+        EXPECT_EQ(bytes(dir / "FONT1"), font);
+        EXPECT_EQ(bytes(dir / "f.bdf"), bdf);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -48,10 +49,17 @@ const char kUsage[] =
     "         (several fonts: SHEET-FONTFILE.png ...); --sample prints one line,\n"
     "         --crop cuts a PNG to the ink\n";
 
+// A directory opens as a stream but fails (throws) at the first read.
 bool read_file(const std::string& path, std::vector<vls::u8>& out) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    try {
+        out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure&) {
+        return false;
+    }
     return true;
 }
 
@@ -64,6 +72,13 @@ bool write_file(const std::string& path, const std::string& data) {
 int fail(const std::string& message) {
     std::fprintf(stderr, "vlsfont: %s\n", message.c_str());
     return 1;
+}
+
+// Whether writing `output` would overwrite `input` (the same file under any
+// name). A file that does not exist yet overwrites nothing.
+bool same_file(const std::string& input, const std::string& output) {
+    std::error_code ec;
+    return std::filesystem::equivalent(input, output, ec) && !ec;
 }
 
 bool ends_with(const std::string& s, const std::string& tail) {
@@ -126,6 +141,10 @@ int cmd_build(int argc, char** argv) {
     }
     fallbacks.insert(fallbacks.begin(), primary);
     for (const FaceOptions& f : fallbacks)
+        if (same_file(f.path.empty() ? source : f.path, output))
+            return fail(output + ": would overwrite the input " +
+                        (f.path.empty() ? source : f.path));
+    for (const FaceOptions& f : fallbacks)
         if (f.size <= 0 || f.hscale <= 0 || f.repeat < 1 || f.max_width < 1 ||
             f.max_width > kMaxWidth)
             return fail("face option out of range");
@@ -133,9 +152,9 @@ int cmd_build(int argc, char** argv) {
     std::array<CellGlyph, 256> glyphs;
     std::string error;
     if (ends_with(source, ".bdf")) {
-        std::ifstream in(source);
-        if (!in) return fail(source + ": cannot read");
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<vls::u8> bytes;
+        if (!read_file(source, bytes)) return fail(source + ": cannot read");
+        std::string text(bytes.begin(), bytes.end());
         if (!read_bdf(text, glyphs, &error)) return fail(source + ": " + error);
     } else {
         fallbacks[0].path = source;
@@ -260,6 +279,7 @@ int cmd_export(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return 2;
     }
+    if (same_file(input, output)) return fail(output + ": would overwrite the input");
     FontFile font;
     std::string error;
     if (!load(input, font, &error)) return fail(error);
@@ -301,6 +321,7 @@ int cmd_specimen(int argc, char** argv) {
             std::string base = in.substr(in.find_last_of('/') + 1);
             out = output.substr(0, dot) + "-" + base + output.substr(dot);
         }
+        if (same_file(in, out)) return fail(out + ": would overwrite the input " + in);
         std::string error;
         if (!write_specimen(in, out, so, &error)) return fail(error);
         std::printf("%s: specimen of %s\n", out.c_str(), in.c_str());
@@ -321,6 +342,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string cmd = argv[1];
+    if (cmd == "--help" || cmd == "-h") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (cmd == "build") return cmd_build(argc - 2, argv + 2);
     if (cmd == "show") return cmd_show(argc - 2, argv + 2);
     if (cmd == "check") return cmd_check(argc - 2, argv + 2);

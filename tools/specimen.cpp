@@ -119,8 +119,10 @@ bool write_specimen(const std::string& font_path, const std::string& out, const 
         if (error) *error = why;
         return false;
     };
+    std::error_code ec;
     std::ifstream in(font_path, std::ios::binary);
-    if (!in) return fail(font_path + ": cannot read");
+    // A directory opens as a stream but throws at the first read.
+    if (!in || fs::is_directory(font_path, ec)) return fail(font_path + ": cannot read");
     std::vector<vls::u8> bytes(std::istreambuf_iterator<char>(in), {});
     FontFile font = read_font_file(bytes);
     if (!font.problems.empty()) return fail(font_path + ": " + font.problems[0]);
@@ -130,7 +132,6 @@ bool write_specimen(const std::string& font_path, const std::string& out, const 
     // glyphs are 28 columns wide.
     bool condensed = font.records[0xC4]->width > 24;
 
-    std::error_code ec;
     fs::path dir = fs::temp_directory_path(ec) / ("vlsfont-specimen-" + std::to_string(getpid()));
     fs::create_directories(dir, ec);
     if (ec) return fail("cannot make a scratch folder: " + ec.message());

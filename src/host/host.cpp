@@ -120,6 +120,14 @@ bool parse_host_options(int argc, char** argv, HostOptions& o, std::string& erro
         } else if (a.size() > 7 && starts_with(a, "--lpt") && a[5] >= '1' && a[5] <= '3' &&
                    a[6] == '=') {
             o.lpt[a[5] - '1'] = std::string(a.substr(7));
+        } else if (a == "--fonts" || a == "--preview" ||
+                   (a.size() == 6 && starts_with(a, "--lpt") && a[5] >= '1' && a[5] <= '3')) {
+            // "--lpt1 /dev/usb/lp0" is what many users type first.
+            error = std::string(a) + " takes its value after '=': " + std::string(a) +
+                    (a == "--fonts"     ? "=DIR"
+                     : a == "--preview" ? "=OUT.pdf"
+                                        : "=DEST");
+            return false;
         } else {
             error = "unknown option " + std::string(a);
             return false;

@@ -83,6 +83,23 @@ TEST(Host, Options) {
         HostOptions p;
         EXPECT_FALSE(parse_host_options(2, const_cast<char**>(args), p, error)) << bad;
     }
+
+    // An option that takes a value, given without '=', says how to give it.
+    struct Missing {
+        const char* arg;
+        const char* message;
+    };
+    for (const Missing& m :
+         {Missing{"--lpt2", "--lpt2 takes its value after '=': --lpt2=DEST"},
+          Missing{"--fonts", "--fonts takes its value after '=': --fonts=DIR"},
+          Missing{"--preview", "--preview takes its value after '=': --preview=OUT.pdf"},
+          Missing{"--lpt4", "unknown option --lpt4"}}) {
+        const char* args[] = {"vls80", m.arg, "x"};
+        HostOptions p;
+        error.clear();
+        EXPECT_FALSE(parse_host_options(3, const_cast<char**>(args), p, error)) << m.arg;
+        EXPECT_EQ(error, m.message);
+    }
 }
 
 TEST(Host, DosVersion) {

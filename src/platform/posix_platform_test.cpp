@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -391,9 +392,13 @@ TEST_F(PosixPlatformTest, OnATerminalTheLastMessageEndsItsLine) {
         }
         std::string seen;
         if (c.terminal) {
+            // The terminal hands written bytes on to its other side a little
+            // later: wait for as many as are expected, then take any more
+            // that are already there.
+            const std::size_t want = std::strlen(c.seen);
             pollfd pf{master, POLLIN, 0};
             char buf[256];
-            while (poll(&pf, 1, 0) > 0) {
+            while (poll(&pf, 1, seen.size() < want ? 10000 : 0) > 0) {
                 ssize_t n = ::read(master, buf, sizeof buf);
                 if (n <= 0) break;
                 seen.append(buf, static_cast<std::size_t>(n));

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "printer/preview.h"
@@ -22,6 +23,29 @@ constexpr const char* kUsage =
 int fail(const std::string& message) {
     std::fprintf(stderr, "escpview: %s\n", message.c_str());
     return 1;
+}
+
+// Whether writing OUT would overwrite INPUT: the same file, or for PNG one
+// of the page files OUT-1.png, OUT-2.png ... that several pages get.
+bool overwrites_input(const std::string& input, const std::string& output) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (input == "-") return false;
+    if (fs::equivalent(input, output, ec)) return true;
+    const std::string png = ".png";
+    if (output.size() <= png.size() ||
+        output.compare(output.size() - png.size(), png.size(), png) != 0)
+        return false;
+    const fs::path in(input), out(output);
+    const std::string stem = out.stem().string() + "-", name = in.filename().string();
+    if (name.size() <= stem.size() + png.size() || name.compare(0, stem.size(), stem) != 0 ||
+        name.compare(name.size() - png.size(), png.size(), png) != 0)
+        return false;
+    for (std::size_t i = stem.size(); i < name.size() - png.size(); ++i)
+        if (name[i] < '0' || name[i] > '9') return false;
+    const fs::path in_dir = in.parent_path().empty() ? "." : in.parent_path();
+    const fs::path out_dir = out.parent_path().empty() ? "." : out.parent_path();
+    return fs::equivalent(in_dir, out_dir, ec);
 }
 
 }  // namespace
@@ -76,9 +100,15 @@ int main(int argc, char** argv) {
     }
     if (input.empty() || output.empty()) {
         std::fputs(kUsage, stderr);
-        return 1;
+        return 2;
     }
+    if (overwrites_input(input, output))
+        return fail("the output " + output + " would overwrite the input " + input);
 
+    // The page images must never replace the stream they come from.
+    std::error_code same_error;
+    if (input != "-" && std::filesystem::equivalent(input, output, same_error) && !same_error)
+        return fail(output + " would overwrite the input");
     std::FILE* in = input == "-" ? stdin : std::fopen(input.c_str(), "rb");
     if (!in) return fail("cannot open " + input + ": " + std::strerror(errno));
     std::string error;

@@ -157,6 +157,27 @@ TEST_F(Escpview, RefusesBadArguments) {
         EXPECT_NE(err_.find(c.message), std::string::npos) << c.args << ": " << err_;
     }
     EXPECT_TRUE(pngs().empty());
+    EXPECT_EQ(run("one.prn"), 2) << "the output not named";
+}
+
+// A stream kept under a name that the output would take is refused and
+// stays as it was, also a page file of a several-page PNG output.
+TEST_F(Escpview, NeverOverwritesItsInput) {
+    for (const char* name : {"same.pdf", "same.png", "same-2.png", "sub/../same.png"}) {
+        SCOPED_TRACE(name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "sub");
+        write(fs::path(name).filename().string(), kTwoPages);
+        const std::string in = fs::path(name).filename().string();
+        const std::string out =
+            std::string(name).find("-2") != std::string::npos ? "same.png" : name;
+        EXPECT_EQ(run(in + " -o " + out), 1);
+        EXPECT_NE(err_.find("would overwrite the input"), std::string::npos) << err_;
+        EXPECT_EQ(read(path(in)), kTwoPages);
+    }
+    write("same-x.png", kTwoPages);
+    EXPECT_EQ(run("same-x.png -o same.png"), 0) << err_;
+    EXPECT_EQ(read(path("same-x.png")), kTwoPages);
 }
 
 }  // namespace

@@ -470,3 +470,33 @@ TEST(InputReadError, EndsTheInputThere) {
 }
 
 }  // namespace
+
+#if defined(VLSFONT_PATH) && defined(ESCPVIEW_PATH)
+// The tools refuse to write their output over their input, under any name,
+// and leave it as it was.
+TEST_F(Faults, ToolsNeverOverwriteTheirInput) {
+    const std::string font(font1.begin(), font1.end());
+    write("in.prn", "Hello\r\n\x0c");
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        const char* input;
+    } cases[] = {
+        {"export", {VLSFONT_PATH, "export", "FONT1", "-o", "./FONT1"}, "FONT1"},
+        {"build", {VLSFONT_PATH, "build", "FONT1.bdf", "-o", "FONT1.bdf"}, "FONT1.bdf"},
+        {"escpview", {ESCPVIEW_PATH, "in.prn", "-o", "./in.prn"}, "in.prn"},
+    };
+    write("FONT1", font);
+    Child exported = start({"export", "FONT1", "-o", "FONT1.bdf"}, -1, RLIM_INFINITY, VLSFONT_PATH);
+    ASSERT_EQ(finish(exported), 0);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const std::string before = read(k.input);
+        std::vector<std::string> args(k.args.begin() + 1, k.args.end());
+        Child c = start(args, -1, RLIM_INFINITY, k.args[0]);
+        EXPECT_NE(finish(c), 0);
+        EXPECT_NE(c.err_seen.find("overwrite"), std::string::npos) << c.err_seen;
+        EXPECT_EQ(read(k.input), before);
+    }
+}
+#endif
