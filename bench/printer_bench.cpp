@@ -1,6 +1,13 @@
 // Pages per second of the virtual printer at 360 dpi, to PNG and to PDF: a
 // page of text (66 lines of 80 characters) and a page full of ESC Z rows
 // (99 passes of 1920 columns, every pin firing where the head allows).
+//
+// On one core of the development machine (pages/s; PNG through libpng at
+// level 3 unfiltered, before that cairo's PNG writer):
+//   text page      PNG 17 (was 4.4)   PDF 3.6
+//   graphics page  PNG 21 (was 6.1)   PDF 4.2    rendering alone 55-60
+// PDF time is mostly cairo's: it copies the page image it is given and
+// deflates it at zlib's default level.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -8,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "printer/png_file.h"
 #include "printer/preview.h"
 
 namespace {
@@ -96,5 +104,53 @@ void BM_GraphicsPageRenderOnly(benchmark::State& state) {
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_GraphicsPageRenderOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+namespace {
+
+// PNG encoding alone of a rendered page, by zlib level and row filter
+// (0 none, 1 sub, 2 up); "bytes" is the file's size.
+void encode(benchmark::State& state, const std::vector<std::uint8_t>& bytes) {
+    using namespace vls::printer;
+    struct Keep : PageSink {
+        DotPage dots{1, 1};
+        int length = 0;
+        void page(const DotPage& p, int, int l) override { dots = p, length = l; }
+    } sink;
+    VirtualPrinter printer(sink);
+    printer.feed(bytes.data(), bytes.size());
+    printer.finish();
+    const PageImage img = render_page(sink.dots, sink.length, kLetter.width, RenderOptions{});
+    const std::string out =
+        (std::filesystem::temp_directory_path() / "printer_bench_encode.png").string();
+    PngOptions png;
+    png.level = int(state.range(0));
+    png.filter = PngFilter(state.range(1));
+    for (auto _ : state) {
+        std::string error;
+        if (!write_png_file(img, out, &error, png)) state.SkipWithError(error.c_str());
+    }
+    state.counters["pages/s"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["bytes"] = double(std::filesystem::file_size(out));
+    std::filesystem::remove(out);
+}
+
+void BM_TextPagePngEncode(benchmark::State& s) {
+    encode(s, text_page());
+}
+void BM_GraphicsPagePngEncode(benchmark::State& s) {
+    encode(s, graphics_page());
+}
+
+BENCHMARK(BM_TextPagePngEncode)
+    ->ArgsProduct({{1, 2, 3, 6}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_GraphicsPagePngEncode)
+    ->ArgsProduct({{1, 2, 3, 6}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -7,8 +7,10 @@
 #include <cctype>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "printer/cp437.h"
+#include "printer/png_file.h"
 
 namespace vls::printer {
 
@@ -28,26 +30,16 @@ cairo_surface_t* surface_of(const PageImage& image) {
                                                image.width, image.height, image.stride);
 }
 
-bool write_png(const PageImage& image, const std::string& path, std::string* error) {
-    cairo_surface_t* surface = surface_of(image);
-    cairo_status_t status = cairo_surface_status(surface);
-    if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_write_to_png(surface, path.c_str());
-    cairo_surface_destroy(surface);
-    if (status == CAIRO_STATUS_SUCCESS) return true;
-    *error = "cannot write " + path + ": " + cairo_status_to_string(status);
-    return false;
-}
-
 class PngWriter : public PageWriter {
   public:
     explicit PngWriter(std::string path) : path_(std::move(path)) {}
 
-    bool write(const PageImage& image, double, double, const std::vector<TextMark>&,
+    bool write(PageImage image, double, double, const std::vector<TextMark>&,
                std::string* error) override {
         ++pages_;
         // The first page waits: its name depends on whether a second follows.
         if (pages_ == 1) {
-            first_ = image;
+            first_ = std::move(image);
             return true;
         }
         if (pages_ == 2) {
@@ -71,7 +63,7 @@ class PngWriter : public PageWriter {
                path_.substr(path_.size() - 4);
     }
     bool put(const PageImage& image, const std::string& name, std::string* error) {
-        if (!write_png(image, name, error)) return failed_ = true, false;
+        if (!write_png_file(image, name, error)) return failed_ = true, false;
         written_.push_back(name);
         return true;
     }
@@ -91,8 +83,8 @@ class PdfWriter : public PageWriter {
         if (font_) cairo_font_face_destroy(font_);
     }
 
-    bool write(const PageImage& image, double dpi_x, double dpi_y,
-               const std::vector<TextMark>& text, std::string* error) override {
+    bool write(PageImage image, double dpi_x, double dpi_y, const std::vector<TextMark>& text,
+               std::string* error) override {
         const double w = image.width * 72.0 / dpi_x, h = image.height * 72.0 / dpi_y;
         cairo_pdf_surface_set_size(pdf_, w, h);
         // PDF images are grey or colour, not alpha: grey pages go in as RGB,

@@ -1,4 +1,4 @@
-// Writes page images through cairo: one multi-page PDF, or one PNG a page
+// Writes page images: one multi-page PDF (through cairo), or one PNG a page
 // (OUT.png for a single page, OUT-1.png, OUT-2.png ... for several).
 #pragma once
 
@@ -16,7 +16,8 @@ class PageWriter {
     virtual ~PageWriter() = default;
     // Pages come in order; `dpi` gives their size on paper. `text` lists the
     // characters printed from the built-in set (a PDF makes them searchable).
-    virtual bool write(const PageImage& image, double dpi_x, double dpi_y,
+    // The image is handed over: a writer may keep it without a copy.
+    virtual bool write(PageImage image, double dpi_x, double dpi_y,
                        const std::vector<TextMark>& text, std::string* error) = 0;
     // Completes the output and lists the files written; false with `error`
     // set when writing failed.

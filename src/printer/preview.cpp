@@ -1,5 +1,7 @@
 #include "printer/preview.h"
 
+#include <utility>
+
 namespace vls::printer {
 
 std::unique_ptr<Preview> Preview::open(const std::string& path, const PreviewOptions& options,
@@ -15,11 +17,10 @@ Preview::Preview(std::unique_ptr<PageWriter> writer, const PreviewOptions& optio
 void Preview::page(const DotPage& dots, int, int length) {
     ++pages_;
     if (!error_.empty()) return;  // the first failure is the one reported
-    const PageImage image =
-        render_page(dots, length, options_.printer.paper.width, options_.render);
+    PageImage image = render_page(dots, length, options_.printer.paper.width, options_.render);
     const double dpi_x = options_.render.dot_grid ? 240 : options_.render.dpi;
     const double dpi_y = options_.render.dot_grid ? 216 : options_.render.dpi;
-    writer_->write(image, dpi_x, dpi_y, dots.text(), &error_);
+    writer_->write(std::move(image), dpi_x, dpi_y, dots.text(), &error_);
 }
 
 bool Preview::finish(std::string* error) {
