@@ -1,17 +1,9 @@
 #!/bin/sh
 # Prints the sample letter with the shipped fonts and says where it went.
-# Until the font library is shipped, a small fixture font stands in.
 set -e
 BUILD=${1:-build}
 mkdir -p out
-FONTS=""
-if [ ! -f fonts/FONT1 ]; then
-  mkdir -p "$BUILD/demo-fonts"
-  "$BUILD/tests/vls_write_test_font" "$BUILD/demo-fonts/FONT1"
-  FONTS="--fonts=$BUILD/demo-fonts"
-  echo "(no fonts/FONT1 shipped yet: using a block-letter fixture font)"
-fi
-"$BUILD/vls80" --batch $FONTS --lpt1=out/letter.prn --preview=out/letter.pdf examples/letter.txt
+"$BUILD/vls80" --batch --lpt1=out/letter.prn --preview=out/letter.pdf examples/letter.txt
 "$BUILD/src/printer/escpview" out/letter.prn -o out/letter.png
 echo
 echo "Printer stream for the sample letter written to out/letter.prn ($(wc -c < out/letter.prn) bytes)."
