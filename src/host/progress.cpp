@@ -14,6 +14,10 @@ namespace {
 
 constexpr double kInterval = 0.25;  // [s] between redraws
 constexpr char kClear[] = "\r\x1b[K";
+// While the line is shown the bytes go out every so many, not when the 64 KB
+// port buffer is full: the count is then what the printer has taken, and
+// the line moves on while a slow printer holds up each write.
+constexpr std::size_t kShownChunk = 1024;
 
 std::string plural(std::uint64_t n, const char* word) {
     return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
@@ -132,7 +136,7 @@ void ProgressPlatform::console_string(const u8* text_dollar) {
 
 u8 ProgressPlatform::printer_output(u16 port, u8 byte) {
     u8 status = PosixPlatform::printer_output(port, byte);
-    if (!in_write_) sent(port, 1);
+    if (!in_write_ && !sent(port, 1)) return kPrinterTimeOut;
     return status;
 }
 
@@ -140,18 +144,23 @@ u8 ProgressPlatform::printer_write(u16 port, const u8* data, std::size_t n, std:
     in_write_ = true;
     u8 status = PosixPlatform::printer_write(port, data, n, count);
     in_write_ = false;
-    sent(port, count);
+    if (!sent(port, count)) return kPrinterTimeOut;
     return status;
 }
 
-void ProgressPlatform::sent(u16 port, std::size_t n) {
+bool ProgressPlatform::sent(u16 port, std::size_t n) {
     if (shown_ < 0 && port < lpt_.size()) {
         // Decided at the first byte, for the port the run prints to.
         bool device = lpt_[port] == "-" ? is_device(out_fd_) : is_device(lpt_[port]);
         shown_ = want_progress(forced_, batch_, device, isatty(err_fd_) != 0) ? 1 : 0;
     }
     counts_.bytes += n;
-    if (shown_ != 1) return;
+    if (shown_ != 1) return true;
+    unwritten_ += n;
+    if (unwritten_ >= kShownChunk) {
+        unwritten_ = 0;
+        if (PosixPlatform::printer_flush() == kPrinterTimeOut) return false;
+    }
     if (run_ != nullptr && run_->formatter_active != 0)
         counts_.page = run_->formatter.page_number > 0
                            ? static_cast<std::uint64_t>(run_->formatter.page_number)
@@ -159,6 +168,7 @@ void ProgressPlatform::sent(u16 port, std::size_t n) {
     else
         counts_.page = form_feeds_ + 1;
     line_.update(counts_);
+    return true;
 }
 
 }  // namespace vls

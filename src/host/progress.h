@@ -73,7 +73,8 @@ class ProgressPlatform : public PosixPlatform {
     u8 printer_write(u16 port, const u8* data, std::size_t n, std::size_t& sent) override;
 
   private:
-    void sent(u16 port, std::size_t n);
+    // Counts n bytes sent; false when writing them out failed.
+    bool sent(u16 port, std::size_t n);
 
     std::array<std::string, 3> lpt_;  // the destinations, to tell devices
     int out_fd_, err_fd_;
@@ -83,6 +84,7 @@ class ProgressPlatform : public PosixPlatform {
     ProgressLine line_;
     ProgressCounts counts_;
     std::uint64_t form_feeds_ = 0;  // in the input
+    std::size_t unwritten_ = 0;     // bytes sent since the last write-out
     const Run* run_ = nullptr;
     bool in_write_ = false;  // printer_write may go through printer_output
 };

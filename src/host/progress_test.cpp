@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace vls {
 namespace {
@@ -120,6 +121,45 @@ TEST(Progress, PlatformCountsAndClears) {
         } else {
             EXPECT_EQ(err, "");
         }
+    }
+    fs::remove_all(dir);
+}
+
+// While the line is shown the bytes reach the destination as they are sent
+// (within a small piece), not when the port buffer fills, so that the count
+// is what a slow printer has taken; a failed write is still reported.
+TEST(Progress, ShownLineWritesTheBytesOutAsTheyGo) {
+    std::string t = (fs::temp_directory_path() / "vls80-progress-XXXXXX").string();
+    ASSERT_NE(mkdtemp(t.data()), nullptr);
+    fs::path dir = t;
+    const std::vector<u8> piece(100, 0x1b);
+    struct Case {
+        std::string dest;
+        bool fails;
+    } cases[] = {{(dir / "out.prn").string(), false}, {"/dev/full", true}};
+    for (const Case& c : cases) {
+        if (c.fails && access(c.dest.c_str(), W_OK) != 0) continue;
+        PosixConfig config;
+        config.lpt[0] = c.dest;
+        config.batch = true;
+        config.err_fd = open((dir / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        {
+            ProgressPlatform platform(config, true);
+            bool timed_out = false;
+            for (int i = 0; i < 50 && !timed_out; ++i) {
+                std::size_t sent = 0;
+                timed_out =
+                    platform.printer_write(0, piece.data(), piece.size(), sent) == kPrinterTimeOut;
+            }
+            if (c.fails) {
+                EXPECT_TRUE(timed_out || platform.printer_flush() == kPrinterTimeOut) << c.dest;
+            } else {
+                EXPECT_FALSE(timed_out);
+                EXPECT_GE(fs::file_size(c.dest), 5000u - 1024u) << "held back in the buffer";
+            }
+            platform.finish();
+        }
+        close(config.err_fd);
     }
     fs::remove_all(dir);
 }
