@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -132,9 +134,12 @@ bool write_specimen(const std::string& font_path, const std::string& out, const 
     // glyphs are 28 columns wide.
     bool condensed = font.records[0xC4]->width > 24;
 
-    fs::path dir = fs::temp_directory_path(ec) / ("vlsfont-specimen-" + std::to_string(getpid()));
-    fs::create_directories(dir, ec);
-    if (ec) return fail("cannot make a scratch folder: " + ec.message());
+    // A new folder of our own: a name known beforehand could be made first,
+    // with links in it, by another user of a shared /tmp.
+    std::string scratch = (fs::temp_directory_path(ec) / "vlsfont-specimen-XXXXXX").string();
+    if (ec || mkdtemp(scratch.data()) == nullptr)
+        return fail("cannot make a scratch folder: " + std::string(std::strerror(errno)));
+    fs::path dir = scratch;
     fs::copy_file(font_path, dir / "FONT1", fs::copy_options::overwrite_existing, ec);
     std::string name = fs::path(font_path).filename().string();
     {

@@ -48,6 +48,28 @@ TEST(Specimen, DrawsASheetThroughTheProgram) {
     EXPECT_LT(strip.size(), page.size());
 }
 
+TEST(Specimen, NeverWritesThroughAFolderMadeBeforeItInTmp) {
+    // Someone sharing /tmp makes the folder a predictable scratch name would
+    // have, with links in it to a file of the user's.
+    fs::path guess = fs::temp_directory_path() / ("vlsfont-specimen-" + std::to_string(getpid()));
+    fs::path victim = fs::path(testing::TempDir()) / "specimen-victim";
+    std::ofstream(victim) << "keep";
+    fs::create_directories(guess);
+    for (const char* name : {"FONT1", "specimen.txt", "specimen.prn"})
+        fs::create_symlink(victim, guess / name);
+    fs::path out = fs::path(testing::TempDir()) / "specimen-scratch.png";
+    std::string error;
+    SpecimenOptions o;
+    o.dpi = 72;
+    EXPECT_TRUE(
+        write_specimen(std::string(VLS_SOURCE_DIR) + "/fonts/FONT1", out.string(), o, &error))
+        << error;
+    EXPECT_EQ(read(victim), "keep");
+    fs::remove_all(guess);
+    fs::remove(victim);
+    fs::remove(out);
+}
+
 TEST(ShippedFonts, TheProgramPrintsALineInEachFont) {
     // One line per font selected with its digit command, the shipped fonts
     // found through --fonts from a folder that has none of its own.
