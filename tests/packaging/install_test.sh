@@ -38,6 +38,13 @@ for f in "$SRC"/fonts/FONT* "$SRC"/fonts/LICENSE*; do
     fi
 done
 
+for f in $(cd "$root/$datadir/vls80" && find . ! -name . | sed 's|^\./||'); do
+    case $f in
+        FONT[0-9] | FONT[0-9][0-9] | LICENSE*) ;;
+        *) echo "installed but not a font or licence: $datadir/vls80/$f"; fail=1 ;;
+    esac
+done
+
 # The installed filter runs the installed program.
 if grep -q -F "$(cd "$BUILD" && pwd)" "$root/lib/cups/filter/vls80-cups"; then
     echo "the installed filter refers to the build tree"
