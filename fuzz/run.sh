@@ -54,7 +54,7 @@ for t in "$@"; do
   esac
   case $t in
     font) max_len=14100 ;;
-    printer) max_len=65536 ;;
+    printer) max_len=16384 ;;
     bdf) max_len=20000 ;;
     *) max_len=4096 ;;
   esac

@@ -283,6 +283,13 @@ TEST_F(Vls80, PreviewThroughTheVirtualPrinter) {
     EXPECT_TRUE(exists("p.png"));
     EXPECT_NE(r.err.find("preview of 1 page: p.png"), std::string::npos) << r.err;
 
+    // A PDF preview, while /dev/null drops the printer bytes; two pages.
+    write("two.txt", "one\n\x0ctwo\n");
+    Result pdf = run({"--lpt1=/dev/null", "--preview=p.pdf", "two.txt", "/D"});
+    EXPECT_EQ(pdf.status, 0);
+    EXPECT_EQ(read("p.pdf").substr(0, 5), "%PDF-");
+    EXPECT_NE(pdf.err.find("preview of 2 pages: p.pdf"), std::string::npos) << pdf.err;
+
     Result bad = run({"--preview=p.tiff", "in.txt", "/D"});
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.err.find("must end in .pdf or .png"), std::string::npos) << bad.err;

@@ -61,6 +61,13 @@ TEST(EscpParser, SplitsTheStream) {
         {"user characters skipped", bytes({0x1B, '&', 0, 'A', 'B'}) + Bytes(24, 7) + text("d"),
          "c64", 1},
         {"unknown command", bytes({0x1B, 'z', 'e'}), "c65", 1},
+        {"unknown density skips a byte a column", bytes({0x1B, '*', 9, 2, 0, 'Z', 'Z', 'f'}), "c66",
+         1},
+        // ESC . c v h m n: m rows of n dots, a byte each 8 dots.
+        {"raster graphics skipped", bytes({0x1B, '.', 0, 10, 10, 2, 10, 0, 1, 2, 3, 4, 'g'}), "c67",
+         1},
+        {"vertical tab lists end at NUL", bytes({0x1B, 'B', 6, 12, 0, 0x1B, 'b', 1, 6, 0, 'h'}),
+         "c68", 0},
         {"cut short at the end", bytes({0x1B, 'Z', 5, 0, 1, 2}), "GZ:5 g01 g02", 1},
     };
     for (const Case& c : cases) {

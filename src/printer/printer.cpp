@@ -224,8 +224,9 @@ void VirtualPrinter::on_escape(std::uint8_t cmd, const std::uint8_t* a, int n) {
             paper_.feed(v);
             return;
         case 'C': {
+            // 1 to 127 lines, or 1 to 22 inches; never longer than 22 inches.
             const int rows = n == 2 ? a[1] * 216 : v * line_spacing_;
-            if (rows <= 0 || (n == 2 && a[1] > 22))
+            if (rows <= 0 || rows > 22 * 216 || (n == 1 && v > 127))
                 return refuse(cmd, a, n, "form length out of range, ignored");
             paper_.set_form_length(rows);
             return;
