@@ -13,7 +13,7 @@
 namespace vls {
 
 class TextRef {
-public:
+  public:
     TextRef() = default;
     TextRef(u8* data, std::size_t size) : data_(data), size_(size) {}
     template <std::size_t N>
@@ -28,7 +28,7 @@ public:
     std::size_t size() const { return size_; }
     u8* data() const { return data_; }
 
-private:
+  private:
     u8* data_ = nullptr;
     std::size_t size_ = 0;
     static inline thread_local u8 scratch_ = 0;

@@ -21,9 +21,13 @@ inline constexpr std::array<u8, kFontIdLength> kFontId = {
 
 // Number of the glyph_table entry for a character code: 2c+1 below 128,
 // 2(255-c) from 128 on.
-constexpr int glyph_entry_number(u8 code) { return code <= 127 ? 2 * code + 1 : 2 * (255 - code); }
+constexpr int glyph_entry_number(u8 code) {
+    return code <= 127 ? 2 * code + 1 : 2 * (255 - code);
+}
 // Bias added to a table entry to give the glyph's offset (modulo 65,536).
-constexpr int glyph_bias(u8 code) { return code <= 127 ? 25 * (code - 127) : 25 * (code - 128); }
+constexpr int glyph_bias(u8 code) {
+    return code <= 127 ? 25 * (code - 127) : 25 * (code - 128);
+}
 // The table entry that makes code's glyph start at offset.
 constexpr u16 glyph_entry_for_offset(u8 code, u16 offset) {
     return static_cast<u16>(offset - glyph_bias(code));
