@@ -38,9 +38,9 @@ done
 # A sample line of each font for the README, printed through the program and
 # drawn by the virtual printer (when vlsfont was built with it).
 if "$vlsfont" specimen 2>&1 | grep -q usage; then
-  mkdir -p "$here/specimens"
+  mkdir -p "$here/samples"
   grep -v '^#' "$manifest" | while read -r file rest; do
     [ -n "$file" ] || continue
-    "$vlsfont" specimen --sample --crop --dpi 150 "$here/$file" -o "$here/specimens/$file.png" > /dev/null
+    "$vlsfont" specimen --sample --crop --dpi 150 "$here/$file" -o "$here/samples/$file.png" > /dev/null
   done
 fi

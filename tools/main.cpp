@@ -17,7 +17,7 @@
 #include "program_check.h"
 #include "show.h"
 #ifdef VLSFONT_SPECIMEN
-#include "specimen.h"
+#include "font_sheet.h"
 #endif
 
 using namespace vlsfont;

@@ -1,5 +1,5 @@
 // Specimens and the shipped set printed through the program itself.
-#include "specimen.h"
+#include "font_sheet.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
