@@ -11,21 +11,7 @@ src=${2:-/usr/share/fonts}
 manifest="$here/manifest"
 
 packages=$(grep -v '^#' "$manifest" | awk 'NF { print $2 }' | tr ',' '\n' | sort -u)
-missing=""
-for p in $packages; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
-done
-if [ -n "$missing" ]; then
-  if [ "$(id -u)" = 0 ]; then
-    echo "Installing:$missing"
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing
-  else
-    echo "Missing font packages:$missing" >&2
-    echo "Run:  sudo apt-get install -y$missing" >&2
-    exit 1
-  fi
-fi
+VLS_EXTRA_PACKAGES="$packages" sh "$here/../scripts/ensure-deps.sh"
 
 cd "$src"
 grep -v '^#' "$manifest" | while read -r file pkgs args; do
