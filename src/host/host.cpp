@@ -13,7 +13,7 @@
 #include "job/startup_panel.h"
 #include "platform/name_field.h"
 #include "platform/posix_platform.h"
-#include "printer/preview.h"
+#include "vprinter/preview.h"
 
 namespace vls {
 
