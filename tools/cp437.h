@@ -15,9 +15,10 @@ std::optional<int> cp437_code(char32_t u);
 bool is_printable(int code);
 // Printable codes that print nothing: the blank and the no-break space.
 bool is_blank(int code);
-// The box-drawing and block codes, B0h to DFh.
+// The codes the compiler draws to join across cells and lines: box drawing
+// and blocks (B0h to DFh), and the integral halves F4h and F5h.
 inline bool is_box_code(int code) {
-    return code >= 0xB0 && code <= 0xDF;
+    return (code >= 0xB0 && code <= 0xDF) || code == 0xF4 || code == 0xF5;
 }
 
 }  // namespace vlsfont
