@@ -9,6 +9,12 @@
 
 namespace vlsfont {
 
+// The codes the compiler draws to join across cells and lines: box drawing
+// and blocks (B0h to DFh), and the integral halves F4h and F5h.
+constexpr bool is_joining_code(int code) {
+    return (code >= 0xB0 && code <= 0xDF) || code == 0xF4 || code == 0xF5;
+}
+
 // The glyph of box code (B0h to DFh, F4h, F5h) for a cell `width` columns wide.
 CellGlyph box_glyph(int code, int width);
 

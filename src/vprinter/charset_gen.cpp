@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "vprinter/cp437.h"
+#include "base/cp437.h"
 
 namespace {
 
@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
         cells[code] = special(code, &done);
         if (done) continue;
         bool missing = false;
-        cells[code] = outline(face, vls::printer::kCp437[code], &missing);
+        cells[code] = outline(face, vls::cp437_to_unicode(static_cast<vls::u8>(code)), &missing);
         if (missing) std::fprintf(stderr, "charset_gen: no glyph for %02X\n", code);
     }
 

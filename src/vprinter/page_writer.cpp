@@ -9,7 +9,7 @@
 #include <optional>
 #include <utility>
 
-#include "vprinter/cp437.h"
+#include "base/cp437.h"
 #include "vprinter/png_file.h"
 
 namespace vls::printer {
@@ -155,7 +155,10 @@ class PdfWriter : public PageWriter {
                 if (j > i && (t.y != first.y || t.width != first.width ||
                               t.height != first.height || t.x != text[j - 1].x + text[j - 1].width))
                     break;
-                append_utf8(run, kCp437[t.code]);
+                {
+                    char utf8[4];
+                    run.append(utf8, vls::encode_utf8(vls::cp437_to_unicode(t.code), utf8));
+                }
             }
             cairo_set_font_size(cr, first.width / 10.0);  // one em is the advance
             cairo_move_to(cr, first.x / 10.0, (first.y + first.height * 0.75) / 3.0);
@@ -189,19 +192,6 @@ class PdfWriter : public PageWriter {
                 return CAIRO_STATUS_SUCCESS;
             });
         return face;
-    }
-
-    static void append_utf8(std::string& s, std::uint32_t c) {
-        if (c < 0x80) {
-            s += char(c);
-        } else if (c < 0x800) {
-            s += char(0xC0 | c >> 6);
-            s += char(0x80 | (c & 0x3F));
-        } else {
-            s += char(0xE0 | c >> 12);
-            s += char(0x80 | (c >> 6 & 0x3F));
-            s += char(0x80 | (c & 0x3F));
-        }
     }
 
     std::string path_;

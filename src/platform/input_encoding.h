@@ -1,5 +1,5 @@
-// The PC character set (code page 437) and Unicode: the screen shows code
-// page 437 cells as Unicode, and UTF-8 input is turned into code page 437.
+// The input file in another character set, turned into the code page 437
+// bytes the job reads.
 #pragma once
 
 #include <cstddef>
@@ -8,16 +8,9 @@
 
 namespace vls {
 
-// The Unicode character that code page 437 byte b shows on the screen.
-// Control bytes (0-31, 127) show as their graphic forms.
-char32_t cp437_to_unicode(u8 b);
-
-// Code page 437 byte for a Unicode character; '?' when it has none.
-// ASCII (0-127) maps to itself.
+// Code page 437 byte for a Unicode character of the input; '?' when it has
+// none. ASCII (0-127) maps to itself.
 u8 unicode_to_cp437(char32_t c);
-
-// Writes the UTF-8 form of c into out (room for 4); returns its length.
-std::size_t encode_utf8(char32_t c, char* out);
 
 // Turns a UTF-8 byte stream into code page 437 bytes, one input byte at a
 // time. A character with no code page 437 form, and each malformed or

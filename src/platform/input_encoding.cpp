@@ -1,17 +1,13 @@
-#include "platform/cp437.h"
+#include "platform/input_encoding.h"
 
-#include "base/cp437_table.h"
+#include "base/cp437.h"
 
 namespace vls {
 
-char32_t cp437_to_unicode(u8 b) {
-    return b == 0 ? U' ' : kCp437Unicode[b];  // NUL shows as an empty cell
-}
-
 u8 unicode_to_cp437(char32_t c) {
     if (c < 128) return static_cast<u8>(c);
-    for (std::size_t i = 128; i < kCp437Unicode.size(); ++i)
-        if (kCp437Unicode[i] == c) return static_cast<u8>(i);
+    for (int i = 128; i < 256; ++i)
+        if (kCp437Unicode[static_cast<std::size_t>(i)] == c) return static_cast<u8>(i);
     // Look-alikes that texts commonly use for the same code.
     switch (c) {
         case 0x03B2:
@@ -25,29 +21,6 @@ u8 unicode_to_cp437(char32_t c) {
         default:
             return '?';
     }
-}
-
-std::size_t encode_utf8(char32_t c, char* out) {
-    if (c < 0x80) {
-        out[0] = static_cast<char>(c);
-        return 1;
-    }
-    if (c < 0x800) {
-        out[0] = static_cast<char>(0xC0 | (c >> 6));
-        out[1] = static_cast<char>(0x80 | (c & 0x3F));
-        return 2;
-    }
-    if (c < 0x10000) {
-        out[0] = static_cast<char>(0xE0 | (c >> 12));
-        out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out[2] = static_cast<char>(0x80 | (c & 0x3F));
-        return 3;
-    }
-    out[0] = static_cast<char>(0xF0 | (c >> 18));
-    out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out[3] = static_cast<char>(0x80 | (c & 0x3F));
-    return 4;
 }
 
 std::size_t Utf8ToCp437::start(u8 b, u8* out) {

@@ -1,8 +1,10 @@
-#include "platform/cp437.h"
+#include "platform/input_encoding.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "base/cp437.h"
 
 namespace vls {
 namespace {
@@ -23,10 +25,6 @@ std::string convert(const std::string& in) {
 TEST(Cp437, EveryHighByteRoundTripsThroughUnicode) {
     for (int b = 128; b < 256; ++b)
         EXPECT_EQ(unicode_to_cp437(cp437_to_unicode(static_cast<u8>(b))), b) << b;
-    EXPECT_EQ(cp437_to_unicode(0xE1), U'\u00DF');
-    EXPECT_EQ(cp437_to_unicode(0xDC), U'\u2584');
-    EXPECT_EQ(cp437_to_unicode(0xDD), U'\u258C');
-    EXPECT_EQ(cp437_to_unicode(0xFF), U'\u00A0');
 }
 
 TEST(Cp437, Utf8Input) {
