@@ -8,7 +8,7 @@
 #include <functional>
 #include <utility>
 
-#include "printer/dot_page.h"
+#include "vprinter/dot_page.h"
 #include "render/glyph_observer.h"
 #include "render/line_state.h"
 

@@ -6,7 +6,7 @@
 
 #include "render/passes.h"
 #include "render/placement.h"
-#include "render/render_fixture.h"
+#include "job/run_fixture.h"
 
 namespace vls {
 namespace {
@@ -35,7 +35,7 @@ void expect_glyph(const PlacedGlyph& g, const Want& w) {
 }
 
 TEST(GlyphObserver, JustificationPadIsReportedApartFromTheAdvance) {
-    RenderFixture f;
+    RunFixture f;
     Recorder rec;
     f.run.line.glyph_observer = &rec;
     f.use_font(1, make_test_font());
@@ -80,7 +80,7 @@ TEST(GlyphObserver, CellFollowsWidthShiftAndHalfHeight) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RenderFixture f;
+        RunFixture f;
         Recorder rec;
         f.run.line.glyph_observer = &rec;
         f.use_font(1, make_test_font());
@@ -95,29 +95,29 @@ TEST(GlyphObserver, CellFollowsWidthShiftAndHalfHeight) {
 }
 
 TEST(GlyphObserver, LineIsReportedAfterItsPassesWithRowZeroFromTheHead) {
-    RenderFixture f;
+    RunFixture f;
     Recorder rec;
     f.run.line.glyph_observer = &rec;
     f.use_font(1, make_test_font());
     f.place("AB");
-    ASSERT_EQ(print_line(f.run), 0);
+    ASSERT_EQ(print_line(f.run.render), 0);
     // From rest the head stands 3 rows above row 0; the paper is fed to the
     // one pass, at row 12, so row 0 then lies 12 rows above the head.
     ASSERT_EQ(rec.lines.size(), 1u);
     EXPECT_EQ(rec.lines[0], -12);
     EXPECT_EQ(rec.glyphs_at_print, 2u);
     // The printed bytes are those of a run without an observer.
-    RenderFixture plain;
+    RunFixture plain;
     plain.use_font(1, make_test_font());
     plain.place("AB");
-    ASSERT_EQ(print_line(plain.run), 0);
+    ASSERT_EQ(print_line(plain.run.render), 0);
     EXPECT_EQ(f.printed(), plain.printed());
 
     // A line without ink moves nothing: the next line's row 0 lies one line
     // advance further down from the same head.
-    ASSERT_EQ(print_line(f.run), 0);
+    ASSERT_EQ(print_line(f.run.render), 0);
     f.place("C");
-    ASSERT_EQ(print_line(f.run), 0);
+    ASSERT_EQ(print_line(f.run.render), 0);
     ASSERT_EQ(rec.lines.size(), 3u);
     EXPECT_EQ(rec.lines[1], -12 + 36);
     EXPECT_EQ(rec.lines[2], -12);
