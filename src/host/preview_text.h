@@ -8,9 +8,9 @@
 #include <functional>
 #include <utility>
 
-#include "vprinter/dot_page.h"
 #include "render/glyph_observer.h"
 #include "render/line_state.h"
+#include "vprinter/dot_page.h"
 
 namespace vls {
 

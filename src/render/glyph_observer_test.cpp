@@ -4,9 +4,9 @@
 
 #include <vector>
 
+#include "job/run_fixture.h"
 #include "render/passes.h"
 #include "render/placement.h"
-#include "job/run_fixture.h"
 
 namespace vls {
 namespace {
