@@ -15,8 +15,8 @@
 #include "platform/fake_platform.h"
 
 #ifdef VLS_FUZZ_PRINTER
-#include "printer/printer.h"
-#include "printer/render.h"
+#include "vprinter/printer.h"
+#include "vprinter/render.h"
 #endif
 
 #ifdef VLS_FUZZ_BDF

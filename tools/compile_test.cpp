@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "cp437.h"
+#include "base/cp437.h"
 #include "font_file.h"
 
 namespace vlsfont {

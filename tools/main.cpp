@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "base/cp437.h"
 #include "bdf.h"
 #include "compile.h"
-#include "cp437.h"
 #include "font_file.h"
 #include "fonts/font_state.h"
 #include "program_check.h"
@@ -174,9 +174,10 @@ int cmd_build(int argc, char** argv) {
     if (verbose) {
         std::string sizes = "record bytes:";
         for (int c = 0; c < 256; ++c)
-            if (is_printable(c))
-                sizes += " " + hex_code(c) + "=" +
-                         std::to_string(vls::record_size(to_record(glyphs[c], is_box_code(c))));
+            if (vls::is_printable(c))
+                sizes +=
+                    " " + hex_code(c) + "=" +
+                    std::to_string(vls::record_size(to_record(glyphs[c], vls::is_box_code(c))));
         std::fprintf(stderr, "%s\n", sizes.c_str());
     }
     std::vector<vls::u8> file = pack(glyphs, &error);
@@ -217,7 +218,7 @@ int cmd_show(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) text += (i > 1 ? " " : "") + std::string(argv[i]);
     if (text.empty()) {
         for (int c = 0; c < 256; ++c)
-            if (is_printable(c)) std::fputs(show_glyph(c, *font.records[c]).c_str(), stdout);
+            if (vls::is_printable(c)) std::fputs(show_glyph(c, *font.records[c]).c_str(), stdout);
         return 0;
     }
     std::string seen;
@@ -256,7 +257,7 @@ int cmd_check(int argc, char** argv) {
         for (int c = 0; c < 256; ++c) {
             if (std::find(offs.begin(), offs.end(), font.offsets[c]) == offs.end())
                 offs.push_back(font.offsets[c]), ++records;
-            if (!is_printable(c) || is_blank(c)) continue;
+            if (!vls::is_printable(c) || vls::is_blank(c)) continue;
             lo = std::min(lo, font.records[c]->width), hi = std::max(hi, font.records[c]->width);
             if (!from_record(*font.records[c]).has_ink()) no_ink += " " + hex_code(c);
         }

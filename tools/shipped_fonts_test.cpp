@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "base/cp437.h"
 #include "bdf.h"
-#include "cp437.h"
 #include "font_file.h"
 #include "fonts/font_loader.h"
 #include "platform/fake_platform.h"
@@ -55,8 +55,8 @@ TEST_P(ShippedFont, LoadsThroughTheProgramsLoaderUnderItsOwnName) {
 
 TEST_P(ShippedFont, EveryPrintableCodeHasInkExceptTheBlanks) {
     for (int c = 0; c < 256; ++c) {
-        if (!is_printable(c)) continue;
-        EXPECT_EQ(glyphs[c].has_ink(), !is_blank(c)) << hex_code(c);
+        if (!vls::is_printable(c)) continue;
+        EXPECT_EQ(glyphs[c].has_ink(), !vls::is_blank(c)) << hex_code(c);
     }
 }
 
@@ -80,7 +80,7 @@ TEST_P(ShippedFont, KeepsTheCommonBaselineAndRows) {
     // Strips 0 to 2 of text glyphs are the triple on rows 12 to 14 that half
     // height works on.
     for (int c = 0; c < 256; ++c) {
-        if (!is_printable(c) || is_box_code(c)) continue;
+        if (!vls::is_printable(c) || vls::is_box_code(c)) continue;
         const vls::Glyph& r = *font.records[c];
         ASSERT_GE(r.strips.size(), 3u) << hex_code(c);
         int first = r.strips[0].row_offset;
@@ -95,7 +95,7 @@ TEST_P(ShippedFont, GlyphsFitTheirCell) {
     // Pitch 24 cells, or 28 columns that pitch 14 halves to its cell.
     int cell = glyphs['M'].width > 24 || glyphs[0xC4].width > 24 ? 28 : 24;
     for (int c = 0; c < 256; ++c) {
-        if (!is_printable(c)) continue;
+        if (!vls::is_printable(c)) continue;
         EXPECT_LE(glyphs[c].width, cell) << hex_code(c);
     }
 }
