@@ -9,9 +9,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "formatter/test_support.h"
 #include "job/job.h"
-#include "stream/stream_fixture.h"
+#include "job/run_fixture.h"
 
 namespace vls {
 namespace {
@@ -51,7 +50,7 @@ TEST_P(GoldenDocument, PrintsAsExpected) {
     const Golden& g = GetParam();
     std::string input = read_file(g.input);
     std::erase(input, '\r');  // the job driver drops CR
-    FormatterRun f(false);
+    RunFixture f(Setup::kDirect);
     std::string printed = f.print(input);
     EXPECT_EQ(f.run.formatter_active, 1) << g.input;
     if (std::getenv("VLS_UPDATE_GOLDEN") != nullptr) {

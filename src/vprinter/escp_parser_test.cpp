@@ -8,26 +8,18 @@ namespace vls::printer {
 namespace {
 
 // Writes the events as text: "c41" a character, "k0A" a control code,
-// "E3(18)" a command and its arguments, "G3:2" graphics, "g80" a column,
-// "D(08 10)" a list.
+// "E3(18)" a command and its arguments (a list's values after them), "g80"
+// a graphics column.
 class Log : public EscpHandler {
   public:
     std::string out;
     void on_char(std::uint8_t c) override { add("c", &c, 1); }
     void on_control(std::uint8_t c) override { add("k", &c, 1); }
-    void on_escape(std::uint8_t cmd, const std::uint8_t* a, int n) override {
-        out += std::string(out.empty() ? "" : " ") + "E" + char(cmd) + "(" + describe_bytes(a, n) +
-               ")";
-    }
-    void on_graphics(int density, int columns) override {
-        out += std::string(out.empty() ? "" : " ") + "G" +
-               (density > 7 ? std::string(1, char(density)) : std::to_string(density)) + ":" +
-               std::to_string(columns);
+    void on_escape(const EscCommand& cmd, const std::uint8_t* a, int n) override {
+        out += std::string(out.empty() ? "" : " ") + "E" + char(cmd.code) + "(" +
+               describe_bytes(a, n) + ")";
     }
     void on_graphics_column(std::uint8_t bits) override { add("g", &bits, 1); }
-    void on_list(std::uint8_t cmd, const std::uint8_t* v, int n) override {
-        out += std::string(out.empty() ? "" : " ") + char(cmd) + "(" + describe_bytes(v, n) + ")";
-    }
 
   private:
     void add(const char* tag, const std::uint8_t* b, int n) {
@@ -38,7 +30,7 @@ class Log : public EscpHandler {
 struct Case {
     const char* name;
     Bytes input;
-    const char* events;
+    std::string events;
     long skipped;
 };
 
@@ -49,11 +41,12 @@ TEST(EscpParser, SplitsTheStream) {
         {"form length in lines and inches", bytes({0x1B, 'C', 66, 0x1B, 'C', 0, 11}),
          "EC(42) EC(00 0B)", 0},
         // Data that ends right before a printable byte must not swallow it.
-        {"graphics then text", graphics('Z', bytes({0x80, 0x01})) + text("x"), "GZ:2 g80 g01 c78",
-         0},
-        {"ESC * density and data", graphics('*', bytes({0x1B}), 3) + text("y"), "G3:1 gESC c79", 0},
-        {"zero columns", graphics('K', {}) + text("z"), "GK:0 c7A", 0},
-        {"tab list ends at NUL", bytes({0x1B, 'D', 8, 16, 0, 'q'}), "D(08 10) c71", 0},
+        {"graphics then text", graphics('Z', bytes({0x80, 0x01})) + text("x"),
+         "EZ(02 00) g80 g01 c78", 0},
+        {"ESC * density and data", graphics('*', bytes({0x1B}), 3) + text("y"),
+         "E*(03 01 00) gESC c79", 0},
+        {"zero columns", graphics('K', {}) + text("z"), "EK(00 00) c7A", 0},
+        {"tab list ends at NUL", bytes({0x1B, 'D', 8, 16, 0, 'q'}), "ED(08 10) c71", 0},
         // Unknown and foreign commands go by their lengths; the rest prints.
         {"24-pin graphics skipped", bytes({0x1B, '*', 39, 2, 0, 1, 2, 3, 4, 5, 6, 'a'}), "c61", 1},
         {"9-pin graphics skipped", bytes({0x1B, '^', 0, 2, 0, 1, 2, 3, 4, 'b'}), "c62", 1},
@@ -67,8 +60,11 @@ TEST(EscpParser, SplitsTheStream) {
         {"raster graphics skipped", bytes({0x1B, '.', 0, 10, 10, 2, 10, 0, 1, 2, 3, 4, 'g'}), "c67",
          1},
         {"vertical tab lists end at NUL", bytes({0x1B, 'B', 6, 12, 0, 0x1B, 'b', 1, 6, 0, 'h'}),
-         "c68", 0},
-        {"cut short at the end", bytes({0x1B, 'Z', 5, 0, 1, 2}), "GZ:5 g01 g02", 1},
+         "EB(06 0C) Eb(01 06) c68", 0},
+        // A list longer than the printer holds ends there; the rest is text.
+        {"tab list at its capacity", bytes({0x1B, 'D'}) + repeat(bytes({7}), 33) + text("i"),
+         ("ED(" + describe_bytes(repeat(bytes({7}), 32).data(), 32) + ") k07 c69"), 0},
+        {"cut short at the end", bytes({0x1B, 'Z', 5, 0, 1, 2}), "EZ(05 00) g01 g02", 1},
     };
     for (const Case& c : cases) {
         Log log;

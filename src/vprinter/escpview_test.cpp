@@ -127,12 +127,15 @@ TEST_F(Escpview, ReportsSkippedCommands) {
     write("odd.prn",
           "A\x1bj\x05"
           "B\x1b\x7f"
-          "C\x1b(U\x01\x00\x0a"
-          "D");
+          "C\x1b(U\x01");  // ends inside ESC (
     ASSERT_EQ(run("odd.prn -o o.png"), 0);
     EXPECT_NE(err_.find("3 commands skipped"), std::string::npos) << err_;
-    EXPECT_NE(err_.find("ESC j 05: not supported, ignored at byte 1"), std::string::npos) << err_;
-    EXPECT_NE(err_.find("unknown command ESC 7F at byte 5"), std::string::npos) << err_;
+    EXPECT_NE(err_.find("  ESC j 05 at byte 1: not supported, ignored\n"), std::string::npos)
+        << err_;
+    EXPECT_NE(err_.find("  unknown command ESC 7F at byte 5\n"), std::string::npos) << err_;
+    EXPECT_NE(err_.find("  ESC ( at byte 8: cut short by the end of the input\n"),
+              std::string::npos)
+        << err_;
 }
 
 TEST_F(Escpview, RefusesBadArguments) {

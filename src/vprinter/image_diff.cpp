@@ -1,39 +1,36 @@
 #include "vprinter/image_diff.h"
 
-#include <cairo.h>
+#include <png.h>
 
 #include <algorithm>
+#include <cstring>
+
+#include "vprinter/png_file.h"
+#include "vprinter/render.h"
 
 namespace vls::printer {
 
 bool load_png(const std::string& path, RgbImage* image, std::string* error) {
-    cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
-    const cairo_status_t status = cairo_surface_status(s);
-    if (status != CAIRO_STATUS_SUCCESS) {
-        *error = "cannot read " + path + ": " + cairo_status_to_string(status);
-        cairo_surface_destroy(s);
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str())) {
+        *error = "cannot read " + path + ": " + png.message;
         return false;
     }
-    cairo_surface_flush(s);
-    const cairo_format_t format = cairo_image_surface_get_format(s);
-    image->width = cairo_image_surface_get_width(s);
-    image->height = cairo_image_surface_get_height(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    const unsigned char* data = cairo_image_surface_get_data(s);
-    image->pixels.assign(std::size_t(image->width) * image->height, 0);
-    for (int y = 0; y < image->height; ++y)
-        for (int x = 0; x < image->width; ++x) {
-            std::uint32_t v;
-            if (format == CAIRO_FORMAT_A8) {
-                const std::uint32_t g = data[std::size_t(y) * stride + x];
-                v = g << 16 | g << 8 | g;
-            } else {
-                v = reinterpret_cast<const std::uint32_t*>(data + std::size_t(y) * stride)[x] &
-                    0xFFFFFF;
-            }
-            image->pixels[std::size_t(y) * image->width + x] = v;
-        }
-    cairo_surface_destroy(s);
+    png.format = PNG_FORMAT_RGB;
+    std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr)) {
+        *error = "cannot read " + path + ": " + png.message;
+        png_image_free(&png);
+        return false;
+    }
+    image->width = int(png.width);
+    image->height = int(png.height);
+    image->pixels.resize(std::size_t(image->width) * image->height);
+    for (std::size_t i = 0; i < image->pixels.size(); ++i)
+        image->pixels[i] =
+            std::uint32_t(rgb[3 * i]) << 16 | std::uint32_t(rgb[3 * i + 1]) << 8 | rgb[3 * i + 2];
     return true;
 }
 
@@ -46,30 +43,31 @@ long compare_png(const std::string& expected, const std::string& actual,
         return x < img.width && y < img.height ? long(img.pixels[std::size_t(y) * img.width + x])
                                                : -1;
     };
+    PageImage diff;
+    if (!diff_path.empty()) {
+        diff.width = w;
+        diff.height = h;
+        diff.stride = 4 * w;
+        diff.colour = true;
+        diff.data.resize(std::size_t(diff.stride) * h);
+    }
     long differing = 0;
-    cairo_surface_t* diff =
-        diff_path.empty() ? nullptr : cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-    unsigned char* out = diff ? cairo_image_surface_get_data(diff) : nullptr;
-    const int stride = diff ? cairo_image_surface_get_stride(diff) : 0;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const long pa = at(a, x, y), pb = at(b, x, y);
             const bool same = pa == pb;
             differing += !same;
-            if (!out) continue;
+            if (diff.data.empty()) continue;
             std::uint32_t v = 0xFF0000;
             if (same) {
                 // A faded grey copy of the expected page.
                 const std::uint32_t g = 192 + ((pa >> 8 & 0xFF) >> 2);
                 v = g << 16 | g << 8 | g;
             }
-            reinterpret_cast<std::uint32_t*>(out + std::size_t(y) * stride)[x] = v;
+            std::memcpy(diff.data.data() + std::size_t(y) * diff.stride + 4 * std::size_t(x), &v,
+                        4);
         }
-    if (diff) {
-        cairo_surface_mark_dirty(diff);
-        if (differing) cairo_surface_write_to_png(diff, diff_path.c_str());
-        cairo_surface_destroy(diff);
-    }
+    if (differing && !diff.data.empty() && !write_png_file(diff, diff_path, error)) return -1;
     return differing;
 }
 

@@ -45,11 +45,11 @@ void VirtualPrinter::reset() {
     paper_.set_form_length(options_.paper.form_length);
 }
 
-void VirtualPrinter::refuse(std::uint8_t cmd, const std::uint8_t* args, int n, const char* why) {
-    std::uint8_t bytes[8] = {0x1B, cmd};
+void VirtualPrinter::refuse(const EscCommand& cmd, Args a, int n, const char* why) {
+    std::uint8_t bytes[8] = {0x1B, cmd.code};
     int k = 2;
-    for (int i = 0; i < n && k < 8; ++i) bytes[k++] = args[i];
-    parser_.report(describe_bytes(bytes, k) + ": " + why);
+    for (int i = 0; i < n && k < 8; ++i) bytes[k++] = a[i];
+    parser_.report(describe_bytes(bytes, k), why);
 }
 
 int VirtualPrinter::cell_width() const {
@@ -166,192 +166,124 @@ void VirtualPrinter::on_control(std::uint8_t c) {
     }
 }
 
-void VirtualPrinter::on_escape(std::uint8_t cmd, const std::uint8_t* a, int n) {
-    const int v = n > 0 ? a[0] : 0;
-    switch (cmd) {
-        case '@':
-            reset();
-            return;
-        case 'E':
-            emphasized_ = true;
-            return;
-        case 'F':
-            emphasized_ = false;
-            return;
-        case 'G':
-            double_strike_ = true;
-            return;
-        case 'H':
-            double_strike_ = false;
-            return;
-        case '4':
-            italic_ = true;
-            return;
-        case '5':
-            italic_ = false;
-            return;
-        case 'P':
-            elite_ = false;
-            return;
-        case 'M':
-            elite_ = true;
-            return;
-        case 'T':
-            script_ = 0;
-            return;
-        case 0x0E:
-            one_line_wide_ = true;
-            return;
-        case 0x0F:
-            condensed_ = true;
-            return;
-        case '0':
-            line_spacing_ = 27;
-            return;
-        case '1':
-            line_spacing_ = 21;
-            return;
-        case '2':
-            line_spacing_ = 36;
-            return;
-        case '3':
-            line_spacing_ = v;
-            return;
-        case 'A':
-            line_spacing_ = v * 3;
-            return;
-        case 'J':
-            paper_.feed(v);
-            return;
-        case 'C': {
-            // 1 to 127 lines, or 1 to 22 inches; never longer than 22 inches.
-            const int rows = n == 2 ? a[1] * 216 : v * line_spacing_;
-            if (rows <= 0 || rows > 22 * 216 || (n == 1 && v > 127))
-                return refuse(cmd, a, n, "form length out of range, ignored");
-            paper_.set_form_length(rows);
-            return;
-        }
-        case 'l': {
-            const int left = kLineStart + v * cell_width();
-            if (left >= right_)
-                return refuse(cmd, a, n, "left margin beyond the right one, ignored");
-            left_ = left;
-            x_ = std::max(x_, left_);
-            return;
-        }
-        case 'Q': {
-            // The line holds 8 inches; a wider margin ends at the line's end.
-            const int right = std::min(kLineStart + v * cell_width(), kLineEnd);
-            if (right <= left_)
-                return refuse(cmd, a, n, "right margin before the left one, ignored");
-            right_ = right;
-            return;
-        }
-        case 'W':
-        case 'S':
-        case '-':
-        case 'p': {
-            const int on = switch_value(v);
-            if (on < 0) return refuse(cmd, a, n, "argument out of range, ignored");
-            if (cmd == 'W') double_width_ = on;
-            if (cmd == 'S') script_ = on ? 2 : 1;
-            if (cmd == '-') underline_ = on;
-            if (cmd == 'p') proportional_ = on;
-            return;
-        }
-        case 'r': {
-            const int ink = v >= '0' ? v - '0' : v;
-            if (ink < 0 || ink >= kInkCount) return refuse(cmd, a, n, "no such colour, ignored");
-            ink_ = Ink(ink);
-            return;
-        }
-        case '!':
-            elite_ = v & 1;
-            proportional_ = v & 2;
-            condensed_ = v & 4;
-            emphasized_ = v & 8;
-            double_strike_ = v & 16;
-            double_width_ = v & 32;
-            italic_ = v & 64;
-            underline_ = v & 128;
-            return;
-        case ' ':
-            extra_space_ = v * 2 * kXPer240;
-            return;  // n/120 inch
-        case '$': {  // absolute position [1/60 in] from the left margin
-            const int x = left_ + (a[0] | a[1] << 8) * 12;
-            if (x <= right_) x_ = x;
-            return;
-        }
-        case '\\': {  // relative position [1/120 in], signed
-            const int d = static_cast<std::int16_t>(a[0] | a[1] << 8) * 6;
-            if (x_ + d >= left_ && x_ + d <= right_) x_ += d;
-            return;
-        }
-        case 'e':  // ESC e 0 n: a tab stop every n characters
-            if (a[0] == 0 && a[1] > 0) {
-                tab_count_ = 0;
-                for (int i = 1; i <= 32 && tab_count_ < 32; ++i)
-                    tabs_[tab_count_++] = i * a[1] * cell_width();
-            }
-            return;
-        case 'f':  // ESC f 0 n: n blanks across; ESC f 1 n: n lines down
-            if (a[0] == 0) {
-                x_ = std::min(right_, x_ + a[1] * cell_width());
-            } else {
-                for (int i = 0; i < a[1]; ++i) line_feed(line_spacing_);
-            }
-            return;
-        case '?': {
-            const int slot = a[0] == 'K'   ? 0
-                             : a[0] == 'L' ? 1
-                             : a[0] == 'Y' ? 2
-                             : a[0] == 'Z' ? 3
-                                           : -1;
-            if (slot < 0 || a[1] > 7) return refuse(cmd, a, n, "cannot reassign, ignored");
-            assigned_[slot] = a[1];
-            return;
-        }
-        // Settings that change nothing on the paper of this printer: paper-out
-        // detection, unidirectional and half-speed printing, character tables
-        // and international sets (the character set is always code page 437),
-        // typeface and quality, skip over perforation, and so on.
-        case '<':
-        case '8':
-        case '9':
-        case '#':
-        case '=':
-        case '>':
-        case 'O':
-        case '6':
-        case '7':
-        case 'U':
-        case 's':
-        case 'x':
-        case 'k':
-        case 'R':
-        case 't':
-        case 'I':
-        case 'a':
-        case 'i':
-        case '/':
-        case '%':
-        case 0x19:
-        case 'N':
-        case ':':
-            return;
-        default:  // ESC j, w, q, m, g, c, X, +: features of other printers
-            return refuse(cmd, a, n, "not supported, ignored");
+void VirtualPrinter::on_escape(const EscCommand& cmd, const std::uint8_t* a, int n) {
+    (this->*cmd.run)(cmd, a, n);
+}
+
+void VirtualPrinter::reset(const EscCommand&, Args, int) {
+    reset();
+}
+
+void VirtualPrinter::unsupported(const EscCommand& cmd, Args a, int n) {
+    refuse(cmd, a, n, "not supported, ignored");
+}
+
+void VirtualPrinter::form_length(const EscCommand& cmd, Args a, int n) {
+    // 1 to 127 lines, or 1 to 22 inches; never longer than 22 inches.
+    const int rows = n == 2 ? a[1] * 216 : a[0] * line_spacing_;
+    if (rows <= 0 || rows > 22 * 216 || (n == 1 && a[0] > 127))
+        return refuse(cmd, a, n, "form length out of range, ignored");
+    paper_.set_form_length(rows);
+}
+
+// A margin is set at the start of a line: what the line held before is given
+// up, and printing goes on from the left margin, wherever the head was.
+void VirtualPrinter::left_margin(const EscCommand& cmd, Args a, int n) {
+    const int left = kLineStart + a[0] * cell_width();
+    if (left >= right_) return refuse(cmd, a, n, "left margin beyond the right one, ignored");
+    left_ = left;
+    x_ = left_;
+}
+
+void VirtualPrinter::right_margin(const EscCommand& cmd, Args a, int n) {
+    // The line holds 8 inches; a wider margin ends at the line's end.
+    const int right = std::min(kLineStart + a[0] * cell_width(), kLineEnd);
+    if (right <= left_) return refuse(cmd, a, n, "right margin before the left one, ignored");
+    right_ = right;
+    x_ = left_;
+}
+
+void VirtualPrinter::switch_mode(const EscCommand& cmd, Args a, int n) {
+    const int on = switch_value(a[0]);
+    if (on < 0) return refuse(cmd, a, n, "argument out of range, ignored");
+    if (cmd.code == 'W') double_width_ = on;
+    if (cmd.code == 'S') script_ = on ? 2 : 1;
+    if (cmd.code == '-') underline_ = on;
+    if (cmd.code == 'p') proportional_ = on;
+}
+
+void VirtualPrinter::colour(const EscCommand& cmd, Args a, int n) {
+    const int ink = a[0] >= '0' ? a[0] - '0' : a[0];
+    if (ink < 0 || ink >= kInkCount) return refuse(cmd, a, n, "no such colour, ignored");
+    ink_ = Ink(ink);
+}
+
+void VirtualPrinter::master_select(const EscCommand&, Args a, int) {
+    const int v = a[0];
+    elite_ = v & 1;
+    proportional_ = v & 2;
+    condensed_ = v & 4;
+    emphasized_ = v & 8;
+    double_strike_ = v & 16;
+    double_width_ = v & 32;
+    italic_ = v & 64;
+    underline_ = v & 128;
+}
+
+void VirtualPrinter::absolute_position(const EscCommand&, Args a, int) {
+    const int x = left_ + (a[0] | a[1] << 8) * 12;  // [1/60 in] from the left margin
+    if (x <= right_) x_ = x;
+}
+
+void VirtualPrinter::relative_position(const EscCommand&, Args a, int) {
+    const int d = static_cast<std::int16_t>(a[0] | a[1] << 8) * 6;  // [1/120 in], signed
+    if (x_ + d >= left_ && x_ + d <= right_) x_ += d;
+}
+
+void VirtualPrinter::tab_every(const EscCommand&, Args a, int) {
+    // ESC e 0 n: a tab stop every n characters; ESC e 1 n sets vertical
+    // ones, which this printer does not keep.
+    if (a[0] != 0 || a[1] == 0) return;
+    tab_count_ = 0;
+    for (int i = 1; i <= 32 && tab_count_ < 32; ++i) tabs_[tab_count_++] = i * a[1] * cell_width();
+}
+
+void VirtualPrinter::skip_across_or_down(const EscCommand&, Args a, int) {
+    // ESC f 0 n: n blanks across; ESC f 1 n: n lines down.
+    if (a[0] == 0) {
+        x_ = std::min(right_, x_ + a[1] * cell_width());
+    } else {
+        for (int i = 0; i < a[1]; ++i) line_feed(line_spacing_);
     }
 }
 
-void VirtualPrinter::on_graphics(int density, int columns) {
-    (void)columns;
-    int m = density;
-    if (density == 'K') m = assigned_[0];
-    if (density == 'L') m = assigned_[1];
-    if (density == 'Y') m = assigned_[2];
-    if (density == 'Z') m = assigned_[3];
+void VirtualPrinter::assign_density(const EscCommand& cmd, Args a, int n) {
+    static constexpr char kSlots[] = "KLYZ";
+    for (int slot = 0; slot < 4; ++slot)
+        if (a[0] == kSlots[slot] && a[1] <= 7) {
+            assigned_[slot] = a[1];
+            return;
+        }
+    refuse(cmd, a, n, "cannot reassign, ignored");
+}
+
+void VirtualPrinter::tab_list(const EscCommand&, Args values, int n) {
+    // Tab stops in characters of the current pitch, ascending; the list ends
+    // at the first value not above the one before it.
+    tab_count_ = 0;
+    int last = 0;
+    for (int i = 0; i < n && values[i] > last; ++i) {
+        tabs_[tab_count_++] = values[i] * cell_width();
+        last = values[i];
+    }
+}
+
+void VirtualPrinter::graphics(const EscCommand& cmd, Args a, int) {
+    int m = a[0];  // ESC * m
+    if (cmd.code == 'K') m = assigned_[0];
+    if (cmd.code == 'L') m = assigned_[1];
+    if (cmd.code == 'Y') m = assigned_[2];
+    if (cmd.code == 'Z') m = assigned_[3];
     step_ = kDensityStep[m];
     // At double speed and quadruple density a pin cannot fire again on the
     // very next column.
@@ -369,16 +301,156 @@ void VirtualPrinter::on_graphics_column(std::uint8_t bits) {
     x_ += step_;
 }
 
-void VirtualPrinter::on_list(std::uint8_t cmd, const std::uint8_t* values, int n) {
-    if (cmd != 'D') return;
-    // Tab stops in characters of the current pitch, ascending; the list ends
-    // at the first value not above the one before it.
-    tab_count_ = 0;
-    int last = 0;
-    for (int i = 0; i < n && values[i] > last; ++i) {
-        tabs_[tab_count_++] = values[i] * cell_width();
-        last = values[i];
-    }
+namespace {
+
+long word_at(const std::uint8_t* a, int i) {
+    return long(a[i]) | long(a[i + 1]) << 8;
+}
+
+// What follows the arguments of the commands with data.
+EscTail columns_at_0(const std::uint8_t* a, int) {
+    return {EscTail::kColumns, word_at(a, 0)};
+}
+
+EscTail bit_image(const std::uint8_t* a, int) {  // ESC * m nL nH
+    const long columns = word_at(a, 1);
+    if (a[0] <= 7) return {EscTail::kColumns, columns};
+    if (a[0] == 32 || a[0] == 33 || (a[0] >= 38 && a[0] <= 40))
+        return {EscTail::kSkip, columns * 3, "graphics for another head skipped"};
+    if (a[0] >= 71 && a[0] <= 73)
+        return {EscTail::kSkip, columns * 6, "graphics for another head skipped"};
+    return {EscTail::kSkip, columns, "unknown density, data skipped"};
+}
+
+EscTail nine_pin(const std::uint8_t* a, int) {  // two bytes a column
+    return {EscTail::kSkip, word_at(a, 1) * 2, "9-pin graphics skipped"};
+}
+
+EscTail user_characters(const std::uint8_t* a, int) {
+    // Characters n to m: an attribute byte and 11 columns each.
+    const long chars = a[2] >= a[1] ? a[2] - a[1] + 1 : 0;
+    return {EscTail::kSkip, chars * 12, "user-defined characters skipped"};
+}
+
+EscTail extended(const std::uint8_t* a, int) {
+    return {EscTail::kSkip, word_at(a, 1), "extended command skipped"};
+}
+
+EscTail raster(const std::uint8_t* a, int) {  // ESC . c v h m nL nH: m rows of n dots
+    return {EscTail::kSkip, (word_at(a, 4) + 7) / 8 * a[3], "raster graphics skipped"};
+}
+
+EscTail form_length_in_inches(const std::uint8_t* a, int n) {  // ESC C 0 n
+    return n == 1 && a[0] == 0 ? EscTail{EscTail::kMoreArgs, 1} : EscTail{};
+}
+
+template <int max>
+EscTail list(const std::uint8_t*, int) {
+    return {EscTail::kList, max};
+}
+
+}  // namespace
+
+const EscCommand* find_escape(std::uint8_t code) {
+    using P = VirtualPrinter;
+    static constexpr EscCommand kCommands[] = {
+        // Reset and type styles.
+        {'@', 0, nullptr, &P::reset},
+        {'E', 0, nullptr, &P::set<&P::emphasized_, true>},
+        {'F', 0, nullptr, &P::set<&P::emphasized_, false>},
+        {'G', 0, nullptr, &P::set<&P::double_strike_, true>},
+        {'H', 0, nullptr, &P::set<&P::double_strike_, false>},
+        {'4', 0, nullptr, &P::set<&P::italic_, true>},
+        {'5', 0, nullptr, &P::set<&P::italic_, false>},
+        {'P', 0, nullptr, &P::set<&P::elite_, false>},
+        {'M', 0, nullptr, &P::set<&P::elite_, true>},
+        {0x0F, 0, nullptr, &P::set<&P::condensed_, true>},
+        {0x0E, 0, nullptr, &P::one_line_wide},
+        {'T', 0, nullptr, &P::no_script},
+        {'W', 1, nullptr, &P::switch_mode},
+        {'S', 1, nullptr, &P::switch_mode},
+        {'-', 1, nullptr, &P::switch_mode},
+        {'p', 1, nullptr, &P::switch_mode},
+        {'!', 1, nullptr, &P::master_select},
+        {'r', 1, nullptr, &P::colour},
+        {' ', 1, nullptr, &P::space},
+        // Vertical movement and the form.
+        {'0', 0, nullptr, &P::spacing<27>},
+        {'1', 0, nullptr, &P::spacing<21>},
+        {'2', 0, nullptr, &P::spacing<36>},
+        {'3', 1, nullptr, &P::spacing_216},
+        {'A', 1, nullptr, &P::spacing_72},
+        {'J', 1, nullptr, &P::feed_216},
+        {'C', 1, form_length_in_inches, &P::form_length},
+        // Horizontal movement, margins and tabs.
+        {'l', 1, nullptr, &P::left_margin},
+        {'Q', 1, nullptr, &P::right_margin},
+        {'$', 2, nullptr, &P::absolute_position},
+        {'\\', 2, nullptr, &P::relative_position},
+        {'e', 2, nullptr, &P::tab_every},
+        {'f', 2, nullptr, &P::skip_across_or_down},
+        {'D', 0, list<32>, &P::tab_list},
+        // Dot graphics.
+        {'K', 2, columns_at_0, &P::graphics},
+        {'L', 2, columns_at_0, &P::graphics},
+        {'Y', 2, columns_at_0, &P::graphics},
+        {'Z', 2, columns_at_0, &P::graphics},
+        {'*', 3, bit_image, &P::graphics},
+        {'?', 2, nullptr, &P::assign_density},
+        // Data of other heads and features, skipped by its length.
+        {'^', 3, nine_pin, &P::ignore},
+        {'&', 3, user_characters, &P::ignore},
+        {'(', 3, extended, &P::ignore},
+        {'.', 6, raster, &P::ignore},
+        // Settings that change nothing on the paper of this printer: paper-out
+        // detection, unidirectional and half-speed printing, character tables
+        // and international sets (the character set is always code page 437),
+        // typeface and quality, skip over perforation, vertical tabs, and so on.
+        {'<', 0, nullptr, &P::ignore},
+        {'8', 0, nullptr, &P::ignore},
+        {'9', 0, nullptr, &P::ignore},
+        {'#', 0, nullptr, &P::ignore},
+        {'=', 0, nullptr, &P::ignore},
+        {'>', 0, nullptr, &P::ignore},
+        {'O', 0, nullptr, &P::ignore},
+        {'6', 0, nullptr, &P::ignore},
+        {'7', 0, nullptr, &P::ignore},
+        {'U', 1, nullptr, &P::ignore},
+        {'s', 1, nullptr, &P::ignore},
+        {'x', 1, nullptr, &P::ignore},
+        {'k', 1, nullptr, &P::ignore},
+        {'R', 1, nullptr, &P::ignore},
+        {'t', 1, nullptr, &P::ignore},
+        {'I', 1, nullptr, &P::ignore},
+        {'a', 1, nullptr, &P::ignore},
+        {'i', 1, nullptr, &P::ignore},
+        {'/', 1, nullptr, &P::ignore},
+        {'%', 1, nullptr, &P::ignore},
+        {0x19, 1, nullptr, &P::ignore},
+        {'N', 1, nullptr, &P::ignore},
+        {':', 3, nullptr, &P::ignore},
+        {'B', 0, list<16>, &P::ignore},
+        {'b', 1, list<17>, &P::ignore},
+        // Features of other printers, reported.
+        {'g', 0, nullptr, &P::unsupported},
+        {'j', 1, nullptr, &P::unsupported},
+        {'w', 1, nullptr, &P::unsupported},
+        {'q', 1, nullptr, &P::unsupported},
+        {'+', 1, nullptr, &P::unsupported},
+        {'m', 1, nullptr, &P::unsupported},
+        {'c', 2, nullptr, &P::unsupported},
+        {'X', 3, nullptr, &P::unsupported},
+    };
+    // Each code's place in the table, found without a search.
+    static constexpr auto kIndex = [] {
+        std::array<std::uint8_t, 256> index{};
+        for (std::size_t i = 0; i < std::size(kCommands); ++i)
+            index[kCommands[i].code] = std::uint8_t(i + 1);
+        return index;
+    }();
+    static_assert(std::size(kCommands) < 255);
+    const int at = kIndex[code];
+    return at ? &kCommands[at - 1] : nullptr;
 }
 
 }  // namespace vls::printer

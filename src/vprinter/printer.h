@@ -39,13 +39,45 @@ class VirtualPrinter : private EscpHandler {
   private:
     void on_char(std::uint8_t c) override;
     void on_control(std::uint8_t c) override;
-    void on_escape(std::uint8_t cmd, const std::uint8_t* args, int n) override;
-    void on_graphics(int density, int columns) override;
+    void on_escape(const EscCommand& cmd, const std::uint8_t* args, int n) override;
     void on_graphics_column(std::uint8_t bits) override;
-    void on_list(std::uint8_t cmd, const std::uint8_t* values, int n) override;
+
+    // The handlers of the command table (printer.cpp), one job each.
+    friend const EscCommand* find_escape(std::uint8_t code);
+    using Args = const std::uint8_t*;
+    template <bool VirtualPrinter::*flag, bool on>
+    void set(const EscCommand&, Args, int) {
+        this->*flag = on;
+    }
+    template <int rows>
+    void spacing(const EscCommand&, Args, int) {
+        line_spacing_ = rows;
+    }
+    void reset(const EscCommand&, Args, int);
+    void ignore(const EscCommand&, Args, int) {}
+    void unsupported(const EscCommand& cmd, Args a, int n);
+    void no_script(const EscCommand&, Args, int) { script_ = 0; }
+    void one_line_wide(const EscCommand&, Args, int) { one_line_wide_ = true; }
+    void spacing_216(const EscCommand&, Args a, int) { line_spacing_ = a[0]; }
+    void spacing_72(const EscCommand&, Args a, int) { line_spacing_ = a[0] * 3; }
+    void feed_216(const EscCommand&, Args a, int) { paper_.feed(a[0]); }
+    void form_length(const EscCommand& cmd, Args a, int n);
+    void left_margin(const EscCommand& cmd, Args a, int n);
+    void right_margin(const EscCommand& cmd, Args a, int n);
+    void switch_mode(const EscCommand& cmd, Args a, int n);
+    void colour(const EscCommand& cmd, Args a, int n);
+    void master_select(const EscCommand&, Args a, int);
+    void space(const EscCommand&, Args a, int) { extra_space_ = a[0] * 2 * kXPer240; }
+    void absolute_position(const EscCommand&, Args a, int);
+    void relative_position(const EscCommand&, Args a, int);
+    void tab_every(const EscCommand&, Args a, int);
+    void skip_across_or_down(const EscCommand&, Args a, int);
+    void assign_density(const EscCommand& cmd, Args a, int n);
+    void tab_list(const EscCommand&, Args a, int n);
+    void graphics(const EscCommand& cmd, Args a, int n);
 
     void reset();
-    void refuse(std::uint8_t cmd, const std::uint8_t* args, int n, const char* why);
+    void refuse(const EscCommand& cmd, Args a, int n, const char* why);
     void line_feed(int rows);
     int cell_width() const;  // [1/720 in] of a character at the current pitch
     int advance(std::uint8_t c) const;

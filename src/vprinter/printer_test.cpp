@@ -201,6 +201,11 @@ TEST(Printer, HeadMovements) {
         {"CR to the left margin", bytes({kEsc, 'l', 10}) + text("ABC") + bytes({0x0D}), 720},
         {"LF to the left margin", bytes({kEsc, 'l', 5}) + text("ABC") + bytes({0x0A}), 360},
         {"margin in 12 cpi columns", bytes({kEsc, 'M', kEsc, 'l', 12, 0x0D}), 720},
+        // A margin starts the line afresh at the left margin.
+        {"a smaller left margin moves the head back",
+         bytes({kEsc, '@', kEsc, 'l', 10}) + text("A") + kCrLf + bytes({kEsc, 'l', 0}), 0},
+        {"a left margin mid-line", text("AB") + bytes({kEsc, 'l', 5}), 360},
+        {"a right margin mid-line", text("AB") + bytes({kEsc, 'Q', 40}), 0},
         // The blanks a caller sends before graphics to skip a margin.
         {"blanks before graphics", text("   "), 3 * 72},
         {"ESC $ absolute [1/60]", text("AB") + bytes({kEsc, '$', 30, 0}), 360},
