@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "base/args.h"
+#include "host/preview_text.h"
 #include "host/progress.h"
 #include "job/job.h"
 #include "job/startup_panel.h"
@@ -252,6 +253,7 @@ int host_main(int argc, char** argv) {
     ProgressPlatform platform(std::move(config), o.progress);
     // The preview sees the bytes of every port as they are written out.
     std::unique_ptr<printer::Preview> preview;
+    std::unique_ptr<PreviewText> preview_text;
     if (o.preview) {
         preview = printer::Preview::open(*o.preview, {}, &error);
         if (!preview) {
@@ -260,10 +262,18 @@ int host_main(int argc, char** argv) {
         }
         platform.set_printer_observer(
             [&preview](u16, const u8* data, std::size_t n) { preview->feed(data, n); });
+        // Graphics-mode text goes to the preview's text layer. Before a
+        // line's text is laid down, the bytes held for the printer go out,
+        // so the virtual printer has printed that line: only the moment of
+        // writing changes, not the bytes.
+        preview_text = std::make_unique<PreviewText>(
+            [&platform] { platform.printer_flush(); },
+            [&preview](const printer::TextMark& mark, int dy) { preview->mark_text(mark, dy); });
     }
     int status = 0;
     try {
         auto run = std::make_unique<Run>(platform);
+        run->line.glyph_observer = preview_text.get();
         platform.watch(*run);
         status = run_job(*run);
     } catch (const std::exception& e) {
