@@ -8,9 +8,11 @@
 #include <memory>
 
 #include "base/args.h"
+#include "host/preview_text.h"
 #include "host/progress.h"
 #include "job/job.h"
 #include "job/startup_panel.h"
+#include "platform/input_encoding.h"
 #include "platform/name_field.h"
 #include "platform/posix_platform.h"
 #include "vprinter/preview.h"
@@ -40,7 +42,13 @@ constexpr char kHelp[] =
     "          also print the stream on a virtual printer into OUT: one PDF, or\n"
     "          one PNG a page (OUT-1.png, OUT-2.png ... for several pages)\n"
     "  --batch       draw nothing on the screen and never wait for a key\n"
-    "  --utf8        the input file is UTF-8 (turned into code page 437)\n"
+    "  --encoding=NAME\n"
+    "          the input's character set: any name iconv knows (UTF-8,\n"
+    "          ISO-8859-1, WINDOWS-1252, CP850, CP437 ...), turned into code\n"
+    "          page 437, with look-alikes for what it lacks; default auto:\n"
+    "          UTF-8 when the text from its first non-ASCII byte on (64 KiB\n"
+    "          of it) is valid UTF-8, else code page 437 bytes as they are\n"
+    "  --utf8        the same as --encoding=UTF-8\n"
     "  --progress, --no-progress\n"
     "          a progress line on standard error (default: only for a printer\n"
     "          device while standard error is a terminal, never with --batch)\n"
@@ -100,6 +108,19 @@ bool parse_host_options(int argc, char** argv, HostOptions& o, std::string& erro
             return true;
         };
     };
+    auto encoding = [&o](std::string_view v, std::string& why) {
+        std::string name(v);
+        if (!encoding_known(name)) {
+            why = "'" + name + "' is no character set this system's iconv knows (see iconv -l)";
+            return false;
+        }
+        o.encoding = name;
+        return true;
+    };
+    auto utf8 = [&o](std::string_view, std::string&) {
+        o.encoding = "UTF-8";
+        return true;
+    };
     auto progress = [&o](bool on) -> args::Handler {
         return [&o, on](std::string_view, std::string&) {
             o.progress = on;
@@ -113,7 +134,8 @@ bool parse_host_options(int argc, char** argv, HostOptions& o, std::string& erro
         {"--fonts", args::Takes::after_equals, "DIR", text(o.fonts_dir)},
         {"--preview", args::Takes::after_equals, "OUT.pdf", text(o.preview)},
         {"--batch", args::Takes::nothing, "", args::flag(o.batch)},
-        {"--utf8", args::Takes::nothing, "", args::flag(o.utf8)},
+        {"--encoding", args::Takes::after_equals, "NAME", encoding},
+        {"--utf8", args::Takes::nothing, "", utf8},
         {"--help", args::Takes::nothing, "", args::flag(o.help)},
         {"--version", args::Takes::nothing, "", args::flag(o.version)},
         {"--progress", args::Takes::nothing, "", progress(true)},
@@ -200,7 +222,7 @@ bool make_config(const HostOptions& o, PosixConfig& config, std::string& error) 
         }
     }
     config.batch = o.batch;
-    config.utf8 = o.utf8;
+    config.encoding = o.encoding;
     build_command_line(o.words, config.command_line, config.input_name);
     return true;
 }
@@ -231,6 +253,7 @@ int host_main(int argc, char** argv) {
     ProgressPlatform platform(std::move(config), o.progress);
     // The preview sees the bytes of every port as they are written out.
     std::unique_ptr<printer::Preview> preview;
+    std::unique_ptr<PreviewText> preview_text;
     if (o.preview) {
         preview = printer::Preview::open(*o.preview, {}, &error);
         if (!preview) {
@@ -239,10 +262,18 @@ int host_main(int argc, char** argv) {
         }
         platform.set_printer_observer(
             [&preview](u16, const u8* data, std::size_t n) { preview->feed(data, n); });
+        // Graphics-mode text goes to the preview's text layer. Before a
+        // line's text is laid down, the bytes held for the printer go out,
+        // so the virtual printer has printed that line: only the moment of
+        // writing changes, not the bytes.
+        preview_text = std::make_unique<PreviewText>(
+            [&platform] { platform.printer_flush(); },
+            [&preview](const printer::TextMark& mark, int dy) { preview->mark_text(mark, dy); });
     }
     int status = 0;
     try {
         auto run = std::make_unique<Run>(platform);
+        run->line.glyph_observer = preview_text.get();
         platform.watch(*run);
         status = run_job(*run);
     } catch (const std::exception& e) {
