@@ -7,6 +7,7 @@
 
 #include "fonts/font_builder.h"
 #include "fonts/font_loader.h"
+#include "job/run.h"
 #include "platform/fake_platform.h"
 #include "render/passes.h"
 #include "render/placement.h"
@@ -43,7 +44,7 @@ std::string font_file(int width) {
 
 // Width byte of 'A' in the loaded font.
 int width_of_a(const Run& run) {
-    return font_byte(run, find_glyph(run, 'A')) & 0x1F;
+    return font_byte(run.font, find_glyph(run.font, 'A')) & 0x1F;
 }
 
 TEST(FontCache, ReusesUnchangedFilesButOpensThemEachTime) {
@@ -55,7 +56,7 @@ TEST(FontCache, ReusesUnchangedFilesButOpensThemEachTime) {
     std::vector<int> reads_per_load;
     for (int f : order) {
         int before = fake.reads;
-        ASSERT_EQ(load_font(run, static_cast<u8>('0' + f), ' '), 0) << f;
+        ASSERT_EQ(load_font(run.font, run.platform, static_cast<u8>('0' + f), ' '), 0) << f;
         EXPECT_EQ(width_of_a(run), f + 2) << f;
         EXPECT_EQ(run.font.loaded_font, f);
         reads_per_load.push_back(fake.reads - before > 0 ? 1 : 0);
@@ -70,24 +71,24 @@ TEST(FontCache, AChangedMissingOrInvalidFileIsSeenAtTheLoad) {
     vls::Run run(fake);
     fake.files["FONT1"] = font_file(10);
     fake.files["FONT2"] = font_file(12);
-    ASSERT_EQ(load_font(run, '2', ' '), 0);
-    ASSERT_EQ(load_font(run, '1', ' '), 0);
+    ASSERT_EQ(load_font(run.font, run.platform, '2', ' '), 0);
+    ASSERT_EQ(load_font(run.font, run.platform, '1', ' '), 0);
 
     fake.files.erase("FONT2");
-    EXPECT_EQ(load_font(run, '2', ' '), -1);
+    EXPECT_EQ(load_font(run.font, run.platform, '2', ' '), -1);
     EXPECT_EQ(width_of_a(run), 10);  // the previous font stays
 
     fake.files["FONT2"] = font_file(14);
-    EXPECT_EQ(load_font(run, '2', ' '), 0);
+    EXPECT_EQ(load_font(run.font, run.platform, '2', ' '), 0);
     EXPECT_EQ(width_of_a(run), 14);
 
     fake.files["FONT2"] = "not a font file, not a font file";
-    EXPECT_EQ(load_font(run, '2', ' '), -1);
-    ASSERT_EQ(load_font(run, '1', ' '), 0);
-    EXPECT_EQ(load_font(run, '2', ' '), -1);  // unchanged and still invalid
+    EXPECT_EQ(load_font(run.font, run.platform, '2', ' '), -1);
+    ASSERT_EQ(load_font(run.font, run.platform, '1', ' '), 0);
+    EXPECT_EQ(load_font(run.font, run.platform, '2', ' '), -1);  // unchanged and still invalid
 
     fake.fail_fcb_close = true;
-    EXPECT_EQ(load_font(run, '1', ' '), -1);
+    EXPECT_EQ(load_font(run.font, run.platform, '1', ' '), -1);
 }
 
 TEST(FontCache, PrintsTheSameBytesAsReadingEachTime) {
@@ -98,14 +99,14 @@ TEST(FontCache, PrintsTheSameBytesAsReadingEachTime) {
         fake.files["FONT2"] = std::string(font_file(16));
         fake.files["FONT2"].resize(9000, '\x5A');  // a file with trailing bytes
         for (int f : {1, 2, 2, 1, 2, 1}) {
-            EXPECT_EQ(load_font(run, static_cast<u8>('0' + f), ' '), 0);
+            EXPECT_EQ(load_font(run.font, run.platform, static_cast<u8>('0' + f), ' '), 0);
             run.style.selected_font = static_cast<u8>(f);
-            place_glyph(run, 'A');
+            place_glyph(run.render, 'A');
             ++run.line.column;
         }
         run.stream.font_digits = {'1', ' '};
         run.style.selected_font = 1;
-        EXPECT_EQ(print_line(run), 0);
+        EXPECT_EQ(print_line(run.render), 0);
         return fake.printer;
     };
     StampingPlatform plain, stamping;

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "platform/console_safe.h"
-#include "platform/cp437.h"
+#include "base/cp437.h"
 
 namespace vls {
 

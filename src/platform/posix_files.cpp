@@ -10,7 +10,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/cp437.h"
+#include "platform/input_encoding.h"
 #include "platform/name_field.h"
 #include "platform/posix_terminal.h"
 
