@@ -54,12 +54,15 @@ bool find_in_dir(const std::string& dir, const char* name, std::string& path) {
 }  // namespace
 
 // An open file read through a buffer of its own, so that reading one byte
-// per call costs no system call. Text files may be converted from UTF-8;
-// positions then count converted bytes.
+// per call costs no system call. A text file in another character set is
+// converted to code page 437 a chunk at a time; positions then count
+// converted bytes.
 class PosixFiles::InputFile {
   public:
-    InputFile(int fd, bool utf8, bool input)
-        : fd_(fd), utf8_(utf8), input_(input), buf_(new u8[kInputBuffer]) {
+    // `encoding` empty: the bytes as they are.
+    InputFile(int fd, const std::string& encoding, bool input)
+        : fd_(fd), input_(input), buf_(new u8[kInputBuffer]) {
+        if (!encoding.empty()) decoder_ = std::make_unique<InputDecoder>(encoding);
         struct stat st;
         may_block_ = fstat(fd, &st) != 0 || !S_ISREG(st.st_mode);
     }
@@ -102,30 +105,28 @@ class PosixFiles::InputFile {
 
     // The next byte: 1 and b, 0 at the end, -1 on a read error.
     int next(u8& b) {
-        if (out_at_ < out_len_) {
-            b = out_[out_at_++];
-            ++pos_;
-            return 1;
+        if (!decoder_) {
+            int r = next_raw(b);
+            if (r == 1) ++pos_;
+            return r;
         }
-        for (;;) {
-            u8 raw;
-            int r = next_raw(raw);
-            if (r <= 0) {
-                if (r == 0 && utf8_ && (out_len_ = decoder_.finish(out_)) != 0) {
-                    out_at_ = 0;
-                    return next(b);
-                }
-                return r;
-            }
-            if (!utf8_) {
-                b = raw;
-                ++pos_;
-                return 1;
-            }
-            out_len_ = decoder_.feed(raw, out_);
+        while (out_at_ == out_.size()) {
+            if (ended_) return 0;
+            out_.clear();
             out_at_ = 0;
-            if (out_len_ != 0) return next(b);
+            int r = fill();
+            if (r < 0) return r;
+            if (r == 0) {
+                decoder_->finish(out_);
+                ended_ = true;
+            } else {
+                decoder_->feed(buf_.get(), len_, out_);
+                at_ = len_;
+            }
         }
+        b = out_[out_at_++];
+        ++pos_;
+        return 1;
     }
 
     std::uint64_t position() const { return pos_; }
@@ -135,11 +136,13 @@ class PosixFiles::InputFile {
     // Moves to byte pos of the (converted) stream.
     bool seek(std::uint64_t pos) {
         if (pos == pos_) return true;
-        if (pos < pos_ || !utf8_) {
-            off_t to = utf8_ ? 0 : static_cast<off_t>(pos);
+        if (pos < pos_ || !decoder_) {
+            off_t to = decoder_ ? 0 : static_cast<off_t>(pos);
             if (lseek(fd_, to, SEEK_SET) < 0) return false;
-            at_ = len_ = out_at_ = out_len_ = 0;
-            decoder_ = Utf8ToCp437{};
+            at_ = len_ = out_at_ = 0;
+            out_.clear();
+            ended_ = false;
+            if (decoder_) decoder_->reset();
             pos_ = static_cast<std::uint64_t>(to);
         }
         u8 b;
@@ -150,45 +153,52 @@ class PosixFiles::InputFile {
 
   private:
     int next_raw(u8& b) {
-        if (error_ != 0) return -1;
         if (at_ == len_) {
-            ssize_t n;
-            // A signal that asks the run to end ends a read that waits
-            // for more input (a pipe): the input ends there. A failed read
-            // is an error, kept for the message.
-            do {
-                if (may_block_ && !wait_for_input(fd_)) return 0;
-                n = ::read(fd_, buf_.get(), kInputBuffer);
-            } while (n < 0 && errno == EINTR && !interrupt_pending());
-            if (n < 0 && errno == EINTR) return 0;
-            if (n < 0) error_ = errno;
-            if (n <= 0) return n == 0 ? 0 : -1;
-            at_ = 0;
-            len_ = static_cast<std::size_t>(n);
+            int r = fill();
+            if (r <= 0) return r;
         }
         b = buf_[at_++];
         return 1;
     }
 
+    // Reads the next chunk into buf_: 1, 0 at the end, -1 on a read error.
+    int fill() {
+        if (error_ != 0) return -1;
+        ssize_t n;
+        // A signal that asks the run to end ends a read that waits for
+        // more input (a pipe): the input ends there. A failed read is an
+        // error, kept for the message.
+        do {
+            if (may_block_ && !wait_for_input(fd_)) return 0;
+            n = ::read(fd_, buf_.get(), kInputBuffer);
+        } while (n < 0 && errno == EINTR && !interrupt_pending());
+        if (n < 0 && errno == EINTR) return 0;
+        if (n < 0) error_ = errno;
+        if (n <= 0) return n == 0 ? 0 : -1;
+        at_ = 0;
+        len_ = static_cast<std::size_t>(n);
+        return 1;
+    }
+
     int fd_;
-    bool utf8_;
-    bool input_;             // the input file, not a font
+    bool input_;  // the input file, not a font
     bool may_block_ = true;  // not a regular file: a read can wait for input
     std::unique_ptr<u8[]> buf_;
     std::size_t at_ = 0, len_ = 0;
-    Utf8ToCp437 decoder_;
-    u8 out_[2]{};
-    std::size_t out_at_ = 0, out_len_ = 0;
+    std::unique_ptr<InputDecoder> decoder_;
+    std::vector<u8> out_;  // the converted chunk
+    std::size_t out_at_ = 0;
+    bool ended_ = false;  // the decoder has given its last bytes
     std::uint64_t pos_ = 0;
     int error_ = 0;
 };
 
 PosixFiles::PosixFiles(std::vector<std::string> font_dirs, std::string input_name, int in_fd,
-                       bool utf8)
+                       std::string encoding)
     : font_dirs_(std::move(font_dirs)),
       input_name_(std::move(input_name)),
       in_fd_(in_fd),
-      utf8_(utf8) {}
+      encoding_(std::move(encoding)) {}
 
 PosixFiles::~PosixFiles() = default;
 
@@ -219,7 +229,9 @@ int PosixFiles::open_file(const std::string& path, bool input) {
     }
     std::size_t slot = 0;
     while (slot < files_.size() && files_[slot] && files_[slot]->is_open()) ++slot;
-    auto f = std::make_unique<InputFile>(fd, input && utf8_, input);
+    // Code page 437 text and the font files are read as they are.
+    const bool convert = input && !is_cp437_encoding(encoding_);
+    auto f = std::make_unique<InputFile>(fd, convert ? encoding_ : std::string(), input);
     if (input) input_path_ = path;
     if (slot == files_.size())
         files_.push_back(std::move(f));

@@ -16,8 +16,10 @@ namespace vls {
 class PosixFiles {
   public:
     // `input_name` is the input file's word ("-": standard input, in_fd);
-    // `utf8` turns the input file from UTF-8 into code page 437.
-    PosixFiles(std::vector<std::string> font_dirs, std::string input_name, int in_fd, bool utf8);
+    // `encoding` is the input file's character set, turned into code page
+    // 437 ("auto": UTF-8 when it proves to be, else code page 437).
+    PosixFiles(std::vector<std::string> font_dirs, std::string input_name, int in_fd,
+               std::string encoding);
     ~PosixFiles();
     PosixFiles(const PosixFiles&) = delete;
     PosixFiles& operator=(const PosixFiles&) = delete;
@@ -50,7 +52,7 @@ class PosixFiles {
     std::vector<std::string> font_dirs_;
     std::string input_name_;
     int in_fd_;
-    bool utf8_;
+    std::string encoding_;
     std::vector<std::unique_ptr<InputFile>> files_;  // open files by slot
     u8* dta_ = nullptr;
     std::size_t dta_room_ = 0;

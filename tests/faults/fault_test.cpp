@@ -184,16 +184,18 @@ class Faults : public ::testing::Test {
         if (c.in >= 0) close(c.in);
         c.in = -1;
         int ws = 0;
-        // Two minutes by the clock: once its streams are closed, poll()
-        // returns at once while the program is still on its way out.
+        // By the clock: once the child has closed its output, pump returns
+        // at once, and a count of calls would give it no time to exit.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-        for (bool killed = false; waitpid(c.pid, &ws, WNOHANG) == 0;) {
+        bool killed = false;
+        while (waitpid(c.pid, &ws, WNOHANG) == 0) {
             if (!killed && std::chrono::steady_clock::now() > deadline) {
                 ADD_FAILURE() << "the program does not end";
                 kill(c.pid, SIGKILL);
                 killed = true;
             }
             pump(c, 10);
+            usleep(1000);
         }
         pump(c, 0);
         close(c.out);
