@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "platform/console_safe.h"
 #include "base/cp437.h"
+#include "platform/console_safe.h"
 
 namespace vls {
 

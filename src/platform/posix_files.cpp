@@ -181,7 +181,7 @@ class PosixFiles::InputFile {
     }
 
     int fd_;
-    bool input_;  // the input file, not a font
+    bool input_;             // the input file, not a font
     bool may_block_ = true;  // not a regular file: a read can wait for input
     std::unique_ptr<u8[]> buf_;
     std::size_t at_ = 0, len_ = 0;
