@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +57,7 @@ class PosixPlatform : public Platform {
     void set_transfer_address(u8* address, std::size_t room) override;
     u8 fcb_read_sequential(Fcb& fcb) override;
     bool fcb_file_stamp(const Fcb& fcb, std::uint64_t& stamp) override;
+    bool fcb_name_stamp(const Fcb& fcb, std::uint64_t& stamp) override;
 
     bool handle_open(const u8* name, u16& handle) override;
     bool handle_close(u16 handle) override;
@@ -101,6 +103,8 @@ class PosixPlatform : public Platform {
 
     PosixConfig config_;
     std::vector<std::unique_ptr<InputFile>> files_;  // open files by slot
+    // The path each font file name was last found at by fcb_open.
+    std::map<std::string, std::string, std::less<>> found_;
     std::vector<std::unique_ptr<Port>> ports_;
     PrinterObserver observer_;
     // Free room of the buffer of port window_port_ (none: no window).
