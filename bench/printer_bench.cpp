@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "printer/png_file.h"
-#include "printer/preview.h"
+#include "vprinter/png_file.h"
+#include "vprinter/preview.h"
 
 namespace {
 

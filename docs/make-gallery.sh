@@ -9,7 +9,7 @@ BUILD=${1:-build}
 DPI=${GALLERY_DPI:-100}
 
 locate() {  # a program of the build tree
-    for p in "$BUILD/$1" "$BUILD/src/printer/$1" "$BUILD/tools/$1"; do
+    for p in "$BUILD/$1" "$BUILD/src/vprinter/$1" "$BUILD/tools/$1"; do
         [ -x "$p" ] && { echo "$p"; return; }
     done
     echo "make-gallery: $1 is not built in $BUILD" >&2

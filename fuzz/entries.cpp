@@ -15,8 +15,8 @@
 #include "platform/fake_platform.h"
 
 #ifdef VLS_FUZZ_PRINTER
-#include "printer/printer.h"
-#include "printer/render.h"
+#include "vprinter/printer.h"
+#include "vprinter/render.h"
 #endif
 
 #ifdef VLS_FUZZ_BDF
@@ -274,7 +274,7 @@ void bdf_file(const std::uint8_t* data, std::size_t size) {
     FakePlatform fake;
     fake.files["FONT1"] = as_string(font);
     Run run(fake);
-    require(load_font(run, '1', ' ') == 0, "a packed font loads");
+    require(load_font(run.font, run.platform, '1', ' ') == 0, "a packed font loads");
 }
 #endif
 

@@ -333,9 +333,17 @@ TEST_F(Vls80, OwnOptions) {
     EXPECT_EQ(help.status, 0);
     Result version = run({"--version"});
     EXPECT_NE(version.out.find("80  COLUMN Version 1.40"), std::string::npos);
-    Result bad = run({"--colour", "in.txt"});
-    EXPECT_EQ(bad.status, 2);
-    EXPECT_NE(bad.err.find("--colour"), std::string::npos);
+    // A word beginning with "-" is one of the options or a mistake, never
+    // the input file; nothing runs.
+    write("f.txt", "x\n");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--colour", "f.txt"}, {"-h"}, {"-o", "out.prn", "f.txt"}}) {
+        Result bad = run(args);
+        EXPECT_EQ(bad.status, 2) << args[0];
+        EXPECT_EQ(bad.err, "vls80: unknown option '" + args[0] + "'; see 'vls80 --help'\n");
+        EXPECT_EQ(bad.out, "") << args[0];
+        EXPECT_FALSE(exists("lpt1.prn")) << args[0];
+    }
     write("--batch", "dash\n");
     EXPECT_EQ(run({"--", "--batch", "/D"}).status, 0) << "-- ends the options";
     EXPECT_EQ(read("lpt1.prn"), "dash\n");

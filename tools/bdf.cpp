@@ -4,8 +4,8 @@
 #include <optional>
 #include <sstream>
 
+#include "base/cp437.h"
 #include "compile.h"
-#include "cp437.h"
 
 namespace vlsfont {
 
@@ -141,10 +141,11 @@ bool read_bdf(const std::string& text, std::array<CellGlyph, 256>& glyphs, std::
                 }
             }
             std::optional<int> code;
-            if (encoding >= 0)
-                code = unicode
-                           ? cp437_code(static_cast<char32_t>(encoding))
-                           : std::optional<int>(encoding <= 255 ? static_cast<int>(encoding) : -1);
+            if (encoding >= 0 && unicode) {
+                if (auto c = vls::cp437_glyph_code(static_cast<char32_t>(encoding))) code = *c;
+            } else if (encoding >= 0) {
+                code = encoding <= 255 ? static_cast<int>(encoding) : -1;
+            }
             if (!code || *code < 0) continue;
             if (dwidth < 1 || dwidth > kMaxWidth) return bad("glyph width must be 1 to 32");
             g.width = dwidth;
@@ -160,7 +161,8 @@ bool read_bdf(const std::string& text, std::array<CellGlyph, 256>& glyphs, std::
     CellGlyph blank = blank_glyph();
     CellGlyph fallback = got['?'] ? *got['?'] : blank;
     for (int c = 0; c < 256; ++c)
-        glyphs[c] = got[c] ? *got[c] : (is_printable(c) && !is_blank(c) ? fallback : blank);
+        glyphs[c] =
+            got[c] ? *got[c] : (vls::is_printable(c) && !vls::is_blank(c) ? fallback : blank);
     return true;
 }
 

@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-#include "cp437.h"
+#include "base/cp437.h"
 
 namespace vlsfont {
 namespace {

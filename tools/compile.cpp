@@ -6,8 +6,8 @@
 #include <memory>
 #include <sstream>
 
+#include "base/cp437.h"
 #include "box_drawing.h"
-#include "cp437.h"
 #include "font_file.h"
 #include "fonts/font_format.h"
 #include "fonts/font_state.h"
@@ -16,7 +16,7 @@ namespace vlsfont {
 
 std::array<bool, 256> all_codes() {
     std::array<bool, 256> codes{};
-    for (int c = 0; c < 256; ++c) codes[c] = is_printable(c);
+    for (int c = 0; c < 256; ++c) codes[c] = vls::is_printable(c);
     return codes;
 }
 
@@ -33,7 +33,7 @@ bool parse_codes(const std::string& text, std::array<bool, 256>& codes) {
         else if (n != 3 || dash != '-')
             return false;
         if (lo > hi || hi > 255) return false;
-        for (unsigned c = lo; c <= hi; ++c) codes[c] = is_printable(static_cast<int>(c));
+        for (unsigned c = lo; c <= hi; ++c) codes[c] = vls::is_printable(static_cast<int>(c));
     }
     return true;
 }
@@ -53,15 +53,15 @@ bool compile(const BuildOptions& o, Compiled& out, std::string* error) {
     }
     std::array<bool, 256> have{};
     for (int c = 0; c < 256; ++c) {
-        if (!o.codes[c] || is_blank(c)) continue;
-        if (o.box_width > 0 && is_box_code(c)) {
+        if (!o.codes[c] || vls::is_blank(c)) continue;
+        if (o.box_width > 0 && is_joining_code(c)) {
             out.glyphs[c] = box_glyph(c, o.box_width);
             have[c] = true;
             continue;
         }
         for (std::size_t k = 0; k < faces.size() && !have[c]; ++k) {
             std::string note;
-            char32_t key = faces[k]->unicode() ? cp437_unicode(c) : static_cast<char32_t>(c);
+            char32_t key = faces[k]->unicode() ? vls::cp437_glyph(c) : static_cast<char32_t>(c);
             auto g = faces[k]->render(key, &note);
             if (!g || !g->has_ink()) continue;
             out.glyphs[c] = *g;
@@ -90,7 +90,7 @@ bool compile(const BuildOptions& o, Compiled& out, std::string* error) {
     CellGlyph fallback = have[o.fallback_code] ? out.glyphs[o.fallback_code] : blank;
     for (int c = 0; c < 256; ++c) {
         if (have[c]) continue;
-        out.glyphs[c] = (is_blank(c) || !is_printable(c)) ? blank : fallback;
+        out.glyphs[c] = (vls::is_blank(c) || !vls::is_printable(c)) ? blank : fallback;
     }
     return true;
 }
@@ -110,7 +110,7 @@ std::vector<vls::u8> pack(const std::array<CellGlyph, 256>& glyphs, std::string*
                                   [&](const CellGlyph* g) { return *g == glyphs[c]; });
         if (shared) continue;
         written.push_back(&glyphs[c]);
-        std::size_t n = vls::record_size(to_record(glyphs[c], is_box_code(c)));
+        std::size_t n = vls::record_size(to_record(glyphs[c], is_joining_code(c)));
         costs.push_back({n, c});
         at += n;
         if (at > vls::kFontFileMax) beyond += " " + hex_code(c);

@@ -17,7 +17,7 @@
 
 #include "font_file.h"
 #include "host/host.h"
-#include "printer/preview.h"
+#include "vprinter/preview.h"
 
 namespace vlsfont {
 

@@ -11,8 +11,8 @@ namespace vlsfont {
 bool program_loads(const std::vector<vls::u8>& bytes) {
     vls::FakePlatform fake;
     fake.files["FONT1"] = std::string(bytes.begin(), bytes.end());
-    auto run = std::make_unique<vls::Run>(fake);
-    return vls::load_font(*run, '1', ' ') == 0;
+    auto font = std::make_unique<vls::FontState>();
+    return vls::load_font(*font, fake, '1', ' ') == 0;
 }
 
 }  // namespace vlsfont

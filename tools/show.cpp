@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdio>
 
-#include "cp437.h"
+#include "base/cp437.h"
 #include "font_file.h"
 
 namespace vlsfont {
@@ -27,7 +27,7 @@ std::string strip_rows(const vls::Glyph& r) {
 
 std::string show_glyph(int code, const vls::Glyph& r) {
     char head[160];
-    char32_t u = cp437_unicode(code);
+    char32_t u = vls::cp437_glyph(code);
     std::snprintf(head, sizeof head, "%s U+%04X  width %d  gap %s  strips %zu on rows%s\n",
                   hex_code(code).c_str(), static_cast<unsigned>(u), r.width, r.gap ? "on" : "off",
                   r.strips.size(), strip_rows(r).c_str());

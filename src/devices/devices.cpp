@@ -1,7 +1,5 @@
 #include "devices/devices.h"
 
-#include "job/job.h"
-
 namespace vls {
 
 namespace {
@@ -33,50 +31,51 @@ const u8* char_translation_table() {
     return p->table;
 }
 
-void report_printer_time_out(Run& run) {
-    write_console_dollar(run, "\r\nERROR - Time-out on sending to printer\r\nReturning to DOS$");
-    run.job.exit_status = 1;
-    run.job.printer_timed_out = 1;
+void report_printer_time_out(Platform& platform) {
+    write_console_dollar(platform,
+                         "\r\nERROR - Time-out on sending to printer\r\nReturning to DOS$");
 }
 
-void send_printer_byte(Run& run, u8 b) {
+namespace {
+
+[[noreturn]] void time_out(PrinterChannel& printer) {
+    report_printer_time_out(printer.platform);
+    throw PrinterTimedOut{};
+}
+
+}  // namespace
+
+void send_printer_byte(PrinterChannel& printer, u8 b) {
     // Only a status of exactly 01h is a time-out; other bits (paper out,
     // I/O error) are not looked at.
-    if (run.platform.printer_output(run.options.printer_port, b) == kPrinterTimeOut) {
-        report_printer_time_out(run);
-        terminate_job(run);
-    }
+    if (printer.platform.printer_output(printer.port, b) == kPrinterTimeOut) time_out(printer);
 }
 
-void send_printer_bytes(Run& run, const u8* data, std::size_t n) {
+void send_printer_bytes(PrinterChannel& printer, const u8* data, std::size_t n) {
     // The platform stops at a byte that timed out; the run ends as after
     // send_printer_byte.
     std::size_t sent = 0;
-    if (run.platform.printer_write(run.options.printer_port, data, n, sent) == kPrinterTimeOut) {
-        report_printer_time_out(run);
-        terminate_job(run);
-    }
+    if (printer.platform.printer_write(printer.port, data, n, sent) == kPrinterTimeOut)
+        time_out(printer);
 }
 
-void wait_key(Run& run) {
+void flush_printer(PrinterChannel& printer) {
+    if (printer.platform.printer_flush() == kPrinterTimeOut) time_out(printer);
+}
+
+void wait_key(PrinterChannel& printer) {
     // Bytes held back for the printer go out before the program waits, so
     // that what was printed so far is on paper while the user decides.
-    if (run.platform.printer_flush() == kPrinterTimeOut) {
-        report_printer_time_out(run);
-        terminate_job(run);
-    }
-    if (run.platform.console_input_no_echo() == kCtrlC) {
-        run.job.exit_status = 130;
-        terminate_job(run);
-    }
+    flush_printer(printer);
+    if (printer.platform.console_input_no_echo() == kCtrlC) throw CtrlCPressed{};
 }
 
-void write_console(Run& run, const u8* text) {
-    for (const u8* p = text; *p != 0; ++p) run.platform.console_output(*p);
+void write_console(Platform& platform, const u8* text) {
+    for (const u8* p = text; *p != 0; ++p) platform.console_output(*p);
 }
 
-void write_console_dollar(Run& run, const u8* text) {
-    run.platform.console_string(text);
+void write_console_dollar(Platform& platform, const u8* text) {
+    platform.console_string(text);
 }
 
 }  // namespace vls

@@ -27,12 +27,11 @@ TEST(Devices, ConsoleTextsEndAtTheirTerminator) {
                  {"x\0y$", true, std::string("x\0y", 3)}};
     for (const Case& c : cases) {
         FakePlatform fake;
-        vls::Run run(fake);
         if (c.dollar) {
             // A "$" text may hold a NUL; it is written like any other byte.
-            write_console_dollar(run, c.text);
+            write_console_dollar(fake, c.text);
         } else {
-            write_console(run, c.text);
+            write_console(fake, c.text);
         }
         EXPECT_EQ(fake.console, c.shown) << c.text;
     }
@@ -40,29 +39,28 @@ TEST(Devices, ConsoleTextsEndAtTheirTerminator) {
 
 TEST(Devices, PrinterBytesGoToTheSelectedPort) {
     FakePlatform fake;
-    vls::Run run(fake);
-    run.options.printer_port = 2;
-    for (u8 b : {0x1B, 0x5A, 0x00, 0xFF}) send_printer_byte(run, b);
+    const u16 port = 2;
+    PrinterChannel printer{fake, port};
+    for (u8 b : {0x1B, 0x5A, 0x00, 0xFF}) send_printer_byte(printer, b);
     EXPECT_EQ(fake.printer, (std::vector<u8>{0x1B, 0x5A, 0x00, 0xFF}));
     EXPECT_EQ(fake.printer_ports, std::vector<u16>(4, 2));
 }
 
 TEST(Devices, TimeOutAndCtrlCEndTheRun) {
     FakePlatform fake;
-    vls::Run run(fake);
+    const u16 port = 0;
+    PrinterChannel printer{fake, port};
     fake.printer_status_at = {{0, 0x11}, {1, 0x01}};
-    send_printer_byte(run, 'a');
-    EXPECT_EQ(run.job.exit_status, 0) << "01h together with other bits is no time-out";
-    EXPECT_THROW(send_printer_byte(run, 'b'), JobTerminated);
+    send_printer_byte(printer, 'a');
+    EXPECT_EQ(fake.console, "") << "01h together with other bits is no time-out";
+    EXPECT_THROW(send_printer_byte(printer, 'b'), PrinterTimedOut);
     EXPECT_EQ(fake.console, "\r\nERROR - Time-out on sending to printer\r\nReturning to DOS");
-    EXPECT_EQ(run.job.exit_status, 1);
 
     FakePlatform keys;
-    vls::Run r2(keys);
+    PrinterChannel keyboard{keys, port};
     keys.keys = {'a', 3};
-    wait_key(r2);
-    EXPECT_THROW(wait_key(r2), JobTerminated);
-    EXPECT_EQ(r2.job.exit_status, 130);
+    wait_key(keyboard);
+    EXPECT_THROW(wait_key(keyboard), CtrlCPressed);
     EXPECT_EQ(keys.console, "");
 }
 

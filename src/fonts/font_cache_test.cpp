@@ -7,6 +7,7 @@
 
 #include "fonts/font_builder.h"
 #include "fonts/font_loader.h"
+#include "job/run.h"
 #include "platform/fake_platform.h"
 #include "render/passes.h"
 #include "render/placement.h"
@@ -45,8 +46,9 @@ class StampingPlatform : public FakePlatform {
 
 // Loads font f (0-99) by its digits.
 i16 load_font_number(Run& run, int f) {
-    if (f < 10) return load_font(run, static_cast<u8>('0' + f), ' ');
-    return load_font(run, static_cast<u8>('0' + f / 10), static_cast<u8>('0' + f % 10));
+    if (f < 10) return load_font(run.font, run.platform, static_cast<u8>('0' + f), ' ');
+    return load_font(run.font, run.platform, static_cast<u8>('0' + f / 10),
+                     static_cast<u8>('0' + f % 10));
 }
 
 std::string font_file(int width) {
@@ -56,7 +58,7 @@ std::string font_file(int width) {
 
 // Width byte of 'A' in the loaded font.
 int width_of_a(const Run& run) {
-    return font_byte(run, find_glyph(run, 'A')) & 0x1F;
+    return font_byte(run.font, find_glyph(run.font, 'A')) & 0x1F;
 }
 
 TEST(FontCache, ReusesUnchangedFilesLookingAtThemOnceALine) {
@@ -104,34 +106,34 @@ TEST(FontCache, AChangedMissingOrInvalidFileIsSeenAtTheNextLine) {
         vls::Run run(fake);
         fake.files["FONT1"] = font_file(10);
         fake.files["FONT2"] = font_file(12);
-        ASSERT_EQ(load_font(run, '2', ' '), 0);
-        ASSERT_EQ(load_font(run, '1', ' '), 0);
+        ASSERT_EQ(load_font(run.font, run.platform, '2', ' '), 0);
+        ASSERT_EQ(load_font(run.font, run.platform, '1', ' '), 0);
 
         fake.files.erase("FONT2");
-        EXPECT_EQ(load_font(run, '2', ' '), 0);  // the line goes on with it
+        EXPECT_EQ(load_font(run.font, run.platform, '2', ' '), 0);  // the line goes on with it
         EXPECT_EQ(width_of_a(run), 12);
-        ASSERT_EQ(load_font(run, '1', ' '), 0);
+        ASSERT_EQ(load_font(run.font, run.platform, '1', ' '), 0);
         ++run.font.line;
-        EXPECT_EQ(load_font(run, '2', ' '), -1);
+        EXPECT_EQ(load_font(run.font, run.platform, '2', ' '), -1);
         EXPECT_EQ(width_of_a(run), 10);  // the previous font stays
 
         fake.files["FONT2"] = font_file(14);
         ++run.font.line;
-        EXPECT_EQ(load_font(run, '2', ' '), 0);
+        EXPECT_EQ(load_font(run.font, run.platform, '2', ' '), 0);
         EXPECT_EQ(width_of_a(run), 14);
 
         fake.files["FONT2"] = "not a font file, not a font file";
         ++run.font.line;
-        EXPECT_EQ(load_font(run, '2', ' '), -1);
-        ASSERT_EQ(load_font(run, '1', ' '), 0);
-        EXPECT_EQ(load_font(run, '2', ' '), -1);  // unchanged and still invalid
+        EXPECT_EQ(load_font(run.font, run.platform, '2', ' '), -1);
+        ASSERT_EQ(load_font(run.font, run.platform, '1', ' '), 0);
+        EXPECT_EQ(load_font(run.font, run.platform, '2', ' '), -1);  // unchanged and still invalid
         ++run.font.line;
-        EXPECT_EQ(load_font(run, '2', ' '), -1);
+        EXPECT_EQ(load_font(run.font, run.platform, '2', ' '), -1);
 
         fake.fail_fcb_close = true;
         fake.files["FONT1"] = font_file(11);
         ++run.font.line;
-        EXPECT_EQ(load_font(run, '1', ' '), -1);
+        EXPECT_EQ(load_font(run.font, run.platform, '1', ' '), -1);
     }
 }
 
@@ -143,14 +145,14 @@ TEST(FontCache, PrintsTheSameBytesAsReadingEachTime) {
         fake.files["FONT2"] = std::string(font_file(16));
         fake.files["FONT2"].resize(9000, '\x5A');  // a file with trailing bytes
         for (int f : {1, 2, 2, 1, 2, 1}) {
-            EXPECT_EQ(load_font(run, static_cast<u8>('0' + f), ' '), 0);
+            EXPECT_EQ(load_font(run.font, run.platform, static_cast<u8>('0' + f), ' '), 0);
             run.style.selected_font = static_cast<u8>(f);
-            place_glyph(run, 'A');
+            place_glyph(run.render, 'A');
             ++run.line.column;
         }
         run.stream.font_digits = {'1', ' '};
         run.style.selected_font = 1;
-        EXPECT_EQ(print_line(run), 0);
+        EXPECT_EQ(print_line(run.render), 0);
         return fake.printer;
     };
     StampingPlatform plain, stamping;

@@ -64,8 +64,7 @@ void keep_font(FontState& font, u8 c1, u8 c2, std::uint64_t stamp, i16 result) {
 
 }  // namespace
 
-i16 load_font(Run& run, u8 c1, u8 c2) {
-    FontState& font = run.font;
+i16 load_font(FontState& font, Platform& files, u8 c1, u8 c2) {
     // The number is computed in 8 bits and stored before the file is opened.
     font.loaded_font = c2 == ' ' ? low8(c1 - '0') : low8((c1 - '0') * 10 + (c2 - '0'));
 
@@ -78,14 +77,14 @@ i16 load_font(Run& run, u8 c1, u8 c2) {
     fcb.field.drive = 0;
     fcb.field.name = {'F', 'O', 'N', 'T', c1, c2, ' ', ' '};
     std::uint64_t stamp = 0;
-    if (run.platform.fcb_name_stamp(fcb, stamp))
+    if (files.fcb_name_stamp(fcb, stamp))
         if (CachedFont* hit = cached_font(font, c1, c2, stamp)) return take_cached(font, *hit);
 
-    if (run.platform.fcb_open(fcb) != 0) return kFailed;
-    const bool stamped = run.platform.fcb_file_stamp(fcb, stamp);
+    if (files.fcb_open(fcb) != 0) return kFailed;
+    const bool stamped = files.fcb_file_stamp(fcb, stamp);
     if (stamped) {
         if (CachedFont* hit = cached_font(font, c1, c2, stamp)) {
-            if (run.platform.fcb_close(fcb) != 0) return kFailed;
+            if (files.fcb_close(fcb) != 0) return kFailed;
             return take_cached(font, *hit);
         }
     }
@@ -106,8 +105,8 @@ i16 load_font(Run& run, u8 c1, u8 c2) {
     bool delivered = false;
     std::size_t filled = 0;  // bytes of font_area written by the reads
     while (at + kRecord <= font.font_area.size()) {
-        run.platform.set_transfer_address(font.font_area.data() + at, kRecord);
-        u8 result = run.platform.fcb_read_sequential(fcb);
+        files.set_transfer_address(font.font_area.data() + at, kRecord);
+        u8 result = files.fcb_read_sequential(fcb);
         if (result == kFcbReadPartial) {
             delivered = true;
             filled = at + kRecord;
@@ -117,7 +116,7 @@ i16 load_font(Run& run, u8 c1, u8 c2) {
         delivered = true;
         at += kRecord;
     }
-    if (run.platform.fcb_close(fcb) != 0) return kFailed;
+    if (files.fcb_close(fcb) != 0) return kFailed;
     if (!delivered) return kFailed;
 
     // What lies beyond the bytes read has no meaning; it is cleared so that
@@ -134,12 +133,12 @@ i16 load_font(Run& run, u8 c1, u8 c2) {
     return result;
 }
 
-void font_bytes(const Run& run, u32 offset, u8* out, std::size_t n) {
-    if (const u8* in = font_span(run, offset, n)) {
+void font_bytes(const FontState& font, u32 offset, u8* out, std::size_t n) {
+    if (const u8* in = font_span(font, offset, n)) {
         std::memcpy(out, in, n);
         return;
     }
-    for (std::size_t i = 0; i < n; ++i) out[i] = font_byte(run, offset + static_cast<u32>(i));
+    for (std::size_t i = 0; i < n; ++i) out[i] = font_byte(font, offset + static_cast<u32>(i));
 }
 
 }  // namespace vls

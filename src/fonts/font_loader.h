@@ -5,33 +5,35 @@
 
 #include "base/int16.h"
 #include "fonts/font_format.h"
-#include "job/run.h"
+#include "fonts/font_state.h"
+#include "platform/platform.h"
 
 namespace vls {
 
-// Loads font FONT<c1><c2> (c2 a blank for one digit); 0 loaded, -1 failed.
-i16 load_font(Run& run, u8 c1, u8 c2);
+// Loads font FONT<c1><c2> (c2 a blank for one digit) through the platform's
+// file services; 0 loaded, -1 failed.
+i16 load_font(FontState& font, Platform& files, u8 c1, u8 c2);
 // Offset of code's GlyphRecord in font_area (modulo 65,536).
-inline u16 find_glyph(const Run& run, u8 code) {
+inline u16 find_glyph(const FontState& font, u8 code) {
     std::size_t at = kGlyphTableOffset + 2 * static_cast<std::size_t>(glyph_entry_number(code));
-    u16 entry = static_cast<u16>(run.font.area[at] | run.font.area[at + 1] << 8);
+    u16 entry = static_cast<u16>(font.area[at] | font.area[at + 1] << 8);
     return static_cast<u16>(entry + glyph_bias(code));
 }
 
 // Byte of the loaded font at offset; 0 for an offset outside the font's
 // bytes (a table entry or strip leading outside the font reads as an empty
 // column, or a width byte meaning 32 columns with no further strip).
-inline u8 font_byte(const Run& run, u32 offset) {
-    return offset < kFontFileMax ? run.font.area[offset] : 0;
+inline u8 font_byte(const FontState& font, u32 offset) {
+    return offset < kFontFileMax ? font.area[offset] : 0;
 }
 
 // The n font bytes from offset on, in place, when all of them lie inside
 // the font's bytes; nullptr otherwise (read them with font_byte then).
-inline const u8* font_span(const Run& run, u32 offset, std::size_t n) {
-    return offset < kFontFileMax && n <= kFontFileMax - offset ? run.font.area + offset : nullptr;
+inline const u8* font_span(const FontState& font, u32 offset, std::size_t n) {
+    return offset < kFontFileMax && n <= kFontFileMax - offset ? font.area + offset : nullptr;
 }
 
 // font_byte for the n bytes from offset on, into out.
-void font_bytes(const Run& run, u32 offset, u8* out, std::size_t n);
+void font_bytes(const FontState& font, u32 offset, u8* out, std::size_t n);
 
 }  // namespace vls

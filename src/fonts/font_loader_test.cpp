@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,8 @@ std::string as_file(const std::vector<u8>& v) {
 
 struct LoaderRun {
     FakePlatform fake;
-    Run run{fake};
+    FontState font;
+    std::array<u8, 16> after{};  // what lies behind the font record
 };
 
 TEST(LoadFont, UndoesTheXorChainFromOffset37) {
@@ -34,8 +36,8 @@ TEST(LoadFont, UndoesTheXorChainFromOffset37) {
     std::string f = plain_file(600);
     f[36] = 0x41, f[37] = 0x03, f[38] = 0x07, f[39] = 0x0A;
     t.fake.files["FONT1"] = f;
-    ASSERT_EQ(load_font(t.run, '1', ' '), kOk);
-    const auto& area = t.run.font.font_area;
+    ASSERT_EQ(load_font(t.font, t.fake, '1', ' '), kOk);
+    const auto& area = t.font.font_area;
     EXPECT_EQ(area[36], 0x41);
     EXPECT_EQ(area[37], 0x42);
     EXPECT_EQ(area[38], 0x04);
@@ -52,9 +54,9 @@ TEST(LoadFont, OpensTheFileNamedByTheDigits) {
          {Case{'1', ' ', "FONT1", 1}, Case{'3', '1', "FONT31", 31}, Case{'0', ' ', "FONT0", 0}}) {
         LoaderRun t;
         t.fake.files[c.name] = plain_file(300);
-        EXPECT_EQ(load_font(t.run, c.c1, c.c2), kOk) << c.name;
+        EXPECT_EQ(load_font(t.font, t.fake, c.c1, c.c2), kOk) << c.name;
         EXPECT_EQ(t.fake.opened, std::vector<std::string>{c.name});
-        EXPECT_EQ(t.run.font.loaded_font, c.number) << c.name;
+        EXPECT_EQ(t.font.loaded_font, c.number) << c.name;
     }
 }
 
@@ -81,12 +83,12 @@ TEST(LoadFont, IdentificationTest) {
         LoaderRun t;
         // A valid font in memory before must not make a short file pass.
         t.fake.files["FONT1"] = plain_file(300);
-        ASSERT_EQ(load_font(t.run, '1', ' '), kOk);
+        ASSERT_EQ(load_font(t.font, t.fake, '1', ' '), kOk);
         t.fake.files["FONT2"] = c.file;
-        EXPECT_EQ(load_font(t.run, '2', ' '), c.result) << c.what;
-        EXPECT_EQ(t.run.font.loaded_font, 2) << c.what;
+        EXPECT_EQ(load_font(t.font, t.fake, '2', ' '), c.result) << c.what;
+        EXPECT_EQ(t.font.loaded_font, 2) << c.what;
         if (c.result == kOk) {
-            EXPECT_EQ(t.run.font.font_area[1], kFontId[1]) << c.what;
+            EXPECT_EQ(t.font.font_area[1], kFontId[1]) << c.what;
         }
     }
 }
@@ -94,13 +96,13 @@ TEST(LoadFont, IdentificationTest) {
 TEST(LoadFont, MissingFileOrFailedCloseFails) {
     LoaderRun t;
     t.fake.files["FONT1"] = plain_file(300);
-    ASSERT_EQ(load_font(t.run, '1', ' '), kOk);
-    EXPECT_EQ(load_font(t.run, '7', ' '), kFailed);
-    EXPECT_EQ(t.run.font.loaded_font, 7);
-    EXPECT_EQ(t.run.font.font_area[0], kFontId[0]);  // the previous font stays
+    ASSERT_EQ(load_font(t.font, t.fake, '1', ' '), kOk);
+    EXPECT_EQ(load_font(t.font, t.fake, '7', ' '), kFailed);
+    EXPECT_EQ(t.font.loaded_font, 7);
+    EXPECT_EQ(t.font.font_area[0], kFontId[0]);  // the previous font stays
 
     t.fake.fail_fcb_close = true;
-    EXPECT_EQ(load_font(t.run, '1', ' '), kFailed);
+    EXPECT_EQ(load_font(t.font, t.fake, '1', ' '), kFailed);
 }
 
 TEST(LoadFont, OversizedFileStaysInsideTheFontArea) {
@@ -108,14 +110,15 @@ TEST(LoadFont, OversizedFileStaysInsideTheFontArea) {
     std::string f = as_file(make_test_font());
     f.resize(30000, '\xAA');
     t.fake.files["FONT1"] = f;
-    t.run.line_ok = 5;
-    ASSERT_EQ(load_font(t.run, '1', ' '), kOk);
+    t.after.fill(5);
+    ASSERT_EQ(load_font(t.font, t.fake, '1', ' '), kOk);
     // Nothing behind the area was overwritten.
-    EXPECT_EQ(t.run.font.loaded_font, 1);
-    EXPECT_EQ(t.run.formatter_active, 0);
-    EXPECT_EQ(t.run.line_ok, 5);
-    EXPECT_EQ(font_byte(t.run, find_glyph(t.run, 'A')), 0x2C);
-    EXPECT_EQ(font_byte(t.run, kFontFileMax), 0);
+    EXPECT_EQ(t.font.loaded_font, 1);
+    std::array<u8, 16> fives;
+    fives.fill(5);
+    EXPECT_EQ(t.after, fives);
+    EXPECT_EQ(font_byte(t.font, find_glyph(t.font, 'A')), 0x2C);
+    EXPECT_EQ(font_byte(t.font, kFontFileMax), 0);
 }
 
 TEST(FindGlyph, AddsTheBiasToTheTableEntry) {
@@ -141,8 +144,8 @@ TEST(FindGlyph, AddsTheBiasToTheTableEntry) {
     scramble(f.data(), f.size());
     LoaderRun t;
     t.fake.files["FONT1"] = as_file(f);
-    ASSERT_EQ(load_font(t.run, '1', ' '), kOk);
-    for (const Case& c : cases) EXPECT_EQ(find_glyph(t.run, c.code), c.offset) << int{c.code};
+    ASSERT_EQ(load_font(t.font, t.fake, '1', ' '), kOk);
+    for (const Case& c : cases) EXPECT_EQ(find_glyph(t.font, c.code), c.offset) << int{c.code};
 }
 
 TEST(FindGlyph, WidthBytesOfBuiltFontsAsLoaded) {
@@ -151,13 +154,13 @@ TEST(FindGlyph, WidthBytesOfBuiltFontsAsLoaded) {
     b.set('g', Glyph{12, true, {GlyphStrip{-2, std::vector<u8>(12, 0x3C)}}});
     LoaderRun t;
     t.fake.files["FONT1"] = as_file(b.build());
-    ASSERT_EQ(load_font(t.run, '1', ' '), kOk);
-    u16 w = find_glyph(t.run, 'W');
-    EXPECT_EQ(font_byte(t.run, w), 0x00);  // width 32
-    EXPECT_EQ(font_byte(t.run, w + 2u), 0x81);
-    u16 g = find_glyph(t.run, 'g');
-    EXPECT_EQ(font_byte(t.run, g), 0x2C);       // width 12 with the gap flag
-    EXPECT_EQ(font_byte(t.run, g + 1u), 0x12);  // last strip, up 2
+    ASSERT_EQ(load_font(t.font, t.fake, '1', ' '), kOk);
+    u16 w = find_glyph(t.font, 'W');
+    EXPECT_EQ(font_byte(t.font, w), 0x00);  // width 32
+    EXPECT_EQ(font_byte(t.font, w + 2u), 0x81);
+    u16 g = find_glyph(t.font, 'g');
+    EXPECT_EQ(font_byte(t.font, g), 0x2C);       // width 12 with the gap flag
+    EXPECT_EQ(font_byte(t.font, g + 1u), 0x12);  // last strip, up 2
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 namespace vls {
 
-i16 dispatch_line(Run& run, TextRef line) {
+i16 dispatch_line(FormatterRun& run, TextRef line) {
     // Activation: a dot as the very first character, blanks, then "EN" in
     // either case; whatever follows the two letters is not looked at.
     if (run.formatter_active == 0 && line[1] == '.') {
@@ -21,7 +21,7 @@ i16 dispatch_line(Run& run, TextRef line) {
     }
     run.line_ok = 1;
     if (run.formatter_active == 0)
-        feed_line(run, line);
+        feed_line(run.interpreter, line);
     else if (line[1] == '.')
         do_dot_command(run, line);
     else
@@ -29,7 +29,7 @@ i16 dispatch_line(Run& run, TextRef line) {
     return run.line_ok != 0 ? kOk : kFailed;
 }
 
-void reset_formatter(Run& run) {
+void reset_formatter(FormatterRun& run) {
     FormatterState& f = run.formatter;
     // The buffers keep their bytes: they hold nothing valid until written.
     f.justify = 1;
@@ -68,13 +68,13 @@ void reset_formatter(Run& run) {
     run.style.double_width = 0;  // no printer code is sent for this
 }
 
-void run_backslash_command(Run& run, TextRef text, i16 start) {
+void run_backslash_command(FormatterRun& run, TextRef text, i16 start) {
     i16 i = skip_blanks(text, start);
     if (text[i] != '\\') {
-        write_console(run, "\a\r\nERROR - Invalid command following '.!!': ");
+        write_console(run.platform, "\a\r\nERROR - Invalid command following '.!!': ");
         // The two characters go in as they stand; a NUL among them ends the piece.
         u8 piece[] = {'\'', text[i], text[i + 1], '\'', '\r', '\n', 0};
-        write_console(run, piece);
+        write_console(run.platform, piece);
         return;
     }
     // Exactly the backslash and one character, and no LF: the command takes
@@ -83,7 +83,7 @@ void run_backslash_command(Run& run, TextRef text, i16 start) {
     f.hf_line[1] = '\\';
     f.hf_line[2] = text[i + 1];
     f.hf_line[3] = 0;
-    feed_line(run, f.hf_line);
+    feed_line(run.interpreter, f.hf_line);
 }
 
 }  // namespace vls

@@ -3,9 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "fonts/font_loader.h"
-#include "formatter/test_support.h"
 #include "formatter/text_utils.h"
-#include "stream/stream_fixture.h"
+#include "job/run_fixture.h"
 
 namespace vls {
 namespace {
@@ -20,7 +19,7 @@ TEST(Dispatch, ActivationLine) {
         {" .EN\n", false}, {".E N\n", false}, {".ET\n", false},    {"EN\n", false},
     };
     for (const Case& c : cases) {
-        FormatterRun f(false);
+        RunFixture f(Setup::kDirect);
         f.lines(c.line);
         EXPECT_EQ(f.run.formatter_active, c.activates ? 1 : 0) << c.line;
         // Before activation every line, dot lines included, prints as it stands.
@@ -29,7 +28,7 @@ TEST(Dispatch, ActivationLine) {
 }
 
 TEST(Dispatch, ActivationGivesStartValuesOnce) {
-    FormatterRun f(false);
+    RunFixture f(Setup::kDirect);
     f.run.style.double_width = 1;
     f.run.style.bold = 1;
     f.run.style.underline = 1;
@@ -56,20 +55,20 @@ TEST(Dispatch, ActivationGivesStartValuesOnce) {
 }
 
 TEST(Dispatch, TextAndDotLinesOnceActive) {
-    FormatterRun f;
+    RunFixture f(Setup::kFormatter);
     // ".LM" does not flush: the waiting word gets the new margin.
     EXPECT_EQ(f.print("word\n.LM 4\n"), "    word\n" + std::string(65, '\n'));
     EXPECT_EQ(f.run.formatter.left_margin, 4);
 }
 
 TEST(Dispatch, FontFailureSilencesTheRestOfTheLine) {
-    FormatterRun f;
+    RunFixture f(Setup::kFormatter);
     f.run.options.graphics_mode = 1;
     f.fake.files["FONT1"] = test_font_file();
-    ASSERT_EQ(load_font(f.run, '1', ' '), kOk);
+    ASSERT_EQ(load_font(f.run.font, f.run.platform, '1', ' '), kOk);
     f.lines(".PL 2\n.OF foot\n.NW\n");
     auto line = text_of("ab\\5c\n");  // FONT5 is missing
-    EXPECT_EQ(dispatch_line(f.run, line), kFailed);
+    EXPECT_EQ(dispatch_line(f.run.formatting, line), kFailed);
     EXPECT_EQ(f.run.line_ok, 0);
     // The line, its page end and footer went unprinted; the count went on.
     EXPECT_TRUE(f.fake.printer.empty());
@@ -78,10 +77,10 @@ TEST(Dispatch, FontFailureSilencesTheRestOfTheLine) {
 }
 
 TEST(RunBackslashCommand, PassesOneCommandOrReportsIt) {
-    FormatterRun f;
+    RunFixture f(Setup::kFormatter);
     auto line = text_of(".!!  \\Bold\n");
     f.run.line_ok = 1;
-    run_backslash_command(f.run, line, 4);
+    run_backslash_command(f.run.formatting, line, 4);
     // Only the backslash and B reach the interpreter: bold on, and no "old".
     EXPECT_EQ(bytes(f.fake.printer),
               "\x1b"
@@ -89,13 +88,13 @@ TEST(RunBackslashCommand, PassesOneCommandOrReportsIt) {
     EXPECT_EQ(f.run.style.bold, 1);
     EXPECT_EQ(f.fake.console, "");
 
-    FormatterRun g;
+    RunFixture g(Setup::kFormatter);
     g.lines(".!! Bold\n");
     EXPECT_EQ(g.fake.console, "\a\r\nERROR - Invalid command following '.!!': 'Bo'\r\n");
     EXPECT_TRUE(g.fake.printer.empty());
     // Nothing behind the command: the LF stands in the quotes and the NUL
     // behind it ends the message there.
-    FormatterRun h;
+    RunFixture h(Setup::kFormatter);
     h.lines(".!!\n");
     EXPECT_EQ(h.fake.console, "\a\r\nERROR - Invalid command following '.!!': '\n");
 }

@@ -21,7 +21,7 @@ struct DotCall {
     Argument arg;
 };
 
-using DotHandler = void (*)(Run&, const DotCall&);
+using DotHandler = void (*)(FormatterRun&, const DotCall&);
 
 struct DotCommand {
     const char* key;
@@ -31,21 +31,21 @@ struct DotCommand {
 // More lines than any page holds: a skip of this many runs to the body end.
 constexpr i16 kToBodyEnd = 8888;
 
-i16 footer_lines(const Run& run, HfKind kind) {
+i16 footer_lines(const FormatterRun& run, HfKind kind) {
     return run.formatter.hf_count[kind];
 }
 
-i16 all_hf_lines(const Run& run) {
+i16 all_hf_lines(const FormatterRun& run) {
     i16 sum = 0;
     for (i16 n : run.formatter.hf_count) sum = add16(sum, n);
     return sum;
 }
 
-void room_message(Run& run) {
-    write_console(run, "\r\n\aNot enough room in Header/Footer buffer\r\n");
+void room_message(FormatterRun& run) {
+    write_console(run.platform, "\r\n\aNot enough room in Header/Footer buffer\r\n");
 }
 
-void store(Run& run, const DotCall& c, HfKind kind) {
+void store(FormatterRun& run, const DotCall& c, HfKind kind) {
     if (store_hf_line(run, c.line, add16(c.i, 2), kind) != kOk) {
         room_message(run);
         return;
@@ -54,90 +54,90 @@ void store(Run& run, const DotCall& c, HfKind kind) {
     if (kind == kOddFooter) run.formatter.odd_body_end = sub16(run.formatter.odd_body_end, 1);
 }
 
-void dot_comment(Run&, const DotCall&) {}
+void dot_comment(FormatterRun&, const DotCall&) {}
 
-void dot_backslash(Run& run, const DotCall& c) {
+void dot_backslash(FormatterRun& run, const DotCall& c) {
     run_backslash_command(run, c.line, add16(c.i, 2));
 }
 
-void dot_ce(Run& run, const DotCall&) {
+void dot_ce(FormatterRun& run, const DotCall&) {
     flush_fill(run);
     run.formatter.centre_count = 1;
 }
 
-void dot_cp(Run& run, const DotCall& c) {
+void dot_cp(FormatterRun& run, const DotCall& c) {
     // Tested against page_line before the pending words are emitted.
     if (sub16(add16(run.formatter.page_line, c.arg.value), 1) > body_end(run))
         skip_lines(run, kToBodyEnd);
 }
 
-void dot_ee(Run& run, const DotCall& c) {
+void dot_ee(FormatterRun& run, const DotCall& c) {
     run.formatter.even_offset = apply_argument(run.formatter.even_offset, c.arg, 0, -40, 40);
 }
 
-void dot_ef(Run& run, const DotCall& c) {
+void dot_ef(FormatterRun& run, const DotCall& c) {
     store(run, c, kEvenFooter);
 }
-void dot_eh(Run& run, const DotCall& c) {
+void dot_eh(FormatterRun& run, const DotCall& c) {
     store(run, c, kEvenHeader);
 }
-void dot_fp(Run& run, const DotCall&) {
+void dot_fp(FormatterRun& run, const DotCall&) {
     flush_fill(run);
 }
 
-void dot_lf(Run& run, const DotCall& c) {
+void dot_lf(FormatterRun& run, const DotCall& c) {
     FormatterState& f = run.formatter;
     f.last_line_feed = apply_argument(f.last_line_feed, c.arg, 1, 0, 300);
     skip_lines(run, f.last_line_feed);
 }
 
-void dot_li(Run& run, const DotCall& c) {
+void dot_li(FormatterRun& run, const DotCall& c) {
     if (c.arg.value == 6) {
-        feed_char(run, '\\');
-        feed_char(run, 's');
+        feed_char(run.interpreter, '\\');
+        feed_char(run.interpreter, 's');
     } else if (c.arg.value == 8) {
-        feed_char(run, '\\');
-        feed_char(run, 'e');
+        feed_char(run.interpreter, '\\');
+        feed_char(run.interpreter, 'e');
     }
 }
 
-void dot_lm(Run& run, const DotCall& c) {
+void dot_lm(FormatterRun& run, const DotCall& c) {
     FormatterState& f = run.formatter;
     f.left_margin = apply_argument(f.left_margin, c.arg, 0, 0, sub16(f.right_margin, 1));
 }
 
-void dot_ls(Run& run, const DotCall& c) {
+void dot_ls(FormatterRun& run, const DotCall& c) {
     run.formatter.line_spacing = apply_argument(run.formatter.line_spacing, c.arg, 1, 1, 20);
 }
 
-void dot_nw(Run& run, const DotCall&) {
+void dot_nw(FormatterRun& run, const DotCall&) {
     flush_fill(run);
     run.formatter.justify = 0;
     run.formatter.no_wrap = 1;
 }
 
-void dot_oe(Run& run, const DotCall& c) {
+void dot_oe(FormatterRun& run, const DotCall& c) {
     run.formatter.odd_offset = apply_argument(run.formatter.odd_offset, c.arg, 0, -40, 40);
 }
 
-void dot_of(Run& run, const DotCall& c) {
+void dot_of(FormatterRun& run, const DotCall& c) {
     store(run, c, kOddFooter);
 }
-void dot_oh(Run& run, const DotCall& c) {
+void dot_oh(FormatterRun& run, const DotCall& c) {
     store(run, c, kOddHeader);
 }
-void dot_pa(Run& run, const DotCall&) {
+void dot_pa(FormatterRun& run, const DotCall&) {
     skip_lines(run, kToBodyEnd);
 }
 
-void dot_pl(Run& run, const DotCall& c) {
+void dot_pl(FormatterRun& run, const DotCall& c) {
     FormatterState& f = run.formatter;
     f.page_length = apply_argument(f.page_length, c.arg, 66, add16(all_hf_lines(run), 1), 300);
     f.even_body_end = sub16(f.page_length, footer_lines(run, kEvenFooter));
     f.odd_body_end = sub16(f.page_length, footer_lines(run, kOddFooter));
 }
 
-void dot_pn(Run& run, const DotCall& c) {
+void dot_pn(FormatterRun& run, const DotCall& c) {
     FormatterState& f = run.formatter;
     // The open page is ended first: pending words may still start a page, and
     // the default and the relative forms count from the page they end up on.
@@ -147,41 +147,41 @@ void dot_pn(Run& run, const DotCall& c) {
     f.next_page_number = r;
 }
 
-void dot_pp(Run& run, const DotCall& c) {
+void dot_pp(FormatterRun& run, const DotCall& c) {
     skip_lines(run, 1);
     FormatterState& f = run.formatter;
     f.indent = apply_argument(f.indent, c.arg, 0, -80, f.right_margin);
 }
 
-void dot_rm(Run& run, const DotCall& c) {
+void dot_rm(FormatterRun& run, const DotCall& c) {
     FormatterState& f = run.formatter;
     i16 min = add16(add16(f.left_margin, f.indent), 1);
     f.right_margin = apply_argument(f.right_margin, c.arg, 80, min, 80);
 }
 
-void dot_rr(Run& run, const DotCall&) {
+void dot_rr(FormatterRun& run, const DotCall&) {
     flush_fill(run);
     run.formatter.no_wrap = 0;
     run.formatter.justify = 0;
 }
 
-void dot_st(Run& run, const DotCall&) {
+void dot_st(FormatterRun& run, const DotCall&) {
     run.formatter.stop_between_pages = 1;
 }
 
-void dot_sw(Run& run, const DotCall& c) {
+void dot_sw(FormatterRun& run, const DotCall& c) {
     FormatterState& f = run.formatter;
     f.hf_width = sub16(apply_argument(add16(f.hf_width, 2), c.arg, 80, 1, 80), 2);
 }
 
-void dot_ti(Run& run, const DotCall& c) {
+void dot_ti(FormatterRun& run, const DotCall& c) {
     flush_fill(run);
     FormatterState& f = run.formatter;
     i16 max = sub16(sub16(f.right_margin, f.left_margin), 1);
     f.indent = apply_argument(f.indent, c.arg, 0, -80, max);
 }
 
-void dot_ww(Run& run, const DotCall&) {
+void dot_ww(FormatterRun& run, const DotCall&) {
     flush_fill(run);
     run.formatter.justify = 1;
     run.formatter.no_wrap = 0;
@@ -226,7 +226,7 @@ i16 apply_argument(i16 current, Argument arg, i16 default_value, i16 min, i16 ma
     return max_of(min_of(r, max), min);
 }
 
-void do_dot_command(Run& run, TextRef line) {
+void do_dot_command(FormatterRun& run, TextRef line) {
     i16 i = skip_blanks(line, 2);
     std::array<u8, 4> command{0, to_upper(line[i]), to_upper(line[i + 1]), 0};
     DotCall call{line, i, parse_argument(line, add16(i, 2))};
@@ -236,10 +236,10 @@ void do_dot_command(Run& run, TextRef line) {
             return;
         }
     }
-    write_console(run, "\r\n\aERROR - Invalid dot formatting command: ");
+    write_console(run.platform, "\r\n\aERROR - Invalid dot formatting command: ");
     // As typed, not upper-cased; a NUL among them ends the piece.
     u8 piece[] = {'\'', line[i], line[i + 1], '\'', '\r', '\n', 0};
-    write_console(run, piece);
+    write_console(run.platform, piece);
 }
 
 }  // namespace vls

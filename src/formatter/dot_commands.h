@@ -3,7 +3,7 @@
 
 #include "base/int16.h"
 #include "base/text.h"
-#include "job/run.h"
+#include "formatter/formatter_run.h"
 
 namespace vls {
 
@@ -13,7 +13,7 @@ struct Argument {
 };
 
 // Executes the command of a dot line, or reports it as invalid.
-void do_dot_command(Run& run, TextRef line);
+void do_dot_command(FormatterRun& run, TextRef line);
 // Reads (value, sign) from start on; digits beyond 16 bits wrap.
 Argument parse_argument(TextRef line, i16 start);
 // The argument rule of every numeric setting: none gives the default, "+" and

@@ -15,7 +15,7 @@ i16 line_room(const FormatterState& f) {
 }
 
 // The line moves right by half the room it leaves, never left of the margin.
-void centre_line(Run& run, TextRef line) {
+void centre_line(FormatterRun& run, TextRef line) {
     FormatterState& f = run.formatter;
     i16 room = sub16(sub16(f.right_margin, f.left_margin), f.indent);
     i16 w = printed_width(run, line);
@@ -24,7 +24,7 @@ void centre_line(Run& run, TextRef line) {
 
 }  // namespace
 
-void fill_text_line(Run& run, TextRef line) {
+void fill_text_line(FormatterRun& run, TextRef line) {
     FormatterState& f = run.formatter;
     if (line[1] == ' ' || line[1] == '\n') take_leading_blanks(run, line);
     if (f.centre_count > 0) {
@@ -44,13 +44,13 @@ void fill_text_line(Run& run, TextRef line) {
         if (position > 0) {
             append_word(run, word);
             if (f.wide_in_fill != 0 && f.word_soft_hyphen == 0 && f.word_hard_hyphen == 0)
-                write_console(run, "\r\n\aERROR - Double Width active beyond word");
+                write_console(run.platform, "\r\n\aERROR - Double Width active beyond word");
         }
     } while (position != 0);
     // The words wait in fill_line for the next text line.
 }
 
-void take_leading_blanks(Run& run, TextRef line) {
+void take_leading_blanks(FormatterRun& run, TextRef line) {
     flush_fill(run);
     FormatterState& f = run.formatter;
     i16 n = 0;
@@ -59,7 +59,7 @@ void take_leading_blanks(Run& run, TextRef line) {
     if (n > 0) copy_text(line, add16(n, 1), line, 1);
 }
 
-void flush_fill(Run& run) {
+void flush_fill(FormatterRun& run) {
     FormatterState& f = run.formatter;
     if (f.fill_length > 0) {
         f.fill_line[f.fill_length] = '\n';
@@ -73,7 +73,7 @@ void flush_fill(Run& run) {
     f.last_hard_hyphen = 0;
 }
 
-void append_word(Run& run, TextRef word) {
+void append_word(FormatterRun& run, TextRef word) {
     FormatterState& f = run.formatter;
     i16 w = printed_width(run, word);
     i16 n = text_length(word);

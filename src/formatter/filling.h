@@ -6,7 +6,7 @@
 
 #include "base/int16.h"
 #include "base/text.h"
-#include "job/run.h"
+#include "formatter/formatter_run.h"
 
 namespace vls {
 
@@ -14,14 +14,14 @@ namespace vls {
 using WordBuffer = std::array<u8, 255>;
 
 // Handles one text line of the active formatter; it may be changed in place.
-void fill_text_line(Run& run, TextRef line);
+void fill_text_line(FormatterRun& run, TextRef line);
 // Emits the partly filled line, unjustified, and empties fill_line.
-void flush_fill(Run& run);
+void flush_fill(FormatterRun& run);
 // Ends the paragraph, indents by the line's leading blanks and removes them.
-void take_leading_blanks(Run& run, TextRef line);
+void take_leading_blanks(FormatterRun& run, TextRef line);
 // Adds one word to fill_line, breaking (and justifying) the line first when
 // the word does not fit.
-void append_word(Run& run, TextRef word);
+void append_word(FormatterRun& run, TextRef word);
 // Copies source[from] up to its NUL to destination[to] on, NUL behind.
 void copy_text(TextRef source, i16 from, TextRef destination, i16 to);
 

@@ -6,9 +6,8 @@
 
 #include "fonts/font_loader.h"
 #include "formatter/justify.h"
-#include "formatter/test_support.h"
 #include "formatter/words.h"
-#include "stream/stream_fixture.h"
+#include "job/run_fixture.h"
 
 namespace vls {
 namespace {
@@ -25,7 +24,7 @@ const char* kExample =
     "And so on, and so forth! Is it? Yes.\n";
 
 TEST(Filling, WorkedExampleInDirectMode) {
-    FormatterRun f;
+    RunFixture f(Setup::kFormatter);
     f.run.formatter.right_margin = 30;
     std::string out = f.print(kExample);
     EXPECT_EQ(head(out, 4),
@@ -42,10 +41,10 @@ TEST(Filling, WorkedExampleInDirectMode) {
 // in the text, and the pad dots seen in where each word of the printed line
 // was placed (pitch 24).
 TEST(Filling, WorkedExampleInGraphicsMode) {
-    FormatterRun f;
+    RunFixture f(Setup::kFormatter);
     f.run.options.graphics_mode = 1;
     f.fake.files["FONT1"] = test_font_file();
-    ASSERT_EQ(load_font(f.run, '1', ' '), kOk);
+    ASSERT_EQ(load_font(f.run.font, f.run.platform, '1', ' '), kOk);
     f.run.formatter.right_margin = 30;
     struct Line {
         const char* text;
@@ -110,7 +109,7 @@ TEST(Filling, HyphensAndBreaks) {
         {40, "one two\n\tthree\n", "one two three\n"},
     };
     for (const Case& c : cases) {
-        FormatterRun f;
+        RunFixture f(Setup::kFormatter);
         f.run.formatter.right_margin = c.room;
         std::string out = f.print(c.input);
         EXPECT_EQ(out.substr(0, std::string(c.output).size()), c.output) << c.input;
@@ -140,7 +139,7 @@ TEST(Filling, ParagraphsIndentsCentringAndNoWrap) {
         {".CE\n\nx\n", std::string(40, ' ') + "\nx\n"},
     };
     for (const Case& c : cases) {
-        FormatterRun f;
+        RunFixture f(Setup::kFormatter);
         std::string out = f.print(c.input);
         EXPECT_EQ(out.substr(0, c.output.size()), c.output) << c.input;
     }
@@ -157,33 +156,33 @@ TEST(Filling, PrintedWidth) {
                                                            // nothing
     };
     for (const Case& c : cases) {
-        FormatterRun f;
+        RunFixture f(Setup::kFormatter);
         auto t = text_of(c.text);
-        EXPECT_EQ(printed_width(f.run, t), c.width) << c.text;
+        EXPECT_EQ(printed_width(f.run.formatting, t), c.width) << c.text;
     }
 }
 
 TEST(Filling, WordEndingInLoneBackslashKeepsEveryCharacter) {
-    FormatterRun f;
+    RunFixture f(Setup::kFormatter);
     f.lines("ab\\ cd\n");
     EXPECT_EQ(string_of(f.run.formatter.fill_line), "ab\\ cd ");
     EXPECT_EQ(f.run.formatter.fill_width, 6);
 }
 
 TEST(Filling, DoubleWidthMessagesAndHyphens) {
-    FormatterRun f;
+    RunFixture f(Setup::kFormatter);
     f.lines("aa \\Wbb cc\\W dd\n");
     EXPECT_EQ(f.fake.console, "\r\n\aERROR - Double Width active beyond word");
 
     // A soft hyphen measured in double width takes two cells away when the
     // next piece joins; a word ending with a hyphen draws no message.
-    FormatterRun g;
+    RunFixture g(Setup::kFormatter);
     g.lines("\\Wab\\-\ncd\\W\n");
     EXPECT_EQ(g.fake.console, "");
     EXPECT_EQ(string_of(g.run.formatter.fill_line), "\\Wabcd\\W ");
     EXPECT_EQ(g.run.formatter.fill_width, 9);
 
-    FormatterRun h;
+    RunFixture h(Setup::kFormatter);
     h.lines("\\Wab-\ncd\\W\n");
     EXPECT_EQ(h.fake.console, "");
     EXPECT_EQ(string_of(h.run.formatter.fill_line), "\\Wab-cd\\W ");
@@ -208,11 +207,11 @@ TEST(Filling, NextWord) {
         {"ab", 1, "ab", 3, 0, 0},  // a word that runs into the NUL is still taken
     };
     for (const Case& c : cases) {
-        FormatterRun f;
+        RunFixture f(Setup::kFormatter);
         auto line = text_of(c.line);
         WordBuffer word{};
         word.fill(0xA5);
-        EXPECT_EQ(next_word(f.run, line, c.start, word), c.next) << c.line;
+        EXPECT_EQ(next_word(f.run.formatting, line, c.start, word), c.next) << c.line;
         EXPECT_EQ(string_of(word), c.word) << c.line;
         EXPECT_EQ(f.run.formatter.word_soft_hyphen, c.soft) << c.line;
         EXPECT_EQ(f.run.formatter.word_hard_hyphen, c.hard) << c.line;
@@ -228,8 +227,8 @@ TEST(Filling, JustifiedLineNeverOverrunsFillLine) {
     for (int k = 0; k < 7; ++k) seven += word + " ";
     const std::string input = seven + "\n" + seven + "\n";
     for (u8 graphics : {0, 1}) {
-        FormatterRun f;
-        f.run.options.graphics_mode = graphics;
+        RunFixture f(graphics ? Setup::kGraphics : Setup::kDirect);
+        f.lines(".EN\n");
         f.run.formatter.hf_line.fill(0xA5);  // the bytes behind fill_line
         f.lines(input);
         EXPECT_TRUE(std::all_of(f.run.formatter.hf_line.begin(), f.run.formatter.hf_line.end(),

@@ -9,9 +9,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "formatter/test_support.h"
 #include "job/job.h"
-#include "stream/stream_fixture.h"
+#include "job/run_fixture.h"
 
 namespace vls {
 namespace {
@@ -51,7 +50,7 @@ TEST_P(GoldenDocument, PrintsAsExpected) {
     const Golden& g = GetParam();
     std::string input = read_file(g.input);
     std::erase(input, '\r');  // the job driver drops CR
-    FormatterRun f(false);
+    RunFixture f(Setup::kDirect);
     std::string printed = f.print(input);
     EXPECT_EQ(f.run.formatter_active, 1) << g.input;
     if (std::getenv("VLS_UPDATE_GOLDEN") != nullptr) {
@@ -70,7 +69,9 @@ TEST_P(GoldenDocument, PrintsThroughTheProgram) {
     const Golden& g = GetParam();
     for (const char* tail : {" IN.TXT /D", " IN.TXT"}) {
         FakePlatform fake;
-        fake.files["FONT1"] = test_font_file();
+        // The examples switch fonts (the letter's heading, a proportional
+        // paragraph): every font number is the test font.
+        for (int n = 0; n < 32; ++n) fake.files["FONT" + std::to_string(n)] = test_font_file();
         fake.files["IN.TXT"] = read_file(g.input);
         fake.set_command_tail(tail);
         vls::Run run(fake);

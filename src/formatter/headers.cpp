@@ -43,7 +43,7 @@ void load_record(const FormatterState& f, i16 at, std::array<u8, 256>& text) {
     text[k] = 0;
 }
 
-void pass_command(Run& run, u8 letter) {
+void pass_command(FormatterRun& run, u8 letter) {
     std::array<u8, 4> command{0, '\\', letter, 0};
     run_backslash_command(run, command, 1);
 }
@@ -56,7 +56,7 @@ void put(TextRef out, i16 p, u8 c) {
 
 }  // namespace
 
-i16 store_hf_line(Run& run, TextRef line, i16 start, HfKind kind) {
+i16 store_hf_line(FormatterRun& run, TextRef line, i16 start, HfKind kind) {
     FormatterState& f = run.formatter;
     i16 n = add16(sub16(text_length(line), start), 1);
     if (n < 0) n = 0;
@@ -124,7 +124,7 @@ i16 hf_part_width(TextRef text, i16 position) {
 // every byte of the last part stays on the line, the line always ends with LF
 // and NUL within the buffer, and only bytes that lie behind that NUL (and so
 // would never print) can be dropped.
-void build_hf_line(const Run& run, TextRef text, TextRef out) {
+void build_hf_line(const FormatterRun& run, TextRef text, TextRef out) {
     const i16 w_line = run.formatter.hf_width;
     i16 part = 1;
     i16 pos = 1;
@@ -179,23 +179,23 @@ i16 format_number(i16 n, TextRef buffer, i16 i) {
     return i;
 }
 
-void print_hf_line(Run& run, TextRef out) {
+void print_hf_line(FormatterRun& run, TextRef out) {
     i16 offset = even_page(run) ? run.formatter.even_offset : run.formatter.odd_offset;
-    for (i16 k = 0; k < offset; ++k) feed_char(run, ' ');
+    for (i16 k = 0; k < offset; ++k) feed_char(run.interpreter, ' ');
     for (i16 p = 1; out[p] != 0; ++p) {
         if (starts_with("&&", out, p) != 0) {
             std::array<u8, 8> digits{};
             i16 k = format_number(run.formatter.page_number, digits, 1);
-            if (k == 2) feed_char(run, ' ');
-            feed_line(run, digits);
+            if (k == 2) feed_char(run.interpreter, ' ');
+            feed_line(run.interpreter, digits);
             ++p;  // the second "&"
         } else {
-            feed_char(run, out[p]);
+            feed_char(run.interpreter, out[p]);
         }
     }
 }
 
-void print_hf_kind(Run& run, HfKind kind) {
+void print_hf_kind(FormatterRun& run, HfKind kind) {
     FormatterState& f = run.formatter;
     if (f.hf_head[kind] == kHfNone) return;
     const StyleState was = run.style;

@@ -2,22 +2,22 @@
 
 #include <gtest/gtest.h>
 
-#include "formatter/test_support.h"
+#include "job/run_fixture.h"
 
 namespace vls {
 namespace {
 
 // The laid-out line for a stored text, as build_hf_line leaves hf_line.
-std::string layout(FormatterRun& f, const std::string& text) {
+std::string layout(RunFixture& f, const std::string& text) {
     auto t = text_of(text);
     auto& out = f.run.formatter.hf_line;
     for (int p = 1; p <= 254; ++p) out[p] = ' ';
-    build_hf_line(f.run, t, out);
+    build_hf_line(f.run.formatting, t, out);
     return string_of(out);
 }
 
 TEST(Headers, ThreePartLayout) {
-    FormatterRun f;
+    RunFixture f(Setup::kFormatter);
     std::string line = layout(f, " Page &&...Title...Right\n");
     EXPECT_EQ(line.size(), 81u);  // LF at 81, NUL at 82
     EXPECT_EQ(line.substr(0, 7), "Page &&");
@@ -69,7 +69,7 @@ TEST(Headers, OversizedPartsStayInsideTheLine) {
         {"..." + std::string(246, 'z') + "\n", std::string(246, 'z') + "\n"},
     };
     for (const Case& c : cases) {
-        FormatterRun f;
+        RunFixture f(Setup::kFormatter);
         f.run.formatter.fill_line.fill(0xA5);  // the bytes in front of hf_line
         f.run.formatter.hf_line[0] = 0xA5;
         std::string line = layout(f, c.text);
@@ -80,7 +80,7 @@ TEST(Headers, OversizedPartsStayInsideTheLine) {
         EXPECT_TRUE(std::all_of(f.run.formatter.fill_line.begin(), f.run.formatter.fill_line.end(),
                                 [](u8 b) { return b == 0xA5; }));
     }
-    FormatterRun f;
+    RunFixture f(Setup::kFormatter);
     EXPECT_EQ(layout(f, "..." + wide_middle + "\n").substr(0, 100), wide_middle);
 }
 
@@ -111,11 +111,11 @@ TEST(Headers, PageNumbers) {
         {0, "Page  0 end\n"},
     };
     for (const Case& c : cases) {
-        FormatterRun f;
+        RunFixture f(Setup::kFormatter);
         f.run.line_ok = 1;
         f.run.formatter.page_number = c.page;
         auto out = text_of("Page && end\n");
-        print_hf_line(f.run, out);
+        print_hf_line(f.run.formatting, out);
         EXPECT_EQ(bytes(f.fake.printer), c.printed) << c.page;
     }
     std::array<u8, 8> digits{};
@@ -129,7 +129,7 @@ TEST(Headers, PageNumbers) {
 }
 
 TEST(Headers, StoreRoomRule) {
-    FormatterRun f;
+    RunFixture f(Setup::kFormatter);
     // Each line stores 100 text bytes (through the LF) and takes 103.
     std::string hundred = ".EH" + std::string(99, 'h') + "\n";
     for (int k = 0; k < 9; ++k) f.lines(hundred);
@@ -151,10 +151,10 @@ TEST(Headers, StoreRoomRule) {
 }
 
 TEST(Headers, KindsKeepTheirOrderAcrossInterleavedRecords) {
-    FormatterRun f;
+    RunFixture f(Setup::kFormatter);
     f.lines(".EH one\n.OH odd\n.eh two\n.EF foot\n.EH three\n");
     f.run.line_ok = 1;
-    print_hf_kind(f.run, kEvenHeader);
+    print_hf_kind(f.run.formatting, kEvenHeader);
     EXPECT_EQ(f.out(), " one\n two\n three\n");
     EXPECT_EQ(f.run.formatter.hf_count, (std::array<i16, 4>{3, 1, 1, 0}));
     // The page length grows to hold all stored lines and a body line.
@@ -163,14 +163,14 @@ TEST(Headers, KindsKeepTheirOrderAcrossInterleavedRecords) {
 }
 
 TEST(Headers, AttributesSavedAndRestored) {
-    FormatterRun f;
+    RunFixture f(Setup::kFormatter);
     f.lines(".EH head\n");
     f.run.line_ok = 1;
     f.run.style.bold = 1;
     f.run.style.underline = 1;
     f.run.style.italic = 1;
     f.run.style.vertical_shift = 10;
-    print_hf_kind(f.run, kEvenHeader);
+    print_hf_kind(f.run.formatting, kEvenHeader);
     EXPECT_EQ(f.out(), " head\n");
     EXPECT_EQ(f.run.style.bold, 1);
     EXPECT_EQ(f.run.style.underline, 1);
@@ -189,9 +189,9 @@ TEST(Headers, AttributesSavedAndRestored) {
                                          std::string("\x1b-\x01"));
 
     // An empty kind sends nothing at all.
-    FormatterRun g;
+    RunFixture g(Setup::kFormatter);
     g.run.line_ok = 1;
-    print_hf_kind(g.run, kOddFooter);
+    print_hf_kind(g.run.formatting, kOddFooter);
     EXPECT_TRUE(g.fake.printer.empty());
 }
 

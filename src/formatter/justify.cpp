@@ -24,7 +24,7 @@ i16 buffer_room(i16 length) {
 // the cells that got no sentence blank go to the pad dots as usual, in direct
 // mode the rest of the spare is not given out. No character is moved out of
 // the buffer, and the LF and NUL still fit behind the text.
-i16 justify_line(Run& run, TextRef line, i16 length, i16 spare, i16 words) {
+i16 justify_line(FormatterRun& run, TextRef line, i16 length, i16 spare, i16 words) {
     FormatterState& f = run.formatter;
     f.pad_quotient = 0;
     f.pad_remainder = 0;

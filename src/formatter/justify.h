@@ -3,7 +3,7 @@
 
 #include "base/int16.h"
 #include "base/text.h"
-#include "job/run.h"
+#include "formatter/formatter_run.h"
 
 namespace vls {
 
@@ -15,7 +15,7 @@ inline constexpr i16 kLastTextIndex = 253;
 // cells over words - 1 gaps: sentence blanks in both modes, then blanks
 // (direct mode) or pad_quotient/pad_remainder dots (graphics mode). Returns
 // the sentence blanks inserted.
-i16 justify_line(Run& run, TextRef line, i16 length, i16 spare, i16 words);
+i16 justify_line(FormatterRun& run, TextRef line, i16 length, i16 spare, i16 words);
 // Blanks that direct-mode justification of such a line inserts in all.
 i16 direct_growth(i16 length, i16 spare);
 

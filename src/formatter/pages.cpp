@@ -9,12 +9,12 @@ namespace vls {
 
 namespace {
 
-void send_blanks(Run& run, i16 n) {
-    for (i16 k = 0; k < n; ++k) feed_char(run, ' ');
+void send_blanks(FormatterRun& run, i16 n) {
+    for (i16 k = 0; k < n; ++k) feed_char(run.interpreter, ' ');
 }
 
 // The kind a page gets: its own parity's when that holds a line, else the other.
-HfKind pick_kind(const Run& run, HfKind even, HfKind odd) {
+HfKind pick_kind(const FormatterRun& run, HfKind even, HfKind odd) {
     const FormatterState& f = run.formatter;
     if (even_page(run)) return f.hf_count[even] > 0 ? even : odd;
     return f.hf_count[odd] > 0 ? odd : even;
@@ -22,21 +22,21 @@ HfKind pick_kind(const Run& run, HfKind even, HfKind odd) {
 
 }  // namespace
 
-bool even_page(const Run& run) {
+bool even_page(const FormatterRun& run) {
     return mod16(run.formatter.page_number, 2) == 0;
 }
 
-void send_line_feeds(Run& run, i16 n) {
-    for (i16 k = 0; k < n; ++k) feed_char(run, '\n');
+void send_line_feeds(FormatterRun& run, i16 n) {
+    for (i16 k = 0; k < n; ++k) feed_char(run.interpreter, '\n');
 }
 
-i16 body_end(const Run& run) {
+i16 body_end(const FormatterRun& run) {
     const FormatterState& f = run.formatter;
     return pick_kind(run, kEvenFooter, kOddFooter) == kEvenFooter ? f.even_body_end
                                                                   : f.odd_body_end;
 }
 
-void start_page(Run& run) {
+void start_page(FormatterRun& run) {
     FormatterState& f = run.formatter;
     f.page_number = f.next_page_number;
     f.next_page_number = add16(f.next_page_number, 1);
@@ -45,30 +45,26 @@ void start_page(Run& run) {
     f.page_line = add16(f.hf_count[header], 1);
 }
 
-void end_page(Run& run) {
+void end_page(FormatterRun& run) {
     FormatterState& f = run.formatter;
     HfKind footer = pick_kind(run, kEvenFooter, kOddFooter);
     if (f.hf_count[footer] > 0) print_hf_kind(run, footer);
     if (f.stop_between_pages != 0) {
-        write_console(run, "\r\nPress a key to print next page ");
-        wait_key(run);
-        write_console(run, "Printing page...");
+        write_console(run.platform, "\r\nPress a key to print next page ");
+        wait_key(run.printer);
+        write_console(run.platform, "Printing page...");
     }
     // page_line stays beyond the body end until the next page is started.
 }
 
-void emit_line(Run& run, TextRef line) {
+void emit_line(FormatterRun& run, TextRef line) {
     FormatterState& f = run.formatter;
     if (f.page_line <= 0 || f.page_line > body_end(run)) start_page(run);
     i16 offset = even_page(run) ? f.even_offset : f.odd_offset;
     // A negative indent takes blanks away from the margin.
     send_blanks(run, add16(add16(f.left_margin, f.indent), offset));
     f.indent = 0;
-    run.line.space_extra = f.pad_quotient;
-    run.line.space_extra_left = f.pad_remainder;
-    feed_line(run, line);
-    run.line.space_extra = 0;
-    run.line.space_extra_left = 0;
+    feed_widened_line(run.interpreter, line, f.pad_quotient, f.pad_remainder);
     f.pad_quotient = 0;
     f.pad_remainder = 0;
     // The spacing lines never run into the footer.
@@ -77,7 +73,7 @@ void emit_line(Run& run, TextRef line) {
     if (f.page_line > body_end(run)) end_page(run);
 }
 
-void skip_lines(Run& run, i16 n) {
+void skip_lines(FormatterRun& run, i16 n) {
     flush_fill(run);
     FormatterState& f = run.formatter;
     // Just after a page has ended the skip is dropped; no page is started for it.
@@ -88,7 +84,7 @@ void skip_lines(Run& run, i16 n) {
     if (f.page_line > body_end(run)) end_page(run);
 }
 
-void finish_document(Run& run) {
+void finish_document(FormatterRun& run) {
     if (run.formatter_active == 0) return;
     flush_fill(run);
     FormatterState& f = run.formatter;

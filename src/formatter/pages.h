@@ -4,25 +4,25 @@
 
 #include "base/int16.h"
 #include "base/text.h"
+#include "formatter/formatter_run.h"
 #include "formatter/formatter_state.h"
 #include "formatter/headers.h"
-#include "job/run.h"
 
 namespace vls {
 
 // Prints one finished line (LF before the NUL) on the current page.
-void emit_line(Run& run, TextRef line);
+void emit_line(FormatterRun& run, TextRef line);
 // Skips n body lines; a skip past the body end ends the page.
-void skip_lines(Run& run, i16 n);
+void skip_lines(FormatterRun& run, i16 n);
 // Ends the open page: the rest of the body as empty lines, then the footer.
-void finish_document(Run& run);
+void finish_document(FormatterRun& run);
 // Last body line of the current page, by the footer kind it gets.
-i16 body_end(const Run& run);
-void start_page(Run& run);
-void end_page(Run& run);
+i16 body_end(const FormatterRun& run);
+void start_page(FormatterRun& run);
+void end_page(FormatterRun& run);
 // n LF characters; none when n is 0 or less.
-void send_line_feeds(Run& run, i16 n);
+void send_line_feeds(FormatterRun& run, i16 n);
 // 1 when the current page is even (page 0 counts as even).
-bool even_page(const Run& run);
+bool even_page(const FormatterRun& run);
 
 }  // namespace vls

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "formatter/test_support.h"
+#include "job/run_fixture.h"
 
 namespace vls {
 namespace {
@@ -44,7 +44,7 @@ TEST(Pages, LengthBodyEndsAndSpacing) {
         {".LM 4\n.TI -2\n", "x\ny\n", "  x\n    y\n" + blank_lines(64)},
     };
     for (const Case& c : cases) {
-        FormatterRun f;
+        RunFixture f(Setup::kFormatter);
         f.lines(c.setup);
         f.lines(".NW\n");
         EXPECT_EQ(f.print(c.text), c.printed) << c.setup;
@@ -81,7 +81,7 @@ TEST(Pages, BreaksSkipsAndNumbers) {
         {"a\nb\nc\n.WW\nwords\n.PN\nx\n", "a\nb\nc\n  1\nwords\n\n\n  2\nx\n\n\n  3\n"},
     };
     for (const Case& c : cases) {
-        FormatterRun f;
+        RunFixture f(Setup::kFormatter);
         f.lines(setup);
         EXPECT_EQ(f.print(c.text), c.printed) << c.text;
     }
@@ -90,7 +90,7 @@ TEST(Pages, BreaksSkipsAndNumbers) {
 TEST(Pages, ConditionalBreakAtTheBodyEnd) {
     // Body end 63: on line 60, 5 more lines pass it (60 + 5 - 1 = 64); on 59 not.
     for (int before : {59, 60}) {
-        FormatterRun f;
+        RunFixture f(Setup::kFormatter);
         f.lines(".PL 66\n.EF x\n.OF x\n.EF y\n.OF y\n.EF z\n.OF z\n.NW\n");
         EXPECT_EQ(f.run.formatter.even_body_end, 63);
         f.lines(body(before - 1));
@@ -102,7 +102,7 @@ TEST(Pages, ConditionalBreakAtTheBodyEnd) {
 }
 
 TEST(Pages, ConditionalBreakWithPendingWordsAfterPageEnd) {
-    FormatterRun f;
+    RunFixture f(Setup::kFormatter);
     f.lines(".PL 2\nL1\n.FP\nL2\n.FP\nwords\n.CP 1\n");
     // The pending line goes on a new page, which is then ended at once.
     EXPECT_EQ(f.out(), "L1\nL2\nwords\n\n");
@@ -110,14 +110,14 @@ TEST(Pages, ConditionalBreakWithPendingWordsAfterPageEnd) {
 }
 
 TEST(Pages, FooterLineAddedToAnOpenPage) {
-    FormatterRun f;
+    RunFixture f(Setup::kFormatter);
     f.lines(".PL 4\n.NW\na\n.EF e\n.OF o\n");
     EXPECT_EQ(f.run.formatter.odd_body_end, 3);
     EXPECT_EQ(f.print("b\n"), "a\nb\n\n o\n");
 }
 
 TEST(Pages, PromptAfterEveryPage) {
-    FormatterRun f;
+    RunFixture f(Setup::kFormatter);
     f.lines(".PL 2\n.ST\n.NW\n");
     EXPECT_EQ(f.print(body(3)), body(3) + "\n");
     const std::string prompt = "\r\nPress a key to print next page Printing page...";
@@ -125,27 +125,27 @@ TEST(Pages, PromptAfterEveryPage) {
     EXPECT_EQ(f.fake.key_waits, 2u);
 
     // A page that ended with the input is not followed by another prompt.
-    FormatterRun g;
+    RunFixture g(Setup::kFormatter);
     g.lines(".PL 2\n.ST\n.NW\n");
     g.print(body(2));
     EXPECT_EQ(g.fake.console, prompt);
 }
 
 TEST(Pages, EndOfInputWithoutFormatterDoesNothing) {
-    FormatterRun f(false);
+    RunFixture f(Setup::kDirect);
     f.lines("plain\n");
-    finish_document(f.run);
+    finish_document(f.run.formatting);
     EXPECT_EQ(f.out(), "plain\n");
 }
 
 TEST(Pages, PadValuesServeOneLine) {
-    FormatterRun f;
+    RunFixture f(Setup::kFormatter);
     f.run.line_ok = 1;
     f.run.formatter.pad_quotient = 8;
     f.run.formatter.pad_remainder = 1;
     f.run.formatter.indent = 3;
     auto line = text_of("x y\n");
-    emit_line(f.run, line);
+    emit_line(f.run.formatting, line);
     EXPECT_EQ(f.out(), "   x y\n");
     EXPECT_EQ(f.run.formatter.pad_quotient, 0);
     EXPECT_EQ(f.run.formatter.pad_remainder, 0);

@@ -14,7 +14,7 @@ bool word_stop(TextRef line, i16 p) {
 
 }  // namespace
 
-i16 next_word(Run& run, TextRef line, i16 position, TextRef word) {
+i16 next_word(FormatterRun& run, TextRef line, i16 position, TextRef word) {
     FormatterState& f = run.formatter;
     i16 p = position;
     while (line[p] == ' ' || line[p] == '\t' || line[p] == '\n') p = add16(p, 1);
@@ -44,7 +44,7 @@ i16 next_word(Run& run, TextRef line, i16 position, TextRef word) {
     return p;
 }
 
-i16 printed_width(Run& run, TextRef text) {
+i16 printed_width(FormatterRun& run, TextRef text) {
     FormatterState& f = run.formatter;
     f.wide_before_word = f.wide_in_fill;
     u8 wide = f.wide_in_fill;

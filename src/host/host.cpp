@@ -7,12 +7,14 @@
 #include <exception>
 #include <memory>
 
+#include "base/args.h"
+#include "host/preview_text.h"
 #include "host/progress.h"
 #include "job/job.h"
 #include "job/startup_panel.h"
 #include "platform/name_field.h"
 #include "platform/posix_platform.h"
-#include "printer/preview.h"
+#include "vprinter/preview.h"
 
 namespace vls {
 
@@ -54,10 +56,6 @@ constexpr char kHelp[] =
     "Exit status: 0 printed to the end, 1 after an ERROR message, 130 when\n"
     "Ctrl-C ended the run (143 SIGTERM, 129 SIGHUP), 2 for a wrong option.\n";
 
-bool starts_with(std::string_view s, std::string_view prefix) {
-    return s.substr(0, prefix.size()) == prefix;
-}
-
 // The folder of the running executable.
 std::string executable_dir() {
     char buf[4096];
@@ -94,50 +92,39 @@ bool is_switch_word(std::string_view w) {
 }
 
 bool parse_host_options(int argc, char** argv, HostOptions& o, std::string& error) {
-    bool options_end = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view a = argv[i];
-        if (options_end || !starts_with(a, "--")) {
-            o.words.emplace_back(a);
-            continue;
-        }
-        if (a == "--") {
-            options_end = true;
-        } else if (a == "--batch") {
-            o.batch = true;
-        } else if (a == "--utf8") {
-            o.utf8 = true;
-        } else if (a == "--help") {
-            o.help = true;
-        } else if (a == "--version") {
-            o.version = true;
-        } else if (a == "--progress" || a == "--no-progress") {
-            o.progress = a == "--progress";
-        } else if (starts_with(a, "--fonts=")) {
-            o.fonts_dir = std::string(a.substr(8));
-        } else if (starts_with(a, "--preview=")) {
-            o.preview = std::string(a.substr(10));
-        } else if (a.size() > 7 && starts_with(a, "--lpt") && a[5] >= '1' && a[5] <= '3' &&
-                   a[6] == '=') {
-            o.lpt[a[5] - '1'] = std::string(a.substr(7));
-        } else if (a == "--fonts" || a == "--preview" ||
-                   (a.size() == 6 && starts_with(a, "--lpt") && a[5] >= '1' && a[5] <= '3')) {
-            // "--lpt1 /dev/usb/lp0" is what many users type first.
-            error = std::string(a) + " takes its value after '=': " + std::string(a) +
-                    (a == "--fonts"     ? "=DIR"
-                     : a == "--preview" ? "=OUT.pdf"
-                                        : "=DEST");
-            return false;
-        } else {
-            error = "unknown option " + std::string(a);
-            return false;
-        }
-    }
-    for (const auto& d : o.lpt)
-        if (d && d->empty()) error = "an empty printer destination";
-    if (o.fonts_dir && o.fonts_dir->empty()) error = "an empty font folder";
-    if (o.preview && o.preview->empty()) error = "an empty preview file";
-    return error.empty();
+    // A value that is given must not be empty.
+    auto text = [](std::optional<std::string>& target) -> args::Handler {
+        return [&target](std::string_view v, std::string& why) {
+            std::string s;
+            if (!args::text(s)(v, why)) return false;
+            target = std::move(s);
+            return true;
+        };
+    };
+    auto progress = [&o](bool on) -> args::Handler {
+        return [&o, on](std::string_view, std::string&) {
+            o.progress = on;
+            return true;
+        };
+    };
+    const args::Option options[] = {
+        {"--lpt1", args::Takes::after_equals, "DEST", text(o.lpt[0])},
+        {"--lpt2", args::Takes::after_equals, "DEST", text(o.lpt[1])},
+        {"--lpt3", args::Takes::after_equals, "DEST", text(o.lpt[2])},
+        {"--fonts", args::Takes::after_equals, "DIR", text(o.fonts_dir)},
+        {"--preview", args::Takes::after_equals, "OUT.pdf", text(o.preview)},
+        {"--batch", args::Takes::nothing, "", args::flag(o.batch)},
+        {"--utf8", args::Takes::nothing, "", args::flag(o.utf8)},
+        {"--help", args::Takes::nothing, "", args::flag(o.help)},
+        {"--version", args::Takes::nothing, "", args::flag(o.version)},
+        {"--progress", args::Takes::nothing, "", progress(true)},
+        {"--no-progress", args::Takes::nothing, "", progress(false)},
+    };
+    auto word = [&o](std::string_view w, std::string&) {
+        o.words.emplace_back(w);
+        return true;
+    };
+    return args::parse(argc, argv, 1, options, word, error);
 }
 
 void build_command_line(const std::vector<std::string>& words, CommandLine& cmd,
@@ -225,7 +212,7 @@ int host_main(int argc, char** argv) {
     HostOptions o;
     std::string error;
     if (!parse_host_options(argc, argv, o, error)) {
-        std::fprintf(stderr, "vls80: %s\nTry 'vls80 --help'.\n", error.c_str());
+        args::print_usage_error("vls80", error);
         return 2;
     }
     if (o.help) {
@@ -245,6 +232,7 @@ int host_main(int argc, char** argv) {
     ProgressPlatform platform(std::move(config), o.progress);
     // The preview sees the bytes of every port as they are written out.
     std::unique_ptr<printer::Preview> preview;
+    std::unique_ptr<PreviewText> preview_text;
     if (o.preview) {
         preview = printer::Preview::open(*o.preview, {}, &error);
         if (!preview) {
@@ -253,10 +241,18 @@ int host_main(int argc, char** argv) {
         }
         platform.set_printer_observer(
             [&preview](u16, const u8* data, std::size_t n) { preview->feed(data, n); });
+        // Graphics-mode text goes to the preview's text layer. Before a
+        // line's text is laid down, the bytes held for the printer go out,
+        // so the virtual printer has printed that line: only the moment of
+        // writing changes, not the bytes.
+        preview_text = std::make_unique<PreviewText>(
+            [&platform] { platform.printer_flush(); },
+            [&preview](const printer::TextMark& mark, int dy) { preview->mark_text(mark, dy); });
     }
     int status = 0;
     try {
         auto run = std::make_unique<Run>(platform);
+        run->line.glyph_observer = preview_text.get();
         platform.watch(*run);
         status = run_job(*run);
     } catch (const std::exception& e) {

@@ -67,18 +67,20 @@ TEST(Host, Options) {
     const char* argv[] = {"vls80",     "--lpt2=/dev/usb/lp0",
                           "--fonts=f", "--batch",
                           "--utf8",    "in.txt",
-                          "--",        "--lpt1=x",
-                          "/D"};
+                          "-",         "--",
+                          "--lpt1=x",  "/D"};
     HostOptions o;
     std::string error;
-    ASSERT_TRUE(parse_host_options(9, const_cast<char**>(argv), o, error)) << error;
+    ASSERT_TRUE(parse_host_options(10, const_cast<char**>(argv), o, error)) << error;
     EXPECT_EQ(o.lpt[1], "/dev/usb/lp0");
     EXPECT_FALSE(o.lpt[0]);
     EXPECT_EQ(o.fonts_dir, "f");
     EXPECT_TRUE(o.batch && o.utf8);
-    EXPECT_EQ(o.words, (std::vector<std::string>{"in.txt", "--lpt1=x", "/D"}));
+    EXPECT_EQ(o.words, (std::vector<std::string>{"in.txt", "-", "--lpt1=x", "/D"}))
+        << "'-' alone is a word (standard input)";
 
-    for (const char* bad : {"--lpt4=x", "--lpt1=", "--fonts=", "--nope", "--lpt1", "--preview="}) {
+    for (const char* bad : {"--lpt4=x", "--lpt1=", "--fonts=", "--nope", "--lpt1",
+                            "--preview=", "-h", "-o", "--batch=yes"}) {
         const char* args[] = {"vls80", bad};
         HostOptions p;
         EXPECT_FALSE(parse_host_options(2, const_cast<char**>(args), p, error)) << bad;
@@ -93,7 +95,7 @@ TEST(Host, Options) {
          {Missing{"--lpt2", "--lpt2 takes its value after '=': --lpt2=DEST"},
           Missing{"--fonts", "--fonts takes its value after '=': --fonts=DIR"},
           Missing{"--preview", "--preview takes its value after '=': --preview=OUT.pdf"},
-          Missing{"--lpt4", "unknown option --lpt4"}}) {
+          Missing{"--lpt4", "unknown option '--lpt4'"}, Missing{"-o", "unknown option '-o'"}}) {
         const char* args[] = {"vls80", m.arg, "x"};
         HostOptions p;
         error.clear();

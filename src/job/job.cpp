@@ -19,7 +19,7 @@ static_assert(kPanelSize <= kFontAreaRoom, "the panel text lies in the font area
 
 // Ends the run with an "ERROR - " message written as a "$" text.
 [[noreturn]] void fail(Run& run, const char* text_dollar) {
-    write_console_dollar(run, text_dollar);
+    write_console_dollar(run.platform, text_dollar);
     run.job.exit_status = 1;
     terminate_job(run);
 }
@@ -37,12 +37,12 @@ void start_up(Run& run) {
     // The panel text lies in the font area, so the first font load
     // overwrites it: it is drawn before FONT1 is read.
     build_startup_panel(run.font.font_area.data());
-    draw_startup_panel(run, run.font.font_area.data(), segment);
+    draw_startup_panel(run.platform, run.font.font_area.data(), segment);
 
-    i16 font1 = load_font(run, '1', ' ');
+    i16 font1 = load_font(run.font, run.platform, '1', ' ');
     pf.set_cursor(0, 24, 50);
-    write_console_dollar(run, "  Press any key to continue$");
-    wait_key(run);
+    write_console_dollar(run.platform, "  Press any key to continue$");
+    wait_key(run.printer);
     pf.set_video_mode(mode);
     if (font1 != kOk) fail(run, "ERROR - Default font file (FONT1) not found or invalid$");
 }
@@ -50,7 +50,7 @@ void start_up(Run& run) {
 void read_printer_parameter(Run& run) {
     const std::array<u8, 8>& n = run.platform.command_line().second.name;
     if (n[0] == ' ') {
-        write_console_dollar(run, "Default to LPT1:\r\n$");
+        write_console_dollar(run.platform, "Default to LPT1:\r\n$");
         run.options.printer_port = 0;
         return;
     }
@@ -180,7 +180,7 @@ bool read_input_byte(Run& run) {
 void finish_line(Run& run) {
     JobState& j = run.job;
     j.input_line[j.input_pos] = 0;
-    i16 result = dispatch_line(run, TextRef(j.input_line));
+    i16 result = dispatch_line(run.formatting, TextRef(j.input_line));
     j.input_pos = 1;
     if (result != kOk) font_failure(run);
 }
@@ -193,35 +193,18 @@ void reading_loop(Run& run) {
             j.ctrl_c = 1;
             return;
         }
-        u8 b = table[j.input_byte];
-        if (b == kCr || b == 0) continue;
-        if (b == kEof) return;
-        j.input_line[j.input_pos] = b;
-        j.input_pos = add16(j.input_pos, 1);
-        // A 249th character that is the line's own LF ends the line with
-        // that one LF; any other 249th character gets an LF added.
-        if (b != kLf) {
-            if (j.input_pos <= kLineMax) continue;
-            j.input_line[j.input_pos] = kLf;
-            j.input_pos = add16(j.input_pos, 1);
-        }
-        finish_line(run);
+        if (!store_input_byte(run, table[j.input_byte])) return;
     }
 }
 
 void end_of_input(Run& run) {
     JobState& j = run.job;
     if (j.ctrl_c != 0) j.exit_status = 130;
-    // Characters after the last line end are a line of their own.
-    if (j.input_pos > 1) {
-        j.input_line[j.input_pos] = kLf;
-        j.input_pos = add16(j.input_pos, 1);
-        finish_line(run);
-    }
+    finish_last_line(run);
     // finish_document has no result: a font failure in it shows as line_ok
     // cleared, and is reported like one in a line.
     i16 before = run.line_ok;
-    finish_document(run);
+    finish_document(run.formatting);
     if (before != 0 && run.line_ok == 0) font_failure(run);
 
     bool closed = run.options.io_mode == 2 ? run.platform.handle_close(run.options.input_handle)
@@ -233,7 +216,7 @@ void end_of_input(Run& run) {
 [[noreturn]] void run_program(Run& run) {
     start_up(run);
     read_printer_parameter(run);
-    reset_line(run);
+    reset_line(run.render);
     run.options.io_mode = run.platform.dos_major_version() >= 2 ? 2 : 1;
     check_syntax(run);
     read_switches(run);
@@ -246,6 +229,33 @@ void end_of_input(Run& run) {
 
 }  // namespace
 
+bool store_input_byte(Run& run, u8 b) {
+    JobState& j = run.job;
+    if (b == kCr || b == 0) return true;
+    if (b == kEof) return false;
+    j.input_line[j.input_pos] = b;
+    j.input_pos = add16(j.input_pos, 1);
+    // A 249th character that is the line's own LF ends the line with
+    // that one LF; any other 249th character gets an LF added.
+    if (b != kLf) {
+        if (j.input_pos <= kLineMax) return true;
+        j.input_line[j.input_pos] = kLf;
+        j.input_pos = add16(j.input_pos, 1);
+    }
+    finish_line(run);
+    return true;
+}
+
+void finish_last_line(Run& run) {
+    JobState& j = run.job;
+    // Characters after the last line end are a line of their own.
+    if (j.input_pos > 1) {
+        j.input_line[j.input_pos] = kLf;
+        j.input_pos = add16(j.input_pos, 1);
+        finish_line(run);
+    }
+}
+
 void terminate_job(Run& run) {
     // Systems before version 2 have no exit call; there the run just returns
     // to its caller, which is what the throw does in both cases.
@@ -255,12 +265,24 @@ void terminate_job(Run& run) {
 
 int run_job(Run& run) {
     try {
-        run_program(run);
+        try {
+            run_program(run);
+        } catch (const PrinterTimedOut&) {
+            run.job.exit_status = 1;
+            run.job.printer_timed_out = 1;
+            terminate_job(run);
+        } catch (const CtrlCPressed&) {
+            run.job.exit_status = 130;
+            terminate_job(run);
+        }
     } catch (const JobTerminated&) {
     }
     // Printer bytes the platform holds back are written at every end.
-    if (run.job.printer_timed_out == 0 && run.platform.printer_flush() == kPrinterTimeOut)
-        report_printer_time_out(run);
+    if (run.job.printer_timed_out == 0 && run.platform.printer_flush() == kPrinterTimeOut) {
+        report_printer_time_out(run.platform);
+        run.job.exit_status = 1;
+        run.job.printer_timed_out = 1;
+    }
     return run.job.exit_status;
 }
 

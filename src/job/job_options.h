@@ -3,18 +3,16 @@
 #include <array>
 
 #include "base/int16.h"
+#include "devices/print_options.h"
 #include "platform/platform.h"
 
 namespace vls {
 
-// The run options, read from the command line.
-struct JobOptions {
+// The run options, read from the command line: the printing ones, which the
+// layers below read, and the driver's own.
+struct JobOptions : PrintOptions {
     u8 io_mode = 0;        // 0 unknown, 1 file control blocks, 2 handles
     u16 input_handle = 0;  // input file handle when io_mode is 2
-    u8 quality = 2;        // 1 fast (/F), 2 quality (/Q), 3 letter (/L)
-    u8 graphics_mode = 1;  // 1 dot graphics from fonts, 0 direct mode (/D)
-    u8 skip_margin = 0;    // 1 with /O: printer blanks replace blank margin columns
-    u16 printer_port = 0;  // 0, 1, 2 for LPT1, LPT2, LPT3
 };
 
 // The job driver's reading state.

@@ -1,13 +1,18 @@
 // The state of one run of the program: one record per concern, gathered in
-// one object that a run (or a test) creates fresh.
+// one object that a run (or a test) creates fresh, and the part of it each
+// layer below the job driver is handed.
 #pragma once
 
 #include "base/int16.h"
+#include "devices/devices.h"
 #include "fonts/font_state.h"
+#include "formatter/formatter_run.h"
 #include "formatter/formatter_state.h"
 #include "job/job_options.h"
 #include "platform/platform.h"
 #include "render/line_state.h"
+#include "render/render_run.h"
+#include "stream/stream_run.h"
 #include "stream/stream_state.h"
 
 namespace vls {
@@ -28,6 +33,23 @@ struct Run {
     FontState font;
     u8 formatter_active = 0;
     i16 line_ok = 0;  // per-line go-ahead of the stream interpreter
+
+    // What each layer sees, over the records above.
+    PrinterChannel printer{platform, options.printer_port};
+    RenderRun render{line,
+                     band,
+                     font,
+                     platform,
+                     printer,
+                     style,
+                     options,
+                     stream.font_digits,
+                     formatter_active,
+                     formatter.justify};
+    StreamRun interpreter{stream, style,    options, render,           line,   band,
+                          font,   platform, printer, formatter_active, line_ok};
+    FormatterRun formatting{formatter, style,   options,          interpreter,
+                            platform,  printer, formatter_active, line_ok};
 };
 
 // Thrown by terminate_job to leave the run from any depth; run_job catches it.

@@ -1,6 +1,6 @@
 #include "platform/console_safe.h"
 
-#include "platform/cp437.h"
+#include "base/cp437.h"
 
 namespace vls {
 
@@ -11,7 +11,9 @@ ConsoleBytes console_safe_bytes(u8 c) {
         out.size = 1;
         return out;
     }
-    out.size = encode_utf8(cp437_to_unicode(c), reinterpret_cast<char*>(out.bytes.data()));
+    // NUL shows as an empty cell.
+    const char32_t u = c == 0 ? U' ' : cp437_to_unicode(c);
+    out.size = encode_utf8(u, reinterpret_cast<char*>(out.bytes.data()));
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "fonts/font_builder.h"
 #include "fonts/font_loader.h"
@@ -57,7 +58,7 @@ TEST(PosixFileStamp, OldFilesAreStampedAndJustWrittenOnesAreNot) {
 
         // A font written just now could change again within one tick of the
         // file clock: it is read in full at every load, and every change shows.
-        vls::Run run(p);
+        auto state = std::make_unique<FontState>();
         for (int width : {10, 14, 12}) {
             std::vector<u8> font = make_test_font(width);
             std::ofstream("FONT2", std::ios::binary)
@@ -65,11 +66,11 @@ TEST(PosixFileStamp, OldFilesAreStampedAndJustWrittenOnesAreNot) {
                        static_cast<std::streamsize>(font.size()));
             std::uint64_t s = 0;
             EXPECT_FALSE(stamp_of(p, '2', s));
-            ASSERT_EQ(load_font(run, '2', ' '), 0);
-            EXPECT_EQ(font_byte(run, find_glyph(run, 'A')) & 0x1F, width);
+            ASSERT_EQ(load_font(*state, p, '2', ' '), 0);
+            EXPECT_EQ(font_byte(*state, find_glyph(*state, 'A')) & 0x1F, width);
         }
         fs::remove("FONT2");  // the shipped FONT2 is found again
-        EXPECT_EQ(load_font(run, '2', ' '), 0);
+        EXPECT_EQ(load_font(*state, p, '2', ' '), 0);
         p.finish();
     }
     fs::current_path(old_cwd);

@@ -15,8 +15,9 @@
 #include <cstring>
 #include <ctime>
 
+#include "base/cp437.h"
 #include "platform/console_safe.h"
-#include "platform/cp437.h"
+#include "platform/input_encoding.h"
 #include "platform/name_field.h"
 
 namespace vls {

@@ -46,9 +46,10 @@ inline void or_span(u8* to, const u8* from, int n) {
 }
 
 // The font digits load_font takes for font number f (0-31).
-i16 load_font_number(Run& run, int f) {
-    if (f < 10) return load_font(run, static_cast<u8>('0' + f), ' ');
-    return load_font(run, static_cast<u8>('0' + f / 10), static_cast<u8>('0' + f % 10));
+i16 load_font_number(RenderRun& run, int f) {
+    if (f < 10) return load_font(run.font, run.files, static_cast<u8>('0' + f), ' ');
+    return load_font(run.font, run.files, static_cast<u8>('0' + f / 10),
+                     static_cast<u8>('0' + f % 10));
 }
 
 // The strips of the glyph at offset g and their width.
@@ -59,29 +60,29 @@ struct GlyphView {
     u32 columns(int k) const { return g + 2 + static_cast<u32>(k) * (static_cast<u32>(w) + 1); }
 };
 
-GlyphView view_glyph(const Run& run, u8 code) {
+GlyphView view_glyph(const FontState& font, u8 code) {
     GlyphView v;
-    v.g = find_glyph(run, code);
-    u8 width_byte = font_byte(run, v.g);
+    v.g = find_glyph(font, code);
+    u8 width_byte = font_byte(font, v.g);
     v.w = (width_byte & 0x1F) == 0 ? 32 : (width_byte & 0x1F);
     return v;
 }
 
 // Number of strips of the glyph, counted up to 3 along the "more" bits.
-int strips_up_to_3(const Run& run, const GlyphView& v) {
+int strips_up_to_3(const FontState& font, const GlyphView& v) {
     int strips = 1;
-    while (strips < 3 && (font_byte(run, v.columns(strips - 1) - 1) & 0x80)) ++strips;
+    while (strips < 3 && (font_byte(font, v.columns(strips - 1) - 1) & 0x80)) ++strips;
     return strips;
 }
 
 // Half height of strip k (0-2) into out: the dots of strips 0-2 at heights
 // 0-23 move to 12 + height/2, packed into bits 0-3. Strips the glyph does
 // not have count as blank.
-void half_height_strip(const Run& run, const GlyphView& v, int k, u8* out) {
+void half_height_strip(const FontState& font, const GlyphView& v, int k, u8* out) {
     std::array<std::array<u8, 32>, 3> s{};
-    const int strips = strips_up_to_3(run, v);
+    const int strips = strips_up_to_3(font, v);
     for (int j = 0; j < strips; ++j)
-        font_bytes(run, v.columns(j), s[j].data(), static_cast<std::size_t>(v.w));
+        font_bytes(font, v.columns(j), s[j].data(), static_cast<std::size_t>(v.w));
     for (int i = 0; i < v.w; ++i) {
         unsigned s0 = s[0][i], s1 = s[1][i], s2 = s[2][i];
         unsigned t = k == 0 ? (s0 >> 1) | (s1 >> 1) : k == 1 ? s0 | (s2 >> 1) : s1 | s2;
@@ -109,11 +110,11 @@ void italic_spread_into(BandState& band, int p, u8 v) {
     for (int n = 0; n < 8; ++n) or_column(band, p + n, static_cast<u8>(v & (1u << n)));
 }
 
-void italic_spread(Run& run, i16 p, u8 v) {
+void italic_spread(RenderRun& run, i16 p, u8 v) {
     italic_spread_into(run.band, p, v);
 }
 
-i16 render_row(Run& run, i16 r) {
+i16 render_row(RenderRun& run, i16 r) {
     BandState& band = run.band;
     band.band_buffer.fill(0);
     int band_end = 0;
@@ -128,7 +129,7 @@ i16 render_row(Run& run, i16 r) {
         // A record's column is below 132 when placed by the interpreter;
         // any other column starts at the line's left end.
         int x = rec.column < kColumns ? run.line.column_x[rec.column] : 0;
-        GlyphView v = view_glyph(run, rec.code);
+        GlyphView v = view_glyph(run.font, rec.code);
         int w = v.w;
         int e = w;
 
@@ -159,14 +160,14 @@ i16 render_row(Run& run, i16 r) {
             // the lower half of their 24-dot cell; strips 3 and up have no
             // place in it and print nothing.
             if (k >= 3) continue;
-            half_height_strip(run, v, k, work.data());
+            half_height_strip(run.font, v, k, work.data());
             src = work.data();
         } else if ((rec.style & kStylePitch14) == 0) {
             // 32 bytes, so that the plain case below can take whole words.
-            src = font_span(run, v.columns(k), work.size());
+            src = font_span(run.font, v.columns(k), work.size());
         }
         if (src == nullptr) {
-            font_bytes(run, v.columns(k), work.data(), static_cast<std::size_t>(w));
+            font_bytes(run.font, v.columns(k), work.data(), static_cast<std::size_t>(w));
             src = work.data();
         }
         if (rec.style & kStylePitch14) {

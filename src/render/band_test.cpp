@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "fonts/font_loader.h"
+#include "job/run_fixture.h"
 #include "render/placement.h"
-#include "render/render_fixture.h"
 
 namespace vls {
 namespace {
@@ -45,23 +46,23 @@ TEST(RenderRow, CentresGlyphsInTheirCell) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RenderFixture f;
+        RunFixture f;
         f.use_font(1, make_test_font(c.width, true, 0x81));
         f.run.style.proportional = c.proportional;
         f.run.style.pitch_dots = c.pitch;
         f.place(c.column == 0 ? "A" : " A");
-        ASSERT_EQ(render_row(f.run, 12), 0);
+        ASSERT_EQ(render_row(f.run.render, 12), 0);
         EXPECT_EQ(ink_span(f.run), std::make_pair(c.first, c.last));
         EXPECT_EQ(f.run.band.band_end, c.last + 10);
     }
 }
 
 TEST(RenderRow, CondensedMergesColumnPairs) {
-    RenderFixture f;
+    RunFixture f;
     f.use_font(1, font_with("A", one_strip({1, 2, 4, 8, 16, 32, 64})));
     f.run.style.pitch_dots = 14;
     f.place('A');
-    ASSERT_EQ(render_row(f.run, 12), 0);
+    ASSERT_EQ(render_row(f.run.render, 12), 0);
     // 4 columns centred in 14: 5 to the right.
     EXPECT_EQ(band(f.run, 4, 10), (std::vector<u8>{0, 3, 12, 48, 64, 0, 0}));
 }
@@ -81,7 +82,7 @@ TEST(RenderRow, HalfHeightFoldsTheFirstThreeStrips) {
         {0x55, 0xAA, 0x00, 0x0F, 0x0F, 0x00},
     };
     for (const Case& c : cases) {
-        RenderFixture f;
+        RunFixture f;
         f.use_font(1, font_with("A", Glyph{1,
                                            false,
                                            {GlyphStrip{0, {c.s0}}, GlyphStrip{1, {c.s1}},
@@ -91,7 +92,7 @@ TEST(RenderRow, HalfHeightFoldsTheFirstThreeStrips) {
         f.place('A');
         u8 out[3];
         for (int k = 0; k < 3; ++k) {
-            ASSERT_EQ(render_row(f.run, static_cast<i16>(12 + k)), 0);
+            ASSERT_EQ(render_row(f.run.render, static_cast<i16>(12 + k)), 0);
             out[k] = f.run.band.band_buffer[0];
         }
         EXPECT_EQ(out[0], c.o0) << std::hex << int(c.s0) << " " << int(c.s1) << " " << int(c.s2);
@@ -103,7 +104,7 @@ TEST(RenderRow, HalfHeightFoldsTheFirstThreeStrips) {
 TEST(RenderRow, HalfHeightOfShortAndTallGlyphs) {
     // A one-strip glyph folds as if strips 1 and 2 were blank; strip 3 of a
     // four-strip glyph prints nothing under half height.
-    RenderFixture f;
+    RunFixture f;
     FontBuilder b;
     b.set('A', Glyph{1, false, {GlyphStrip{0, {0xFF}}}});
     b.set('B', Glyph{1,
@@ -114,7 +115,7 @@ TEST(RenderRow, HalfHeightOfShortAndTallGlyphs) {
     f.run.style.proportional = 1;
     f.run.style.half_height = 1;
     f.place("AB");
-    ASSERT_EQ(render_row(f.run, 12), 0);
+    ASSERT_EQ(render_row(f.run.render, 12), 0);
     EXPECT_EQ(f.run.band.band_buffer[0], 0x0F);
     EXPECT_EQ(ink_span(f.run), std::make_pair(0, 0));  // nothing of B's strip 3 at column 1
 }
@@ -142,27 +143,27 @@ TEST(RenderRow, DoubleWidthAndBold) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RenderFixture f;
+        RunFixture f;
         f.use_font(1, font_with("A", one_strip({0x11, 0x22, 0x44})));
         f.run.style.proportional = 1;
         f.run.style.bold = c.bold;
         f.run.style.double_width = c.double_width;
         f.run.style.italic = c.italic;
         f.place('A');
-        ASSERT_EQ(render_row(f.run, 12), 0);
+        ASSERT_EQ(render_row(f.run.render, 12), 0);
         EXPECT_EQ(band(f.run, 0, 11), c.columns);
         EXPECT_EQ(f.run.band.band_end, c.band_end);
     }
 }
 
 TEST(RenderRow, ItalicSlantsEachDotOneColumnPerHeight) {
-    RenderFixture f;
+    RunFixture f;
     f.use_font(1, font_with("A", one_strip({0xFF})));
     f.run.style.proportional = 1;
     f.run.style.italic = 1;
     f.run.style.bold = 1;
     f.place('A');
-    ASSERT_EQ(render_row(f.run, 12), 0);
+    ASSERT_EQ(render_row(f.run.render, 12), 0);
     // The diagonal from bit 0 at column 0 to bit 7 at column 7, and its bold copy.
     std::vector<u8> expected = {0x01, 0x02, 0x05, 0x0A, 0x14, 0x28, 0x50, 0xA0, 0x40, 0x80, 0};
     EXPECT_EQ(band(f.run, 0, 10), expected);
@@ -170,29 +171,29 @@ TEST(RenderRow, ItalicSlantsEachDotOneColumnPerHeight) {
 
 TEST(RenderRow, BandEndCoversTheOverreach) {
     for (u8 double_width : {0, 1}) {
-        RenderFixture f;
+        RunFixture f;
         f.use_font(1, make_test_font(10));
         f.run.style.proportional = 1;
         f.run.style.double_width = double_width;
         f.run.line.dot_x = 100;
         f.place('A');
-        ASSERT_EQ(render_row(f.run, 12), 0);
+        ASSERT_EQ(render_row(f.run.render, 12), 0);
         EXPECT_EQ(f.run.band.band_end, double_width ? 129 : 119);
     }
 }
 
 TEST(RenderRow, AlternatingFontsLoadOncePerChange) {
-    RenderFixture f;
+    RunFixture f;
     f.add_font(1, make_test_font(12, true, 0x01));
     f.add_font(2, make_test_font(12, true, 0x02));
     for (int font : {1, 2, 2, 1}) {
-        ASSERT_EQ(load_font(f.run, static_cast<u8>('0' + font), ' '), 0);
+        ASSERT_EQ(load_font(f.run.font, f.run.platform, static_cast<u8>('0' + font), ' '), 0);
         f.run.style.selected_font = static_cast<u8>(font);
         f.place('A');
     }
     // The list runs newest first: fonts 1, 2, 2, 1, with font 1 loaded.
     f.fake.opened.clear();
-    ASSERT_EQ(render_row(f.run, 12), 0);
+    ASSERT_EQ(render_row(f.run.render, 12), 0);
     EXPECT_EQ(f.fake.opened, (std::vector<std::string>{"FONT2", "FONT1"}));
     EXPECT_EQ(f.run.font.loaded_font, 1);
     for (int c = 0; c < 4; ++c)
@@ -200,20 +201,20 @@ TEST(RenderRow, AlternatingFontsLoadOncePerChange) {
 }
 
 TEST(RenderRow, TwoDigitFontsAndAMissingFont) {
-    RenderFixture f;
+    RunFixture f;
     f.add_font(1, make_test_font());
     f.add_font(23, make_test_font());
-    ASSERT_EQ(load_font(f.run, '2', '3'), 0);
+    ASSERT_EQ(load_font(f.run.font, f.run.platform, '2', '3'), 0);
     f.run.style.selected_font = 23;
     f.place('A');
     f.run.style.selected_font = 5;  // FONT5 does not exist
     f.place('A');
-    ASSERT_EQ(load_font(f.run, '1', ' '), 0);
+    ASSERT_EQ(load_font(f.run.font, f.run.platform, '1', ' '), 0);
     f.fake.opened.clear();
-    EXPECT_EQ(render_row(f.run, 12), -1);
+    EXPECT_EQ(render_row(f.run.render, 12), -1);
     EXPECT_EQ(f.fake.opened, (std::vector<std::string>{"FONT5"}));
     f.run.line.row_lists[12] = f.run.line.record_pool[f.run.line.row_lists[12]].next;
-    EXPECT_EQ(render_row(f.run, 12), 0);
+    EXPECT_EQ(render_row(f.run.render, 12), 0);
     EXPECT_EQ(f.fake.opened, (std::vector<std::string>{"FONT5", "FONT23"}));
 }
 
@@ -222,12 +223,12 @@ TEST(RenderRow, TallGlyphsPrintTheirOwnStrips) {
     Glyph g{1, false, {}};
     for (int k = 0; k < 10; ++k)
         g.strips.push_back(GlyphStrip{2 * k - 9, {static_cast<u8>(k + 1)}});
-    RenderFixture f;
+    RunFixture f;
     f.use_font(1, font_with("A", g));
     f.run.style.proportional = 1;
     f.place('A');
     for (int k = 0; k < 10; ++k) {
-        ASSERT_EQ(render_row(f.run, static_cast<i16>(3 + 2 * k)), 0);
+        ASSERT_EQ(render_row(f.run.render, static_cast<i16>(3 + 2 * k)), 0);
         EXPECT_EQ(f.run.band.band_buffer[0], k + 1) << k;
     }
 }
@@ -252,7 +253,7 @@ TEST(RenderRow, InkOutsideTheBandIsDropped) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RenderFixture f;
+        RunFixture f;
         f.use_font(1, make_test_font(32, true, 0xFF));
         f.place(' ');
         f.run.line.dot_x = c.dot_x;
@@ -265,7 +266,7 @@ TEST(RenderRow, InkOutsideTheBandIsDropped) {
         f.place('A');
         f.run.line.space_extra_left = 0x5A5A;  // the field just before the band
         f.run.band.vertical_debt = 0x3C3C;     // the first field past the work row
-        ASSERT_EQ(render_row(f.run, 12), 0);
+        ASSERT_EQ(render_row(f.run.render, 12), 0);
         EXPECT_EQ(ink_span(f.run), c.ink);
         EXPECT_LE(f.run.band.band_end, 1919);
         EXPECT_EQ(f.run.line.space_extra_left, 0x5A5A);

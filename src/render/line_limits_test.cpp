@@ -2,20 +2,20 @@
 // line is printed, and the paper owed after it.
 #include <gtest/gtest.h>
 
+#include "job/run_fixture.h"
 #include "render/passes.h"
-#include "render/render_fixture.h"
 #include "stream/interpreter.h"
 
 namespace vls {
 namespace {
 
-struct LineRun : RenderFixture {
+struct LineRun : RunFixture {
     LineRun() {
         use_font(1, make_test_font(12, true, 0x81));
         run.line_ok = 1;
     }
     void feed(const std::string& s) {
-        for (char c : s) feed_char(run, static_cast<u8>(c));
+        for (char c : s) feed_char(run.interpreter, static_cast<u8>(c));
     }
 };
 

@@ -33,20 +33,20 @@ void idle_wait() {
     }
 }
 
-void send_count(Run& run, int n) {
-    send_printer_byte(run, low8(n));
-    send_printer_byte(run, low8(n >> 8));
+void send_count(RenderRun& run, int n) {
+    send_printer_byte(run.printer, low8(n));
+    send_printer_byte(run.printer, low8(n >> 8));
 }
 
 // Sends `blanks` printer blanks after the CR that starts a pass.
-void start_pass(Run& run, int blanks) {
-    send_printer_byte(run, kCr);
-    for (int i = 0; i < blanks; ++i) send_printer_byte(run, ' ');
+void start_pass(RenderRun& run, int blanks) {
+    send_printer_byte(run.printer, kCr);
+    for (int i = 0; i < blanks; ++i) send_printer_byte(run.printer, ' ');
 }
 
 // Sends the band's columns 0 to n-1 as one 120-dot pass: neighbouring
 // columns merged in pairs, the last one alone when n is odd.
-void send_fast_pass(Run& run, int n) {
+void send_fast_pass(RenderRun& run, int n) {
     const auto& band = run.band.band_buffer;
     std::array<u8, (kBandColumns + 1) / 2> merged;
     int m = (n + 1) / 2;
@@ -55,17 +55,17 @@ void send_fast_pass(Run& run, int n) {
         merged[j] = band[2 * j] | right;
     }
     start_pass(run, 0);
-    send_printer_byte(run, kEsc);
-    send_printer_byte(run, 'Y');
+    send_printer_byte(run.printer, kEsc);
+    send_printer_byte(run.printer, 'Y');
     send_count(run, m);
-    send_printer_bytes(run, merged.data(), static_cast<std::size_t>(m));
+    send_printer_bytes(run.printer, merged.data(), static_cast<std::size_t>(m));
 }
 
 // Sends the band's columns 0 to n-1 as one 240-dot pass, and under letter
 // quality a second pass one column further right. Under the margin skip the
 // pass begins with printer blanks of 24 columns each, leaving 12 to 35 blank
 // columns before the first dot.
-void send_full_pass(Run& run, int n, int first_ink) {
+void send_full_pass(RenderRun& run, int n, int first_ink) {
     const u8* band = run.band.band_buffer.data();
     int s = 0;
     if (run.options.skip_margin && first_ink > 35) s = (first_ink - 35 + 23) / 24;
@@ -73,43 +73,43 @@ void send_full_pass(Run& run, int n, int first_ink) {
     n -= start;
 
     start_pass(run, s);
-    send_printer_byte(run, kEsc);
-    send_printer_byte(run, 'Z');
+    send_printer_byte(run.printer, kEsc);
+    send_printer_byte(run.printer, 'Z');
     send_count(run, n);
-    send_printer_bytes(run, band + start, static_cast<std::size_t>(n));
+    send_printer_bytes(run.printer, band + start, static_cast<std::size_t>(n));
 
     if (run.options.quality == 3) {
         start_pass(run, s);
-        send_printer_byte(run, kEsc);
-        send_printer_byte(run, 'Z');
+        send_printer_byte(run.printer, kEsc);
+        send_printer_byte(run.printer, 'Z');
         send_count(run, n);
-        send_printer_byte(run, 0);
-        send_printer_bytes(run, band + start, static_cast<std::size_t>(n - 1));
+        send_printer_byte(run.printer, 0);
+        send_printer_bytes(run.printer, band + start, static_cast<std::size_t>(n - 1));
     }
 }
 
 }  // namespace
 
-i16 feed_paper(Run& run, i16 n) {
+i16 feed_paper(RenderRun& run, i16 n) {
     for (int q = n / 255; q > 0; --q) {
-        send_printer_byte(run, kEsc);
-        send_printer_byte(run, '3');
-        send_printer_byte(run, 0xFF);
-        send_printer_byte(run, kLf);
+        send_printer_byte(run.printer, kEsc);
+        send_printer_byte(run.printer, '3');
+        send_printer_byte(run.printer, 0xFF);
+        send_printer_byte(run.printer, kLf);
     }
     if (int r = n % 255; r != 0) {
-        send_printer_byte(run, kEsc);
-        send_printer_byte(run, '3');
-        send_printer_byte(run, low8(r));
-        send_printer_byte(run, kLf);
+        send_printer_byte(run.printer, kEsc);
+        send_printer_byte(run.printer, '3');
+        send_printer_byte(run.printer, low8(r));
+        send_printer_byte(run.printer, kLf);
     }
-    send_printer_byte(run, kEsc);
-    send_printer_byte(run, '3');
-    send_printer_byte(run, low8(run.style.line_advance));
+    send_printer_byte(run.printer, kEsc);
+    send_printer_byte(run.printer, '3');
+    send_printer_byte(run.printer, low8(run.style.line_advance));
     return n;
 }
 
-i16 render_line(Run& run, i16 debt) {
+i16 render_line(RenderRun& run, i16 debt) {
     i16 pending_rows = sub16(-12, debt);
     i16 total_feed = 0;
     for (i16 r = 0; r < kRows; ++r) {
@@ -146,9 +146,11 @@ i16 render_line(Run& run, i16 debt) {
     return total_feed;
 }
 
-i16 print_line(Run& run) {
+i16 print_line(RenderRun& run) {
     i16 t = render_line(run, run.band.vertical_debt);
     if (t == kFailed) return kFailed;
+    if (run.line.glyph_observer != nullptr)
+        run.line.glyph_observer->line_printed(sub16(sub16(-12, run.band.vertical_debt), t));
     run.line.column = 0;
     run.band.vertical_debt = sub16(add16(run.band.vertical_debt, t), run.style.line_advance);
     reset_line(run);
@@ -156,7 +158,7 @@ i16 print_line(Run& run) {
     // Until a font digit command has run, the selected font is the loaded one
     // and font_digits are not needed.
     if (run.font.loaded_font != run.style.selected_font &&
-        load_font(run, run.stream.font_digits[0], run.stream.font_digits[1]) != kOk)
+        load_font(run.font, run.files, run.font_digits[0], run.font_digits[1]) != kOk)
         return kFailed;
     return kOk;
 }

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "job/run_fixture.h"
 #include "render/placement.h"
-#include "render/render_fixture.h"
 
 namespace vls {
 namespace {
@@ -37,13 +37,13 @@ TEST(FeedPaper, SendsStepsOfUpTo255AndRestoresTheLineSpacing) {
         {1, std::string("\x1b\x33\x01\n\x1b\x33\x24", 7)},
     };
     for (const Case& c : cases) {
-        RenderFixture f;
-        EXPECT_EQ(feed_paper(f.run, c.n), c.n);
+        RunFixture f;
+        EXPECT_EQ(feed_paper(f.run.render, c.n), c.n);
         EXPECT_EQ(f.printed(), c.bytes) << c.n;
     }
-    RenderFixture f;
+    RunFixture f;
     f.run.style.line_advance = 27;
-    feed_paper(f.run, 5);
+    feed_paper(f.run.render, 5);
     EXPECT_EQ(f.printed(), std::string("\x1b\x33\x05\n\x1b\x33\x1b", 7));
 }
 
@@ -56,11 +56,11 @@ std::vector<u8> three_row_font() {
 }
 
 TEST(PrintLine, ThreeRowsFromRest) {
-    RenderFixture f;
+    RunFixture f;
     f.use_font(1, three_row_font());
     f.run.style.proportional = 1;
     f.place('A');
-    EXPECT_EQ(print_line(f.run), 0);
+    EXPECT_EQ(print_line(f.run.render), 0);
     // Each pass runs to band_end = 2 + 9: the two columns and ten blank ones.
     std::string expected = feed(12) + kStep + kStep + kStep +
                            pass(std::string("\x01\x02", 2) + std::string(10, '\0')) + kStep +
@@ -74,23 +74,23 @@ TEST(PrintLine, ThreeRowsFromRest) {
 }
 
 TEST(RenderLine, ResultIsThePaperAdvanceSent) {
-    RenderFixture f;
+    RunFixture f;
     f.use_font(1, three_row_font());
     f.place('A');
-    EXPECT_EQ(render_line(f.run, -15), 17);
+    EXPECT_EQ(render_line(f.run.render, -15), 17);
     f.fake.printer.clear();
     // The head already stands on row 12: no feed before the first pass.
-    EXPECT_EQ(render_line(f.run, 0), 2);
+    EXPECT_EQ(render_line(f.run.render, 0), 2);
     EXPECT_EQ(f.printed().substr(0, 1), "\r");
 }
 
 TEST(PrintLine, LineWithoutInkSendsNothing) {
-    RenderFixture f;
+    RunFixture f;
     f.use_font(1, font_with("A", one_strip({0, 0, 0})));
     for (bool with_records : {false, true}) {
         f.run.band.vertical_debt = -15;
         if (with_records) f.place("AA");
-        EXPECT_EQ(print_line(f.run), 0);
+        EXPECT_EQ(print_line(f.run.render), 0);
         EXPECT_EQ(f.printed(), "");
         EXPECT_EQ(f.run.band.vertical_debt, -51);
     }
@@ -104,12 +104,12 @@ TEST(PrintLine, FullWidthRowInEachQuality) {
         std::size_t columns;
     };
     for (const Case& c : {Case{2, "\r\x1bZ\x80\x07", 1920}, Case{1, "\r\x1bY\xc0\x03", 960}}) {
-        RenderFixture f;
+        RunFixture f;
         f.use_font(1, make_test_font(12, true, 0x81));
         f.run.options.quality = c.quality;
         f.place(std::string(80, 'A'));
         f.run.band.vertical_debt = 0;
-        EXPECT_EQ(print_line(f.run), 0);
+        EXPECT_EQ(print_line(f.run.render), 0);
         std::string out = f.printed();
         ASSERT_EQ(out.size(), c.header.size() + c.columns);
         EXPECT_EQ(out.substr(0, c.header.size()), c.header);
@@ -121,13 +121,13 @@ TEST(PrintLine, FullWidthRowInEachQuality) {
 }
 
 TEST(PrintLine, FastModeMergesPairsWithAnOddCount) {
-    RenderFixture f;
+    RunFixture f;
     f.use_font(1, font_with("A", one_strip({0x01, 0x02, 0x04})));
     f.run.options.quality = 1;
     f.run.style.proportional = 1;
     f.place('A');
     f.run.band.vertical_debt = 0;
-    EXPECT_EQ(print_line(f.run), 0);
+    EXPECT_EQ(print_line(f.run.render), 0);
     // 13 columns (0 to band_end 12) give 7 merged ones, the last one alone.
     EXPECT_EQ(f.printed(), std::string("\r\x1bY\x07\x00\x03\x04\0\0\0\0\0", 12));
 }
@@ -139,7 +139,7 @@ TEST(PrintLine, MarginSkipSendsBlanksOf24Columns) {
     };
     for (Case c : {Case{100, 3}, Case{35, 0}, Case{36, 1}, Case{0, 0}, Case{59, 1}, Case{60, 2}}) {
         for (u8 quality : {2, 3}) {
-            RenderFixture f;
+            RunFixture f;
             f.use_font(1, font_with("A", one_strip({0x81})));
             f.run.options.skip_margin = 1;
             f.run.options.quality = quality;
@@ -147,7 +147,7 @@ TEST(PrintLine, MarginSkipSendsBlanksOf24Columns) {
             f.run.line.dot_x = c.first_ink;
             f.place('A');
             f.run.band.vertical_debt = 0;
-            EXPECT_EQ(print_line(f.run), 0);
+            EXPECT_EQ(print_line(f.run.render), 0);
             // band_end = first_ink + 10; the pass starts at column 24 * blanks.
             std::string columns =
                 std::string(c.first_ink - 24 * c.blanks, '\0') + "\x81" + std::string(10, '\0');
@@ -160,19 +160,19 @@ TEST(PrintLine, MarginSkipSendsBlanksOf24Columns) {
 }
 
 TEST(PrintLine, LetterQualityRepeatsThePassOneColumnRight) {
-    RenderFixture f;
+    RunFixture f;
     f.use_font(1, font_with("A", one_strip({0x11, 0x22})));
     f.run.options.quality = 3;
     f.run.style.proportional = 1;
     f.place('A');
     f.run.band.vertical_debt = 0;
-    EXPECT_EQ(print_line(f.run), 0);
+    EXPECT_EQ(print_line(f.run.render), 0);
     std::string first = std::string("\x11\x22", 2) + std::string(10, '\0');
     EXPECT_EQ(f.printed(), pass(first) + pass('\0' + first.substr(0, 11)));
 }
 
 TEST(PrintLine, ReloadsTheSelectedFont) {
-    RenderFixture f;
+    RunFixture f;
     f.add_font(1, make_test_font());
     f.add_font(12, make_test_font());
     f.use_font(1, make_test_font());
@@ -180,29 +180,29 @@ TEST(PrintLine, ReloadsTheSelectedFont) {
     f.run.style.selected_font = 12;
     f.place('A');  // placed in font 1, as the test put it
     f.fake.opened.clear();
-    EXPECT_EQ(print_line(f.run), 0);
+    EXPECT_EQ(print_line(f.run.render), 0);
     EXPECT_EQ(f.fake.opened, (std::vector<std::string>{"FONT12"}));
     EXPECT_EQ(f.run.font.loaded_font, 12);
 
     // Same font: no load.
     f.fake.opened.clear();
-    EXPECT_EQ(print_line(f.run), 0);
+    EXPECT_EQ(print_line(f.run.render), 0);
     EXPECT_TRUE(f.fake.opened.empty());
 
     // Reload failure after a printed line.
     f.run.stream.font_digits = {'7', ' '};
     f.run.style.selected_font = 7;
-    EXPECT_EQ(print_line(f.run), -1);
+    EXPECT_EQ(print_line(f.run.render), -1);
 }
 
 TEST(PrintLine, FontFailureWhileRenderingLeavesTheLine) {
-    RenderFixture f;
+    RunFixture f;
     f.use_font(1, three_row_font());
     f.place('A');
     f.run.style.selected_font = 4;  // no FONT4
     f.place('A');
     f.run.style.selected_font = 1;
-    EXPECT_EQ(print_line(f.run), -1);
+    EXPECT_EQ(print_line(f.run.render), -1);
     EXPECT_EQ(f.printed(), "");
     EXPECT_EQ(f.run.band.vertical_debt, -15);
     EXPECT_EQ(f.run.line.column, 2);

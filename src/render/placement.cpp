@@ -1,6 +1,7 @@
 #include "render/placement.h"
 
 #include "fonts/font_loader.h"
+#include "render/glyph_observer.h"
 
 namespace vls {
 
@@ -9,7 +10,7 @@ namespace {
 constexpr i16 kBlank = 0x20;
 
 // Style bits of a record made now.
-u8 record_style(const Run& run) {
+u8 record_style(const RenderRun& run) {
     const StyleState& s = run.style;
     u8 style = 0;
     if (s.bold) style |= kStyleBold;
@@ -29,10 +30,10 @@ u8 record_style(const Run& run) {
 
 }  // namespace
 
-i16 place_strips(Run& run, i16 code, i16 shift) {
+i16 place_strips(RenderRun& run, i16 code, i16 shift) {
     LineState& line = run.line;
-    u32 at = find_glyph(run, low8(code));
-    u8 width_byte = font_byte(run, at);
+    u32 at = find_glyph(run.font, low8(code));
+    u8 width_byte = font_byte(run.font, at);
     i16 w = (width_byte & 0x1F) == 0 ? 32 : (width_byte & 0x1F);
     line.last_glyph_gap = (width_byte >> 5) & 1;
 
@@ -44,7 +45,7 @@ i16 place_strips(Run& run, i16 code, i16 shift) {
     // The walk ends at a header without the "more" bit; font_byte reads 0
     // past the font, so a chain that runs off the font ends there.
     for (int k = 0;; ++k, at += static_cast<u32>(w) + 1) {
-        u8 header = font_byte(run, at);
+        u8 header = font_byte(run.font, at);
         i16 m = header & 0x0F;
         i16 row = (header & 0x10) ? sub16(add16(12, shift), m) : add16(add16(12, shift), m);
         // Only four bits of the strip number fit a record: strips 16 and up
@@ -66,7 +67,7 @@ i16 place_strips(Run& run, i16 code, i16 shift) {
     return w;
 }
 
-void place_glyph(Run& run, i16 code) {
+void place_glyph(RenderRun& run, i16 code) {
     LineState& line = run.line;
     const StyleState& s = run.style;
     if (code != kBlank) line.nonblank_seen = 1;
@@ -85,7 +86,8 @@ void place_glyph(Run& run, i16 code) {
     }
 
     // column is below 132 whenever the interpreter places a character.
-    if (line.column >= 0 && line.column < kColumns) line.column_x[line.column] = line.dot_x;
+    const i16 x = line.dot_x;
+    if (line.column >= 0 && line.column < kColumns) line.column_x[line.column] = x;
 
     if (s.proportional) {
         i16 step = w;
@@ -98,7 +100,8 @@ void place_glyph(Run& run, i16 code) {
     if (s.double_width && (line.nonblank_seen || !run.formatter_active))
         line.dot_x = add16(line.dot_x, s.proportional ? w : s.pitch_dots);
 
-    if (code == kBlank && line.nonblank_seen && run.formatter.justify && line.prev_char != kBlank) {
+    const i16 advance = sub16(line.dot_x, x);
+    if (code == kBlank && line.nonblank_seen && run.justify && line.prev_char != kBlank) {
         line.dot_x = add16(line.dot_x, line.space_extra);
         if (line.space_extra_left > 0) {
             line.dot_x = add16(line.dot_x, 1);
@@ -106,11 +109,25 @@ void place_glyph(Run& run, i16 code) {
         }
     }
 
+    if (line.glyph_observer != nullptr) {
+        // The cell is the 24 rows below the glyph's base row; a half-height
+        // glyph prints in its lower half.
+        PlacedGlyph g;
+        g.code = low8(code);
+        g.blank = code == kBlank;
+        g.x = x;
+        g.width = advance;
+        g.pad = sub16(sub16(line.dot_x, x), advance);
+        g.top = add16(add16(12, s.vertical_shift), s.half_height ? 12 : 0);
+        g.height = s.half_height ? 12 : 24;
+        line.glyph_observer->glyph_placed(g);
+    }
+
     line.prev_char = code;
     if (line.dot_x > line.line_extent) line.line_extent = line.dot_x;
 }
 
-void reset_line(Run& run) {
+void reset_line(RenderRun& run) {
     LineState& line = run.line;
     line.row_lists.fill(kNoRecord);
     line.pool_next = 0;

@@ -2,15 +2,15 @@
 #pragma once
 
 #include "base/int16.h"
-#include "job/run.h"
+#include "render/render_run.h"
 
 namespace vls {
 
 // Places character code at dot_x in column `column` and advances dot_x.
-void place_glyph(Run& run, i16 code);
+void place_glyph(RenderRun& run, i16 code);
 // Places the strips of code's glyph at vertical shift [1/216 in]; returns its width.
-i16 place_strips(Run& run, i16 code, i16 shift);
+i16 place_strips(RenderRun& run, i16 code, i16 shift);
 // Empties the line.
-void reset_line(Run& run);
+void reset_line(RenderRun& run);
 
 }  // namespace vls

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "render/render_fixture.h"
+#include "fonts/font_loader.h"
+#include "job/run_fixture.h"
 
 namespace vls {
 namespace {
@@ -44,7 +45,7 @@ TEST(PlaceGlyph, AdvancesByPitchOrWidth) {
     };
     for (const AdvanceCase& c : cases) {
         SCOPED_TRACE(c.name);
-        RenderFixture f;
+        RunFixture f;
         f.use_font(1, make_test_font(10, c.gap));
         f.run.style.proportional = c.proportional;
         f.run.style.pitch_dots = c.pitch;
@@ -62,10 +63,10 @@ TEST(PlaceGlyph, AdvancesByPitchOrWidth) {
 }
 
 TEST(PlaceGlyph, RecordsCarryStyleFontStripAndColumnNewestFirst) {
-    RenderFixture f;
+    RunFixture f;
     Glyph g{2, true, {GlyphStrip{-3, {1, 2}}, GlyphStrip{4, {3, 4}}}};
     f.add_font(17, font_with("AB", g));
-    ASSERT_EQ(load_font(f.run, '1', '7'), 0);
+    ASSERT_EQ(load_font(f.run.font, f.run.platform, '1', '7'), 0);
     f.run.style.selected_font = 17;
     f.run.style.bold = 1;
     f.run.style.italic = 1;
@@ -92,7 +93,7 @@ TEST(PlaceGlyph, PitchStyleBits) {
     };
     for (Case c : {Case{0, 24, kStylePitch24}, Case{0, 20, 0}, Case{0, 14, kStylePitch14},
                    Case{1, 24, kStyleProportional}, Case{1, 14, kStyleProportional}}) {
-        RenderFixture f;
+        RunFixture f;
         f.use_font(1, make_test_font());
         f.run.style.proportional = c.proportional;
         f.run.style.pitch_dots = c.pitch;
@@ -103,7 +104,7 @@ TEST(PlaceGlyph, PitchStyleBits) {
 }
 
 TEST(PlaceGlyph, StripsOutsideTheRowsAreLeftOutButTheCharacterAdvances) {
-    RenderFixture f;
+    RunFixture f;
     Glyph g{
         3, false, {GlyphStrip{-3, {1, 1, 1}}, GlyphStrip{0, {2, 2, 2}}, GlyphStrip{15, {4, 4, 4}}}};
     f.use_font(1, font_with("A", g));
@@ -117,7 +118,7 @@ TEST(PlaceGlyph, StripsOutsideTheRowsAreLeftOutButTheCharacterAdvances) {
 }
 
 TEST(PlaceGlyph, TheRecordPoolHolds842Strips) {
-    RenderFixture f;
+    RunFixture f;
     Glyph g{1, false, {}};
     for (int k = 0; k < 8; ++k) g.strips.push_back(GlyphStrip{k - 4, {1}});
     f.use_font(1, font_with("A", g));
@@ -140,7 +141,7 @@ TEST(PlaceGlyph, UnderlineShiftsAndBlanks) {
         int underline_row;
     };
     for (Case c : {Case{0, 16}, Case{10, 22}, Case{-12, 4}}) {
-        RenderFixture f;
+        RunFixture f;
         f.use_font(1, font_with("A_", one_strip({1})));
         f.run.style.underline = 1;
         f.run.style.vertical_shift = c.vertical_shift;
@@ -153,7 +154,7 @@ TEST(PlaceGlyph, UnderlineShiftsAndBlanks) {
 
     // Leading blanks are never underlined; later blanks only outside the formatter.
     for (u8 formatter_active : {0, 1}) {
-        RenderFixture f;
+        RunFixture f;
         f.use_font(1, font_with("A_", one_strip({1})));
         f.run.formatter_active = formatter_active;
         f.run.style.underline = 1;
@@ -167,7 +168,7 @@ TEST(PlaceGlyph, UnderlineShiftsAndBlanks) {
 }
 
 TEST(PlaceGlyph, JustificationWidensTheFirstBlankOfEachGap) {
-    RenderFixture f;
+    RunFixture f;
     f.use_font(1, make_test_font());
     f.run.formatter_active = 1;
     f.run.formatter.justify = 1;
@@ -188,10 +189,10 @@ TEST(PlaceGlyph, JustificationWidensTheFirstBlankOfEachGap) {
 }
 
 TEST(ResetLine, EmptiesTheLineButKeepsColumnAndPrevChar) {
-    RenderFixture f;
+    RunFixture f;
     f.use_font(1, make_test_font());
     f.place("AB");
-    reset_line(f.run);
+    reset_line(f.run.render);
     EXPECT_EQ(f.run.line.pool_next, 0);
     for (i16 head : f.run.line.row_lists) EXPECT_EQ(head, kNoRecord);
     EXPECT_EQ(f.run.line.dot_x, 0);

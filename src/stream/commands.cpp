@@ -13,18 +13,18 @@ constexpr u8 kEsc = 0x1B;
 constexpr u8 kSi = 0x0F;   // condensed
 constexpr u8 kDc2 = 0x12;  // cancel condensed
 
-bool direct(const Run& run) {
+bool direct(const StreamRun& run) {
     return run.options.graphics_mode == 0;
 }
 
-void send(Run& run, u8 b) {
-    send_printer_byte(run, b);
+void send(StreamRun& run, u8 b) {
+    send_printer_byte(run.printer, b);
 }
-void send_esc(Run& run, u8 command) {
+void send_esc(StreamRun& run, u8 command) {
     send(run, kEsc);
     send(run, command);
 }
-void send_esc(Run& run, u8 command, u8 n) {
+void send_esc(StreamRun& run, u8 command, u8 n) {
     send_esc(run, command);
     send(run, n);
 }
@@ -34,41 +34,41 @@ u8 toggled(u8 flag) {
 }
 
 // Every handler takes the command character.
-using Handler = void (*)(Run&, u8);
+using Handler = void (*)(StreamRun&, u8);
 
-void invalid(Run& run, u8 c) {
+void invalid(StreamRun& run, u8 c) {
     // Two NUL-terminated pieces; the second has a slot for the character,
     // written unchanged (a NUL there ends the piece at the backslash).
-    write_console(run,
+    write_console(run.platform,
                   "\r\n\x07"
                   "ERROR - Invalid backslash command: ");
     std::array<u8, 7> second = {'\'', '\\', c, '\'', '\r', '\n', 0};
-    write_console(run, second.data());
+    write_console(run.platform, second.data());
 }
 
-void bold(Run& run, u8) {
+void bold(StreamRun& run, u8) {
     run.style.bold = toggled(run.style.bold);
     if (direct(run)) send_esc(run, run.style.bold != 0 ? 'E' : 'F');
 }
 
-void underline(Run& run, u8) {
+void underline(StreamRun& run, u8) {
     run.style.underline = toggled(run.style.underline);
     if (direct(run)) send_esc(run, '-', run.style.underline);
 }
 
-void double_width(Run& run, u8) {
+void double_width(StreamRun& run, u8) {
     run.style.double_width = toggled(run.style.double_width);
     if (direct(run)) send_esc(run, 'W', run.style.double_width);
 }
 
-void italic(Run& run, u8) {
+void italic(StreamRun& run, u8) {
     run.style.italic = toggled(run.style.italic);
 }
-void half_height(Run& run, u8) {
+void half_height(StreamRun& run, u8) {
     run.style.half_height = toggled(run.style.half_height);
 }
 
-void clear_attributes(Run& run, u8) {
+void clear_attributes(StreamRun& run, u8) {
     StyleState& st = run.style;
     st.bold = st.underline = st.double_width = st.italic = st.half_height = 0;
     st.vertical_shift = 0;
@@ -80,24 +80,24 @@ void clear_attributes(Run& run, u8) {
     }
 }
 
-void normal_height(Run& run, u8) {
+void normal_height(StreamRun& run, u8) {
     run.style.vertical_shift = 0;
     if (direct(run)) send_esc(run, 'T');
 }
 
-void subscript(Run& run, u8) {
+void subscript(StreamRun& run, u8) {
     run.style.vertical_shift = 10;
     if (direct(run)) send_esc(run, 'S', 1);
 }
 
-void superscript(Run& run, u8) {
+void superscript(StreamRun& run, u8) {
     run.style.vertical_shift = -12;
     if (direct(run)) send_esc(run, 'S', 0);
 }
 
 // The three pitches. In direct mode they switch the printer's pitch and leave
 // StyleState alone; proportional spacing is switched off in the printer first.
-void set_pitch(Run& run, i16 dots) {
+void set_pitch(StreamRun& run, i16 dots) {
     if (!direct(run)) {
         run.style.pitch_dots = dots;
         run.style.proportional = 0;
@@ -114,17 +114,17 @@ void set_pitch(Run& run, i16 dots) {
         send(run, kSi);
     }
 }
-void pitch_10(Run& run, u8) {
+void pitch_10(StreamRun& run, u8) {
     set_pitch(run, 24);
 }
-void pitch_12(Run& run, u8) {
+void pitch_12(StreamRun& run, u8) {
     set_pitch(run, 20);
 }
-void pitch_17(Run& run, u8) {
+void pitch_17(StreamRun& run, u8) {
     set_pitch(run, 14);
 }
 
-void proportional(Run& run, u8) {
+void proportional(StreamRun& run, u8) {
     run.style.proportional = 1;
     if (direct(run)) {
         send(run, kDc2);
@@ -133,51 +133,51 @@ void proportional(Run& run, u8) {
 }
 
 // Line spacing: in direct mode only the printer's spacing changes.
-void spacing_6(Run& run, u8) {
+void spacing_6(StreamRun& run, u8) {
     if (direct(run))
         send_esc(run, '3', 36);
     else
         run.style.line_advance = 36;
 }
-void spacing_8(Run& run, u8) {
+void spacing_8(StreamRun& run, u8) {
     if (direct(run))
         send_esc(run, '0');
     else
         run.style.line_advance = 27;
 }
 
-void fast(Run& run, u8) {
+void fast(StreamRun& run, u8) {
     run.options.quality = 1;
 }
-void quality(Run& run, u8) {
+void quality(StreamRun& run, u8) {
     run.options.quality = 2;
 }
-void letter(Run& run, u8) {
+void letter(StreamRun& run, u8) {
     run.options.quality = 3;
 }
 
 // Print colour, in both modes.
 template <u8 N>
-void colour(Run& run, u8) {
+void colour(StreamRun& run, u8) {
     send_esc(run, 'r', N);
 }
 
-void font_digit(Run& run, u8 c) {
+void font_digit(StreamRun& run, u8 c) {
     run.stream.font_digits[0] = c;
     run.stream.font_digit_pending = 1;
 }
 
-void raw(Run& run, u8) {
+void raw(StreamRun& run, u8) {
     run.stream.raw_mode = 1;
 }
-void nothing(Run&, u8) {}
+void nothing(StreamRun&, u8) {}
 
-void backslash(Run& run, u8 c) {
+void backslash(StreamRun& run, u8 c) {
     if (direct(run)) {
         send(run, c);
         return;
     }
-    place_glyph(run, c);
+    place_glyph(run.render, c);
     run.stream.line_wrapped = 0;
     run.line.column = add16(run.line.column, 1);
 }
@@ -228,7 +228,7 @@ constexpr std::array<Handler, kLast - kFirst + 1> kCommands = [] {
 
 }  // namespace
 
-void do_backslash_command(Run& run, u8 c) {
+void do_backslash_command(StreamRun& run, u8 c) {
     Handler h = (c >= kFirst && c <= kLast) ? kCommands[c - kFirst] : invalid;
     h(run, c);
 }

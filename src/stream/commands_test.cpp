@@ -8,7 +8,7 @@
 #include <tuple>
 #include <vector>
 
-#include "stream/stream_fixture.h"
+#include "job/run_fixture.h"
 
 namespace vls {
 namespace {
@@ -45,7 +45,7 @@ std::string lower_letters(std::string s) {
 void check(bool graphics, const std::vector<CommandCase>& cases) {
     for (const CommandCase& c : cases) {
         for (const std::string& text : {c.text, lower_letters(c.text)}) {
-            StreamRun t(graphics);
+            RunFixture t(graphics ? Setup::kGraphics : Setup::kDirect);
             t.feed(text);
             StyleState want;
             c.change(want);
@@ -138,7 +138,7 @@ TEST(Commands, QualityInBothModes) {
     for (bool graphics : {false, true}) {
         for (auto [text, quality] : std::vector<std::pair<std::string, u8>>{
                  {"\\F", 1}, {"\\l", 3}, {"\\L\\q", 2}, {"\\f\\L", 3}}) {
-            StreamRun t(graphics);
+            RunFixture t(graphics ? Setup::kGraphics : Setup::kDirect);
             t.feed(text);
             EXPECT_EQ(t.run.options.quality, quality) << text;
             EXPECT_EQ(t.printed(), "") << text;
@@ -147,20 +147,20 @@ TEST(Commands, QualityInBothModes) {
 }
 
 TEST(Commands, ColourGoesOutAtOnceAheadOfTheLine) {
-    StreamRun t(true);
+    RunFixture t(Setup::kGraphics);
     t.feed("ab\\!cd");
     EXPECT_EQ(t.printed(), "\x1br\x00"s);
     EXPECT_EQ(t.run.line.column, 4);
 }
 
 TEST(Commands, BackslashPairIsAPrintedCharacterInGraphicsMode) {
-    StreamRun t(true);
+    RunFixture t(Setup::kGraphics);
     t.feed("a\\\\");
     EXPECT_EQ(t.run.line.column, 2);
     EXPECT_EQ(t.printed(), "");
 
     // It counts for the full-line check, and clears line_wrapped.
-    StreamRun full(true);
+    RunFixture full(Setup::kGraphics);
     full.feed("\\<" + std::string(131, 'x') + "\\\\");
     EXPECT_EQ(full.run.line.column, 0);
     EXPECT_EQ(full.run.stream.line_wrapped, 1);
@@ -171,13 +171,13 @@ TEST(Commands, BackslashPairIsAPrintedCharacterInGraphicsMode) {
 
 TEST(Commands, DigitAndRawCommandsSetTheirStateInBothModes) {
     for (bool graphics : {false, true}) {
-        StreamRun t(graphics);
+        RunFixture t(graphics ? Setup::kGraphics : Setup::kDirect);
         for (char d = '0'; d <= '9'; ++d) {
-            do_backslash_command(t.run, static_cast<u8>(d));
+            do_backslash_command(t.run.interpreter, static_cast<u8>(d));
             EXPECT_EQ(t.run.stream.font_digits[0], d);
             EXPECT_EQ(t.run.stream.font_digit_pending, 1);
         }
-        do_backslash_command(t.run, '[');
+        do_backslash_command(t.run.interpreter, '[');
         EXPECT_EQ(t.run.stream.raw_mode, 1);
         EXPECT_TRUE(t.fake.opened.empty());
         EXPECT_EQ(t.printed(), "");
@@ -200,7 +200,7 @@ TEST(Commands, InvalidCommandIsReportedAndChangesNothing) {
     };
     for (bool graphics : {false, true}) {
         for (const auto& [text, tail] : cases) {
-            StreamRun t(graphics);
+            RunFixture t(graphics ? Setup::kGraphics : Setup::kDirect);
             t.feed(text);
             EXPECT_EQ(t.fake.console, head + tail) << text;
             EXPECT_EQ(t.printed(), "") << text;

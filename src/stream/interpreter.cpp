@@ -29,22 +29,22 @@ bool is_digit(u8 c) {
     return c >= '0' && c <= '9';
 }
 
-void send_esc(Run& run, u8 command, u8 n) {
-    send_printer_byte(run, kEsc);
-    send_printer_byte(run, command);
-    send_printer_byte(run, n);
+void send_esc(StreamRun& run, u8 command, u8 n) {
+    send_printer_byte(run.printer, kEsc);
+    send_printer_byte(run.printer, command);
+    send_printer_byte(run.printer, n);
 }
 
 // Places one character on the print line and counts its column.
-void place_and_count(Run& run, u8 c) {
-    place_glyph(run, c);
+void place_and_count(StreamRun& run, u8 c) {
+    place_glyph(run.render, c);
     run.stream.line_wrapped = 0;
     run.line.column = add16(run.line.column, 1);
 }
 
 // Raw mode: everything goes to the printer except a backslash directly
 // followed by "]", which ends raw mode. n backslashes before "]" send n - 1.
-void raw_char(Run& run, u8 c) {
+void raw_char(StreamRun& run, u8 c) {
     StreamState& s = run.stream;
     if (s.pending_backslash != 0) {
         s.pending_backslash = 0;
@@ -52,21 +52,21 @@ void raw_char(Run& run, u8 c) {
             s.raw_mode = 0;
         } else if (c == kBackslash) {
             s.pending_backslash = 1;
-            send_printer_byte(run, kBackslash);
+            send_printer_byte(run.printer, kBackslash);
         } else {
-            send_printer_byte(run, kBackslash);
-            send_printer_byte(run, c);
+            send_printer_byte(run.printer, kBackslash);
+            send_printer_byte(run.printer, c);
         }
     } else if (c == kBackslash) {
         s.pending_backslash = 1;
     } else {
-        send_printer_byte(run, c);
+        send_printer_byte(run.printer, c);
     }
 }
 
 // Completes a pending font digit command with c. Sets `ordinary` to false when
 // c is the second digit. 0, or -1 when the font could not be loaded.
-i16 complete_font_number(Run& run, u8 c, bool& ordinary) {
+i16 complete_font_number(StreamRun& run, u8 c, bool& ordinary) {
     StreamState& s = run.stream;
     s.font_digit_pending = 0;
     const bool graphics = run.options.graphics_mode != 0;
@@ -95,12 +95,13 @@ i16 complete_font_number(Run& run, u8 c, bool& ordinary) {
     // Glyphs are then measured in that file and drawn from the font that the
     // remainder names. Below 32 the typed number is selected_font itself.
     run.style.selected_font = low8(number <= 31 ? number : number % 31);
-    if (number != run.font.loaded_font && load_font(run, s.font_digits[0], s.font_digits[1]) != kOk)
+    if (number != run.font.loaded_font &&
+        load_font(run.font, run.platform, s.font_digits[0], s.font_digits[1]) != kOk)
         return kFailed;
     return kOk;
 }
 
-void direct_char(Run& run, u8 c) {
+void direct_char(StreamRun& run, u8 c) {
     StreamState& s = run.stream;
     const StyleState& st = run.style;
     if (c == kBackslash) {
@@ -110,19 +111,19 @@ void direct_char(Run& run, u8 c) {
         if (st.underline != 0) send_esc(run, '-', 0);
         if (st.double_width != 0) send_esc(run, 'W', 0);
         s.attributes_suspended = 1;
-        send_printer_byte(run, c);
+        send_printer_byte(run.printer, c);
     } else {
         if (s.attributes_suspended != 0 && c != ' ' && c != '\t') {
             s.attributes_suspended = 0;
             if (st.underline != 0) send_esc(run, '-', 1);
             if (st.double_width != 0) send_esc(run, 'W', 1);
         }
-        send_printer_byte(run, c);
+        send_printer_byte(run.printer, c);
     }
 }
 
 // TAB: blanks up to the next stop (the next multiple of 8), within the line.
-void tab(Run& run) {
+void tab(StreamRun& run) {
     LineState& line = run.line;
     for (i16 stop : kTabStops) {
         if (stop < line.column) continue;
@@ -132,7 +133,7 @@ void tab(Run& run) {
     }
 }
 
-i16 graphics_char(Run& run, u8 c) {
+i16 graphics_char(StreamRun& run, u8 c) {
     StreamState& s = run.stream;
     switch (c) {
         case kBackslash:
@@ -143,11 +144,11 @@ i16 graphics_char(Run& run, u8 c) {
                 s.line_wrapped = 0;  // the full line was printed already
                 return kOk;
             }
-            return print_line(run);
+            return print_line(run.render);
         case '\f':
             if (run.formatter_active != 0) return kOk;
-            if (s.line_wrapped == 0 && print_line(run) != kOk) return kFailed;
-            send_printer_byte(run, '\f');
+            if (s.line_wrapped == 0 && print_line(run.render) != kOk) return kFailed;
+            send_printer_byte(run.printer, '\f');
             run.band.vertical_debt = kDebtRest;
             return kOk;
         case '\t':
@@ -167,13 +168,13 @@ i16 graphics_char(Run& run, u8 c) {
 }
 
 // Prints a full line, and feeds paper still owed.
-i16 after_char(Run& run) {
+i16 after_char(StreamRun& run) {
     if (run.line.line_extent >= kLineDots || run.line.column >= kLineColumns) {
         run.stream.line_wrapped = 1;
-        if (print_line(run) != kOk) return kFailed;
+        if (print_line(run.render) != kOk) return kFailed;
     }
     if (run.band.vertical_debt < kDebtRest) {
-        feed_paper(run, sub16(kDebtRest, run.band.vertical_debt));
+        feed_paper(run.render, sub16(kDebtRest, run.band.vertical_debt));
         run.band.vertical_debt = kDebtRest;
     }
     return kOk;
@@ -181,15 +182,23 @@ i16 after_char(Run& run) {
 
 }  // namespace
 
-void feed_char(Run& run, u8 c) {
+void feed_char(StreamRun& run, u8 c) {
     if (run.line_ok != 0 && interpret_char(run, c) == kFailed) run.line_ok = 0;
 }
 
-void feed_line(Run& run, TextRef text) {
+void feed_line(StreamRun& run, TextRef text) {
     for (std::int32_t i = 1; text[i] != 0; ++i) feed_char(run, text[i]);
 }
 
-i16 interpret_char(Run& run, u8 c) {
+void feed_widened_line(StreamRun& run, TextRef text, i16 extra, i16 extra_left) {
+    run.line.space_extra = extra;
+    run.line.space_extra_left = extra_left;
+    feed_line(run, text);
+    run.line.space_extra = 0;
+    run.line.space_extra_left = 0;
+}
+
+i16 interpret_char(StreamRun& run, u8 c) {
     StreamState& s = run.stream;
     if (s.raw_mode != 0) {
         raw_char(run, c);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "stream/stream_fixture.h"
+#include "job/run_fixture.h"
 
 namespace vls {
 namespace {
@@ -18,7 +18,7 @@ const std::string kInvalidLf = "\r\n\x07"s + "ERROR - Invalid backslash command:
 // ---- Direct mode ----------------------------------------------------------
 
 TEST(DirectMode, SendsEveryByteButTheBackslash) {
-    StreamRun t(false);
+    RunFixture t(Setup::kDirect);
     t.run.formatter_active = 1;  // an FF is sent all the same
     const std::string text = "a\x1b\x01\x0c\r\t\x80\xff\x03 \n"s + '\0' + "z";
     t.feed(text);
@@ -28,7 +28,7 @@ TEST(DirectMode, SendsEveryByteButTheBackslash) {
 
 TEST(DirectMode, LineFeedSuspendsUnderlineAndDoubleWidthUntilTheFirstOtherCharacter) {
     const std::string off = "\x1b-\x00\x1bW\x00"s, on = "\x1b-\x01\x1bW\x01";
-    StreamRun t(false);
+    RunFixture t(Setup::kDirect);
     t.feed("\\U\\Wab\n \t\\Bc\nd");
     // The command after the blanks does not end the suspension.
     EXPECT_EQ(t.printed(), on + "ab" + off + "\n \t\x1b" + "E" + on + "c" + off + "\n" + on + "d");
@@ -36,7 +36,7 @@ TEST(DirectMode, LineFeedSuspendsUnderlineAndDoubleWidthUntilTheFirstOtherCharac
 }
 
 TEST(DirectMode, LineFeedWithoutAttributesSendsOnlyTheLineFeed) {
-    StreamRun t(false);
+    RunFixture t(Setup::kDirect);
     t.feed("\\U\\Ua\n b");
     EXPECT_EQ(t.printed(), "\x1b-\x01\x1b-\x00"s + "a\n b");
 }
@@ -45,7 +45,7 @@ TEST(DirectMode, FontDigitCommandsSendNothingAndChangeNoFont) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"\\12x", "x"}, {"\\1x", "x"}, {"\\05x", "x"}, {"\\9\\Bx", "\x1b" + "Ex"s}};
     for (const auto& [text, sent] : cases) {
-        StreamRun t(false);
+        RunFixture t(Setup::kDirect);
         t.feed(text);
         EXPECT_EQ(t.printed(), sent) << text;
         EXPECT_EQ(t.run.style.selected_font, 1) << text;
@@ -55,7 +55,7 @@ TEST(DirectMode, FontDigitCommandsSendNothingAndChangeNoFont) {
 }
 
 TEST(DirectMode, BackslashEndingALineTakesTheLineFeedAsCommand) {
-    StreamRun t(false);
+    RunFixture t(Setup::kDirect);
     t.feed("a\\\nb\n");
     EXPECT_EQ(t.printed(), "ab\n");
     EXPECT_EQ(t.fake.console, kInvalidLf);
@@ -81,7 +81,7 @@ TEST_P(RawMode, SendsEverythingUpToTheClosingPair) {
         {"\\[\\B\\U\\3\\]", "\\B\\U\\3"},
     };
     for (const RawCase& c : cases) {
-        StreamRun t(GetParam());
+        RunFixture t(GetParam() ? Setup::kGraphics : Setup::kDirect);
         t.feed(c.text);
         EXPECT_EQ(t.printed(), c.sent) << c.text;
         EXPECT_EQ(t.run.stream.raw_mode, 0) << c.text;
@@ -92,7 +92,7 @@ TEST_P(RawMode, SendsEverythingUpToTheClosingPair) {
 }
 
 TEST_P(RawMode, LastsAcrossLinesUntilClosed) {
-    StreamRun t(GetParam());
+    RunFixture t(GetParam() ? Setup::kGraphics : Setup::kDirect);
     t.feed("\\[a\n");
     t.feed("b\\");
     t.feed("]c");
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(BothModes, RawMode, testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Graphics" : "Direct"; });
 
 TEST(GraphicsRawMode, CountsNoColumnAndPrintsNoLine) {
-    StreamRun t(true);
+    RunFixture t(Setup::kGraphics);
     t.feed("ab\\[xy\n\\]c");
     EXPECT_EQ(t.printed(), "xy\n");   // at once, ahead of the line's graphics
     EXPECT_EQ(t.run.line.column, 3);  // the LF in raw mode did not print the line
@@ -138,7 +138,7 @@ TEST(GraphicsFontDigits, SelectAndLoadTheFont) {
         {"\\62", 0, "62", {"FONT62"}, 0},
     };
     for (const FontCase& c : cases) {
-        StreamRun t(true);
+        RunFixture t(Setup::kGraphics);
         for (const char* name :
              {"FONT0", "FONT3", "FONT5", "FONT12", "FONT31", "FONT32", "FONT45", "FONT62"})
             t.fake.files[name] = test_font_file();
@@ -155,20 +155,20 @@ TEST(GraphicsFontDigits, SelectAndLoadTheFont) {
 }
 
 TEST(GraphicsFontDigits, MissingFontSilencesTheRestOfTheLine) {
-    StreamRun t(true);
+    RunFixture t(Setup::kGraphics);
     std::array<u8, 12> line{0, '\\', '7', 'a', 'b', '\\', 'B', '\n', 0};
-    feed_line(t.run, line);
+    feed_line(t.run.interpreter, line);
     EXPECT_EQ(t.run.line_ok, 0);
     EXPECT_EQ(t.run.font.loaded_font, 7);
     EXPECT_EQ(t.run.line.column, 0);  // neither the "a" nor the "b"
     EXPECT_EQ(t.run.style.bold, 0);
-    feed_char(t.run, 'c');
+    feed_char(t.run.interpreter, 'c');
     EXPECT_EQ(t.run.line.column, 0);
     EXPECT_EQ(t.fake.opened, std::vector<std::string>{"FONT7"});
 }
 
 TEST(GraphicsMode, PlacesPrintablesAndDropsOtherControls) {
-    StreamRun t(true);
+    RunFixture t(Setup::kGraphics);
     std::string text;
     for (int c = 0; c < 32; ++c)
         if (c != '\t' && c != '\n' && c != '\f') text += static_cast<char>(c);
@@ -180,7 +180,7 @@ TEST(GraphicsMode, PlacesPrintablesAndDropsOtherControls) {
 }
 
 TEST(GraphicsMode, LineFeedPrintsTheLine) {
-    StreamRun t(true);
+    RunFixture t(Setup::kGraphics);
     t.feed("ab\r");
     EXPECT_EQ(t.run.line.column, 2);
     t.feed("\n");
@@ -189,14 +189,14 @@ TEST(GraphicsMode, LineFeedPrintsTheLine) {
 }
 
 TEST(GraphicsMode, BackslashEndingALineContinuesThePrintLine) {
-    StreamRun t(true);
+    RunFixture t(Setup::kGraphics);
     t.feed("a\\\nb");
     EXPECT_EQ(t.run.line.column, 2);
     EXPECT_EQ(t.fake.console, kInvalidLf);
 }
 
 TEST(GraphicsMode, FormFeedBeforeTheFormatterOnly) {
-    StreamRun t(true);
+    RunFixture t(Setup::kGraphics);
     t.run.band.vertical_debt = -40;
     t.feed("ab\f");
     EXPECT_EQ(t.run.line.column, 0);
@@ -204,7 +204,7 @@ TEST(GraphicsMode, FormFeedBeforeTheFormatterOnly) {
     EXPECT_EQ(t.fake.printer.back(), 0x0C);
     EXPECT_EQ(t.run.band.vertical_debt, -15);
 
-    StreamRun f(true);
+    RunFixture f(Setup::kGraphics);
     f.run.formatter_active = 1;
     f.feed("ab\f");
     EXPECT_EQ(f.run.line.column, 2);
@@ -214,14 +214,14 @@ TEST(GraphicsMode, FormFeedBeforeTheFormatterOnly) {
 TEST(GraphicsMode, TabPlacesBlanksToTheNextMultipleOfEight) {
     const std::vector<std::pair<int, int>> cases = {{0, 8}, {5, 8}, {7, 8}, {8, 16}, {127, 128}};
     for (auto [from, to] : cases) {
-        StreamRun t(true);
+        RunFixture t(Setup::kGraphics);
         t.feed("\\<" + std::string(from, 'x') + "\t");
         EXPECT_EQ(t.run.line.column, to) << from;
     }
 }
 
 TEST(GraphicsMode, FullLineIsPrintedAtColumn132AndItsLineFeedPrintsNothing) {
-    StreamRun t(true);
+    RunFixture t(Setup::kGraphics);
     t.feed("\\<" + std::string(131, 'x'));
     EXPECT_EQ(t.run.line.column, 131);
     t.feed("x");
@@ -233,7 +233,7 @@ TEST(GraphicsMode, FullLineIsPrintedAtColumn132AndItsLineFeedPrintsNothing) {
     EXPECT_EQ(t.run.line.column, 1);
 
     // A TAB at column 130 fills columns 130 and 131 only and ends the line.
-    StreamRun tab(true);
+    RunFixture tab(Setup::kGraphics);
     tab.feed("\\<" + std::string(130, 'x') + "\t");
     EXPECT_EQ(tab.run.line.column, 0);
     EXPECT_EQ(tab.run.stream.line_wrapped, 1);
@@ -242,7 +242,7 @@ TEST(GraphicsMode, FullLineIsPrintedAtColumn132AndItsLineFeedPrintsNothing) {
 TEST(GraphicsMode, FeedsOwedPaperAfterACharacter) {
     for (auto [debt, after] :
          std::vector<std::pair<i16, i16>>{{-40, -15}, {-16, -15}, {-15, -15}, {-3, -3}}) {
-        StreamRun t(true);
+        RunFixture t(Setup::kGraphics);
         t.run.band.vertical_debt = debt;
         t.feed("\x01");  // even a dropped control character
         EXPECT_EQ(t.run.band.vertical_debt, after) << debt;
@@ -256,7 +256,7 @@ TEST(GraphicsPrinting, FontFailureWhilePrintingSilencesTheRestOfTheLine) {
     // is printed; "b" in font 3.
     for (const std::string& end :
          std::vector<std::string>{"\n", "\f", "\\<" + std::string(130, 'b')}) {
-        StreamRun t(true);
+        RunFixture t(Setup::kGraphics);
         t.fake.files["FONT3"] = test_font_file();
         t.fake.files.erase("FONT1");
         t.feed("a\\3b" + end);
@@ -272,14 +272,14 @@ TEST(GraphicsPrinting, FontFailureWhilePrintingSilencesTheRestOfTheLine) {
 
 TEST(GraphicsPrinting, SpacingQualityAndColourApplyToTheWholeLine) {
     for (const char* command : {"\\E", "\\F", "\\L", "\\!"}) {
-        StreamRun mid(true), front(true), none(true);
+        RunFixture mid(Setup::kGraphics), front(Setup::kGraphics), none(Setup::kGraphics);
         mid.feed("ab"s + command + "cd\n");
         front.feed(command + "abcd\n"s);
         none.feed("abcd\n");
         EXPECT_EQ(mid.printed(), front.printed()) << command;
         EXPECT_NE(mid.printed(), none.printed()) << command;
     }
-    StreamRun colour(true);
+    RunFixture colour(Setup::kGraphics);
     colour.feed("ab\\!cd\n");
     EXPECT_EQ(colour.printed().substr(0, 3), "\x1br\x00"s);
 }

@@ -8,7 +8,7 @@
 # "update" writes the goldens anew instead of comparing (see update.sh).
 set -eu
 [ $# -eq 5 ] || { echo "usage: $0 check|update VLS80 ESCPVIEW PNG_SAME SOURCE_DIR" >&2; exit 2; }
-mode=$1 vls80=$2 escpview=$3 png_same=$4 source=$5
+mode=$1 vls80=$2 escpview=$3 pngdiff=$4 source=$5
 golden=$source/tests/golden
 imaged=titles
 export LC_ALL=C
@@ -59,6 +59,6 @@ fi
 
 diff -u "$golden/streams.sha256" "$work/streams.sha256" >&2 ||
     fail "printer streams differ from streams.sha256 (tests/golden/update.sh writes them anew)"
-"$png_same" "$golden/$imaged.png" "$work/$imaged.png" ||
+"$pngdiff" "$golden/$imaged.png" "$work/$imaged.png" >&2 ||
     fail "the page image of $imaged differs from $imaged.png"
 echo "ok: $(wc -l <"$work/streams.sha256") streams and the page image of $imaged"

@@ -7,6 +7,6 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 source=$(cd "$here/../.." && pwd)
 build=$(cd "${1:-$source/build}" && pwd)
-cmake --build "$build" --target vls80 escpview vls_png_same
-exec sh "$here/examples_test.sh" update "$build/vls80" "$build/src/printer/escpview" \
-    "$build/tests/golden/vls_png_same" "$source"
+cmake --build "$build" --target vls80 escpview printer_pngdiff
+exec sh "$here/examples_test.sh" update "$build/vls80" "$build/src/vprinter/escpview" \
+    "$build/src/vprinter/printer_pngdiff" "$source"

@@ -21,7 +21,8 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" > "$tmp/apt.log" 2>
 
 fail=0
 for f in /usr/bin/vls80 /usr/bin/escpview /usr/bin/vlsfont /usr/share/vls80/FONT1 \
-    /usr/share/vls80/FONT31 /usr/lib/cups/filter/vls80-cups /usr/share/ppd/vls80/vls80.ppd; do
+    /usr/share/vls80/FONT31 /usr/lib/cups/filter/vls80-cups /usr/lib/cups/filter/vls80-gs \
+    /usr/share/ppd/vls80/vls80.ppd; do
     [ -e "$f" ] || { echo "not installed: $f"; fail=1; }
 done
 # The manual pages are looked for in the package, since a system may be set

@@ -26,6 +26,7 @@ need() {  # TEST PATH
 for program in $PROGRAMS; do need -x "$bindir/$program"; done
 for page in man1/vls80.1 man1/escpview.1 man1/vlsfont.1 man7/vls80.7; do need -f "$mandir/$page"; done
 need -x lib/cups/filter/vls80-cups
+need -x lib/cups/filter/vls80-gs
 need -f "$datadir/ppd/vls80/vls80.ppd"
 
 # Every font and licence of the source tree, unchanged; nothing else.

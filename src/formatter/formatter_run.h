@@ -1,0 +1,27 @@
+// What the formatter sees of a run: its own state, the character attributes
+// it saves and restores, the stream interpreter below it that prints its
+// lines, and the console and printer for its messages and page stops.
+#pragma once
+
+#include "base/int16.h"
+#include "devices/devices.h"
+#include "devices/print_options.h"
+#include "formatter/formatter_state.h"
+#include "platform/platform.h"
+#include "render/style_state.h"
+#include "stream/stream_run.h"
+
+namespace vls {
+
+struct FormatterRun {
+    FormatterState& formatter;
+    StyleState& style;
+    const PrintOptions& options;  // graphics or direct mode
+    StreamRun& interpreter;
+    Platform& platform;  // the console
+    PrinterChannel& printer;
+    u8& formatter_active;  // set by ".EN"
+    i16& line_ok;          // the interpreter's go-ahead for the current line
+};
+
+}  // namespace vls

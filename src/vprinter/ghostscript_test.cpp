@@ -1,0 +1,110 @@
+// Ghostscript as a second, independent printer: its epson devices turn a
+// PostScript page into an ESC/P stream, and its own page image of the same
+// page must equal what escpview prints from that stream, dot for dot.
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "vprinter/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Dots = std::set<std::pair<int, int>>;
+
+bool have_ghostscript() {
+    return std::system("gs --version > /dev/null 2>&1") == 0;
+}
+
+// Inked pixels of a PNG, each mapped through `map` (which may drop it by
+// returning false).
+template <typename Map>
+Dots read_dots(const fs::path& png, Map map) {
+    Dots dots;
+    cairo_surface_t* s = cairo_image_surface_create_from_png(png.c_str());
+    EXPECT_EQ(cairo_surface_status(s), CAIRO_STATUS_SUCCESS) << png;
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) return dots;
+    cairo_surface_flush(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    const bool a8 = cairo_image_surface_get_format(s) == CAIRO_FORMAT_A8;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const unsigned char v = a8 ? data[y * stride + x] : data[y * stride + 4 * x];
+            int mx = x, my = y;
+            if (v < 128 && map(mx, my)) dots.insert({mx, my});
+        }
+    cairo_surface_destroy(s);
+    return dots;
+}
+
+struct Device {
+    const char* name;
+    int rx, ry;
+};
+
+class Ghostscript : public testing::TestWithParam<Device> {};
+
+TEST_P(Ghostscript, EscpviewMatchesGhostscriptsOwnRendering) {
+    if (!have_ghostscript()) GTEST_SKIP() << "Ghostscript (gs) is not installed";
+    const Device dev = GetParam();
+    const fs::path dir = vls::printer::make_temp_dir("escpview_gs_");
+    ASSERT_FALSE(dir.empty());
+    const std::string page = std::string(VLS_SOURCE_DIR) + "/tests/vprinter/gs_page.ps";
+    const std::string res = std::to_string(dev.rx) + "x" + std::to_string(dev.ry);
+    const std::string gs = "gs -q -dSAFER -dBATCH -dNOPAUSE -r" + res + " ";
+    ASSERT_EQ(std::system((gs + "-sDEVICE=" + dev.name +
+                           " -sOutputFile=" + (dir / "page.prn").string() + " " + page)
+                              .c_str()),
+              0);
+    ASSERT_EQ(
+        std::system((gs + "-sDEVICE=pnggray -sOutputFile=" + (dir / "gs.png").string() + " " + page)
+                        .c_str()),
+        0);
+    ASSERT_EQ(std::system((std::string(ESCPVIEW_PATH) + " --dot-grid " +
+                           (dir / "page.prn").string() + " -o " + (dir / "ours.png").string())
+                              .c_str()),
+              0);
+
+    const Dots theirs = read_dots(dir / "gs.png", [](int&, int&) { return true; });
+    // Our dot grid is 240 x 216 with the print line a quarter inch from the
+    // paper's edge; the device's first column is its 48th dot.
+    const Dots ours = read_dots(dir / "ours.png", [&](int& x, int& y) {
+        const int cx = (x - 60) * dev.rx, cy = y * dev.ry;
+        if (cx % 240 || cy % 216) return false;  // not on the device's grid
+        x = cx / 240 + 48;
+        y = cy / 216;
+        return true;
+    });
+    ASSERT_GT(theirs.size(), 10000u);
+    Dots missing, extra;
+    for (const auto& d : theirs)
+        if (!ours.count(d)) missing.insert(d);
+    for (const auto& d : ours)
+        if (!theirs.count(d)) extra.insert(d);
+    EXPECT_TRUE(missing.empty()) << missing.size() << " dots missing, first at "
+                                 << missing.begin()->first << "," << missing.begin()->second;
+    if (missing.empty() && extra.empty()) fs::remove_all(dir);
+    EXPECT_TRUE(extra.empty()) << extra.size() << " dots extra, first at " << extra.begin()->first
+                               << "," << extra.begin()->second;
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, Ghostscript,
+                         // ESC * 3 in two passes of alternate columns; ESC L.
+                         // (The 72-dpi devices rasterise the page differently
+                         // from pnggray, so they cannot be compared dot for dot.)
+                         testing::Values(Device{"eps9high", 240, 216},
+                                         Device{"eps9high", 120, 216}),
+                         [](const testing::TestParamInfo<Device>& info) {
+                             return std::string(info.param.name) + "_" +
+                                    std::to_string(info.param.rx) + "x" +
+                                    std::to_string(info.param.ry);
+                         });
+
+}  // namespace

@@ -1,0 +1,106 @@
+#include "vprinter/png_file.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace vls::printer {
+
+namespace {
+
+// What libpng reports; its error handler jumps back to encode() with this set.
+struct Failure {
+    char message[128];
+};
+
+void on_error(png_structp png, png_const_charp message) {
+    auto* f = static_cast<Failure*>(png_get_error_ptr(png));
+    std::snprintf(f->message, sizeof f->message, "%s", message);
+    png_longjmp(png, 1);
+}
+
+void on_warning(png_structp, png_const_charp) {}
+
+int filter_flag(PngFilter f) {
+    switch (f) {
+        case PngFilter::kSub:
+            return PNG_FILTER_SUB;
+        case PngFilter::kUp:
+            return PNG_FILTER_UP;
+        case PngFilter::kNone:
+            break;
+    }
+    return PNG_FILTER_NONE;
+}
+
+// The encoding proper. libpng reports errors by longjmp, so nothing here has
+// a destructor: `row` is a buffer of one output row, made by the caller.
+bool encode(std::FILE* file, const PageImage& image, const PngOptions& options, png_bytep row,
+            Failure* failure) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, failure, on_error, on_warning);
+    if (!png)
+        return std::snprintf(failure->message, sizeof failure->message, "out of memory"), false;
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_compression_level(png, options.level);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, filter_flag(options.filter));
+    png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8,
+                 image.colour ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_write_info(png, info);
+    for (int y = 0; y < image.height; ++y) {
+        const png_byte* in = image.data.data() + std::size_t(y) * image.stride;
+        if (!image.colour) {
+            png_write_row(png, in);
+            continue;
+        }
+        // 32-bit xRGB words in the machine's byte order to R, G, B bytes.
+        for (int x = 0; x < image.width; ++x) {
+            std::uint32_t v;
+            std::memcpy(&v, in + 4 * std::size_t(x), 4);
+            row[3 * x] = png_byte(v >> 16);
+            row[3 * x + 1] = png_byte(v >> 8);
+            row[3 * x + 2] = png_byte(v);
+        }
+        png_write_row(png, row);
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+}  // namespace
+
+bool write_png_file(const PageImage& image, const std::string& path, std::string* error,
+                    const PngOptions& options) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        *error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    std::vector<png_byte> row(image.colour ? std::size_t(image.width) * 3 : 0);
+    Failure failure{};
+    bool ok = encode(file, image, options, row.data(), &failure);
+    if (!ok) {
+        std::fclose(file);
+    } else if (std::fflush(file) != 0 || std::ferror(file)) {
+        std::snprintf(failure.message, sizeof failure.message, "%s", std::strerror(errno));
+        std::fclose(file);
+        ok = false;
+    } else if (std::fclose(file) != 0) {
+        std::snprintf(failure.message, sizeof failure.message, "%s", std::strerror(errno));
+        ok = false;
+    }
+    if (ok) return true;
+    *error = "cannot write " + path + ": " + failure.message;
+    return false;
+}
+
+}  // namespace vls::printer

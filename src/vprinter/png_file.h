@@ -1,0 +1,27 @@
+// Writes a page image as a PNG file with libpng: grey pages as 8-bit grey,
+// colour pages as 8-bit RGB. Pages are mostly white paper, long runs that
+// zlib's fast levels compress well unfiltered: level 3 without a filter
+// encodes a 360-dpi page about three times faster than level 6, in files
+// up to two and a half times larger (printer_bench's *PngEncode rows
+// compare the choices).
+#pragma once
+
+#include <string>
+
+#include "vprinter/render.h"
+
+namespace vls::printer {
+
+enum class PngFilter { kNone, kSub, kUp };
+
+struct PngOptions {
+    int level = 3;                        // zlib level, 0 to 9
+    PngFilter filter = PngFilter::kNone;  // the same filter on every row
+};
+
+// False with `error` set ("cannot write PATH: ...") when the file cannot be
+// made or written (what was written stays: the path may be a device).
+bool write_png_file(const PageImage& image, const std::string& path, std::string* error,
+                    const PngOptions& options = {});
+
+}  // namespace vls::printer

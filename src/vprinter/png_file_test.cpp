@@ -1,0 +1,107 @@
+#include "vprinter/png_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "vprinter/image_diff.h"
+#include "vprinter/test_support.h"
+
+namespace vls::printer {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A page image of `width` x `height` with every pixel different from its
+// neighbours, and rows padded as render_page pads them.
+PageImage pattern(int width, int height, bool colour) {
+    PageImage img;
+    img.width = width;
+    img.height = height;
+    img.colour = colour;
+    img.stride = colour ? width * 4 : (width + 3) & ~3;
+    img.data.assign(std::size_t(img.stride) * height, 0xA5);  // padding is not pixels
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* p = img.data.data() + std::size_t(y) * img.stride;
+            if (!colour) {
+                p[x] = std::uint8_t(x * 37 + y * 11);
+                continue;
+            }
+            const std::uint32_t v = 0xFF000000u | std::uint32_t(x * 13 & 0xFF) << 16 |
+                                    std::uint32_t(y * 29 & 0xFF) << 8 |
+                                    std::uint32_t((x ^ y) * 7 & 0xFF);
+            std::memcpy(p + 4 * x, &v, 4);
+        }
+    return img;
+}
+
+std::string read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(PngFile, KeepsEveryPixelAndThePixelFormat) {
+    const fs::path dir = make_temp_dir("png_file");
+    struct Case {
+        const char* name;
+        int width, height;
+        bool colour;
+        PngOptions options;
+    };
+    const Case cases[] = {
+        {"grey", 13, 7, false, {}},
+        {"grey, no filter", 13, 7, false, {3, PngFilter::kNone}},
+        {"grey, sub", 1, 5, false, {9, PngFilter::kSub}},
+        {"grey, stored", 4, 3, false, {0, PngFilter::kUp}},
+        {"colour", 13, 7, true, {}},
+        {"colour, sub", 5, 1, true, {2, PngFilter::kSub}},
+    };
+    for (const Case& c : cases) {
+        const PageImage img = pattern(c.width, c.height, c.colour);
+        const fs::path path = dir / "p.png";
+        std::string error;
+        ASSERT_TRUE(write_png_file(img, path.string(), &error, c.options)) << c.name << error;
+        // IHDR: bit depth 8; colour type 0 (grey) or 2 (RGB, no alpha).
+        const std::string bytes = read(path);
+        ASSERT_GT(bytes.size(), 26u) << c.name;
+        EXPECT_EQ(bytes[24], 8) << c.name;
+        EXPECT_EQ(bytes[25], c.colour ? 2 : 0) << c.name;
+        RgbImage back;
+        ASSERT_TRUE(load_png(path.string(), &back, &error)) << c.name << error;
+        ASSERT_EQ(back.width, c.width) << c.name;
+        ASSERT_EQ(back.height, c.height) << c.name;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                ASSERT_EQ(back.pixels[std::size_t(y) * c.width + x], img.rgb(x, y))
+                    << c.name << " at " << x << "," << y;
+    }
+    fs::remove_all(dir);
+}
+
+TEST(PngFile, SameImageSameBytes) {
+    const fs::path dir = make_temp_dir("png_file");
+    const PageImage img = pattern(300, 40, true);
+    std::string error;
+    ASSERT_TRUE(write_png_file(img, (dir / "a.png").string(), &error)) << error;
+    ASSERT_TRUE(write_png_file(img, (dir / "b.png").string(), &error)) << error;
+    EXPECT_EQ(read(dir / "a.png"), read(dir / "b.png"));
+    fs::remove_all(dir);
+}
+
+TEST(PngFile, ReportsFilesThatCannotBeWritten) {
+    const PageImage img = pattern(2000, 300, false);  // more than stdio buffers
+    const char* const paths[] = {"no/such/dir/a.png", "/dev/full"};
+    for (const char* path : paths) {
+        if (std::strcmp(path, "/dev/full") == 0 && !fs::exists(path)) continue;
+        std::string error;
+        EXPECT_FALSE(write_png_file(img, path, &error)) << path;
+        EXPECT_EQ(error.rfind(std::string("cannot write ") + path + ": ", 0), 0u) << error;
+    }
+}
+
+}  // namespace
+}  // namespace vls::printer

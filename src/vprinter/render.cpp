@@ -1,0 +1,214 @@
+#include "vprinter/render.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace vls::printer {
+
+namespace {
+
+// Sixteen bytes that the compiler handles as one vector register.
+typedef std::uint8_t Bytes16 __attribute__((vector_size(16)));
+
+constexpr int kPhases = 4;  // sub-pixel positions of a dot centre, each way
+constexpr int kStripRows = 64;
+
+// Ribbon inks as they look on white paper.
+constexpr std::array<std::uint32_t, kInkCount> kInks = {
+    0x000000,  // black
+    0xE0007A,  // magenta
+    0x00A0E0,  // cyan
+    0x6A2C91,  // violet
+    0xFFE600,  // yellow
+    0xF7941D,  // orange
+    0x00A651,  // green
+};
+
+// Coverage stamps of one dot for each sub-pixel phase.
+struct Stamps {
+    int size = 0;                     // pixels across and down
+    int pitch = 0;                    // bytes a row: 16 where the size allows, for vector code
+    std::vector<std::uint8_t> cover;  // [phase_y][phase_x][row][col]
+
+    const std::uint8_t* at(int fx, int fy) const {
+        return cover.data() + std::size_t(fy * kPhases + fx) * size * pitch;
+    }
+};
+
+Stamps make_stamps(int dpi) {
+    // A pin is about 1/72 inch across; ink spreads a little beyond it.
+    constexpr int kDotNum = 15, kDotDen = 1000;  // diameter 0.015 inch
+    constexpr int kSub = 8;                      // samples a pixel, each way
+    Stamps s;
+    const long d_sub = long(dpi) * kDotNum * kSub * kPhases / kDotDen;  // diameter [1/(8*4) px]
+    s.size = int(d_sub / (kSub * kPhases)) + 3;
+    s.pitch = s.size <= 16 ? 16 : s.size;
+    s.cover.assign(std::size_t(kPhases) * kPhases * s.size * s.pitch, 0);
+    const long r2 = (d_sub / 2) * (d_sub / 2);
+    for (int fy = 0; fy < kPhases; ++fy)
+        for (int fx = 0; fx < kPhases; ++fx) {
+            // Centre in units of 1/(kSub*kPhases) pixel, from the stamp's corner.
+            const long cx = long(s.size / 2) * kSub * kPhases + fx * kSub + kSub / 2;
+            const long cy = long(s.size / 2) * kSub * kPhases + fy * kSub + kSub / 2;
+            std::uint8_t* out = s.cover.data() + std::size_t(fy * kPhases + fx) * s.size * s.pitch;
+            for (int py = 0; py < s.size; ++py)
+                for (int px = 0; px < s.size; ++px) {
+                    int inside = 0;
+                    for (int sy = 0; sy < kSub; ++sy)
+                        for (int sx = 0; sx < kSub; ++sx) {
+                            const long x = (long(px) * kSub + sx) * kPhases + kPhases / 2 - cx;
+                            const long y = (long(py) * kSub + sy) * kPhases + kPhases / 2 - cy;
+                            inside += x * x + y * y <= r2;
+                        }
+                    out[py * s.pitch + px] = std::uint8_t(inside * 255 / (kSub * kSub));
+                }
+        }
+    return s;
+}
+
+std::uint8_t mix(std::uint8_t channel, std::uint8_t cover, std::uint8_t ink) {
+    // Ink lets through `ink`/255 of the light where it covers the paper.
+    const int through = 255 - cover * (255 - ink) / 255;
+    return std::uint8_t(channel * through / 255);
+}
+
+PageImage render_dot_grid(const DotPage& page, int length, int paper_width) {
+    PageImage img;
+    img.width = paper_width / kXPer240;
+    img.height = length;
+    img.stride = (img.width + 3) & ~3;
+    img.data.assign(std::size_t(img.stride) * img.height, 255);
+    for (int y = 0; y < std::min(length, page.height()); ++y)
+        for (int ink = 0; ink < kInkCount; ++ink) {
+            const std::uint64_t* row = page.row(Ink(ink), y);
+            if (!row) continue;
+            for (int w = 0; w < page.words_per_row(); ++w)
+                for (std::uint64_t bits = row[w]; bits; bits &= bits - 1) {
+                    const int x = (w * 64 + __builtin_ctzll(bits)) / kXPer240;
+                    if (x < img.width) img.data[std::size_t(y) * img.stride + x] = 0;
+                }
+        }
+    return img;
+}
+
+}  // namespace
+
+std::uint32_t ink_colour(Ink ink) {
+    return kInks[ink];
+}
+
+std::uint32_t PageImage::rgb(int x, int y) const {
+    if (!colour) {
+        const std::uint32_t g = grey(x, y);
+        return g << 16 | g << 8 | g;
+    }
+    std::uint32_t v;
+    std::memcpy(&v, data.data() + std::size_t(y) * stride + 4 * x, 4);
+    return v & 0xFFFFFF;
+}
+
+PageImage render_page(const DotPage& page, int length, int paper_width,
+                      const RenderOptions& options) {
+    if (options.dot_grid) return render_dot_grid(page, length, paper_width);
+    const int dpi = std::clamp(options.dpi, kMinDpi, kMaxDpi);
+    const Stamps stamps = make_stamps(dpi);
+    const int s = stamps.size;
+
+    PageImage img;
+    img.width = int(long(paper_width) * dpi / kXPerInch);
+    img.height = int(long(length) * dpi / kYPerInch);
+    for (int i = 1; i < kInkCount; ++i) img.colour |= page.has_plane(Ink(i));
+    img.stride = img.colour ? img.width * 4 : (img.width + 3) & ~3;
+    img.data.assign(std::size_t(img.stride) * img.height, 255);
+
+    // Each dot row's stamp position: the top pixel row and the phase.
+    const int rows = std::min(length, page.height());
+    std::vector<int> top(rows), phase_y(rows);
+    for (int y = 0; y < rows; ++y) {
+        const long c = (2L * y + 3) * dpi * kPhases / (2 * kYPerInch);  // centre [1/4 px]
+        top[y] = int(c / kPhases) - s / 2;
+        phase_y[y] = int(c % kPhases);
+    }
+
+    // And each dot column's: the left pixel column and the phase.
+    std::vector<int> left(page.width()), phase_x(page.width());
+    for (int x = 0; x < page.width(); ++x) {
+        const long c = (2L * x + 3) * dpi * kPhases / (2 * kXPerInch);
+        left[x] = int(c / kPhases) - s / 2;
+        phase_x[x] = int(c % kPhases);
+    }
+
+    // Coverage rows have 16 spare bytes each side, so that a stamp row can be
+    // merged 16 bytes at a time wherever the dot lies.
+    constexpr int kPad = 16;
+    const int cw = img.width + 2 * kPad;
+    const bool wide = stamps.pitch == 16;
+    std::vector<std::uint8_t> cover;
+    for (int strip = 0; strip < img.height; strip += kStripRows) {
+        const int strip_end = std::min(img.height, strip + kStripRows);
+        const int h = strip_end - strip;
+        for (int ink = 0; ink < kInkCount; ++ink) {
+            if (!page.has_plane(Ink(ink))) continue;
+            cover.assign(std::size_t(cw) * h, 0);
+            bool inked = false;
+            for (int y = 0; y < rows; ++y) {
+                if (top[y] + s <= strip || top[y] >= strip_end) continue;
+                const std::uint64_t* row = page.row(Ink(ink), y);
+                const int r0 = std::max(0, strip - top[y]), r1 = std::min(s, strip_end - top[y]);
+                const std::ptrdiff_t base =
+                    std::ptrdiff_t(top[y] - strip) * cw + kPad;  // may be negative
+                for (int w = 0; w < page.words_per_row(); ++w)
+                    for (std::uint64_t bits = row[w]; bits; bits &= bits - 1) {
+                        inked = true;
+                        const int x = w * 64 + __builtin_ctzll(bits);
+                        const int lx = left[x];
+                        const std::uint8_t* st = stamps.at(phase_x[x], phase_y[y]);
+                        if (wide && lx >= -kPad && lx + 16 <= img.width + kPad) {
+                            for (int r = r0; r < r1; ++r) {
+                                std::uint8_t* out =
+                                    cover.data() + (base + std::ptrdiff_t(r) * cw + lx);
+                                Bytes16 a, b;
+                                std::memcpy(&a, out, 16);
+                                std::memcpy(&b, st + r * 16, 16);
+                                a = a > b ? a : b;
+                                std::memcpy(out, &a, 16);
+                            }
+                            continue;
+                        }
+                        const int c0 = std::max(0, -lx - kPad),
+                                  c1 = std::min(s, img.width + kPad - lx);
+                        for (int r = r0; r < r1; ++r) {
+                            std::uint8_t* out = cover.data() + (base + std::ptrdiff_t(r) * cw + lx);
+                            const std::uint8_t* in = st + r * stamps.pitch;
+                            for (int k = c0; k < c1; ++k) out[k] = out[k] > in[k] ? out[k] : in[k];
+                        }
+                    }
+            }
+            if (!inked) continue;
+            const std::uint32_t colour = kInks[ink];
+            for (int r = 0; r < h; ++r) {
+                const std::uint8_t* cv = cover.data() + std::size_t(r) * cw + kPad;
+                std::uint8_t* out = img.data.data() + std::size_t(strip + r) * img.stride;
+                if (!img.colour) {
+                    // Black alone on white paper.
+                    for (int x = 0; x < img.width; ++x) out[x] = std::uint8_t(255 - cv[x]);
+                    continue;
+                }
+                for (int x = 0; x < img.width; ++x) {
+                    if (!cv[x]) continue;
+                    std::uint32_t px;
+                    std::memcpy(&px, out + 4 * x, 4);
+                    const std::uint8_t r8 = mix(px >> 16 & 0xFF, cv[x], colour >> 16 & 0xFF);
+                    const std::uint8_t g8 = mix(px >> 8 & 0xFF, cv[x], colour >> 8 & 0xFF);
+                    const std::uint8_t b8 = mix(px & 0xFF, cv[x], colour & 0xFF);
+                    px = 0xFF000000u | std::uint32_t(r8) << 16 | std::uint32_t(g8) << 8 | b8;
+                    std::memcpy(out + 4 * x, &px, 4);
+                }
+            }
+        }
+    }
+    return img;
+}
+
+}  // namespace vls::printer

@@ -1,0 +1,42 @@
+// Renders the dots of a page into a page image: round dots about the pin's
+// diameter, merging where they touch as ink does, each ribbon colour an ink
+// of its own that darkens what it overprints. Integer arithmetic throughout,
+// so the same page always gives the same bytes.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "vprinter/dot_page.h"
+
+namespace vls::printer {
+
+inline constexpr int kMinDpi = 36;
+inline constexpr int kMaxDpi = 1200;
+
+struct RenderOptions {
+    int dpi = 360;
+    // One pixel per dot position at 240 x 216 dpi, black or white: the dot
+    // pattern itself, for comparing streams.
+    bool dot_grid = false;
+};
+
+struct PageImage {
+    int width = 0;
+    int height = 0;
+    int stride = 0;       // bytes a row
+    bool colour = false;  // 32-bit xRGB pixels, else 8-bit grey (255 is white)
+    std::vector<std::uint8_t> data;
+
+    std::uint8_t grey(int x, int y) const { return data[std::size_t(y) * stride + x]; }
+    std::uint32_t rgb(int x, int y) const;  // 0xRRGGBB, for grey images too
+};
+
+// The image of rows 0 to length - 1 of `page`, `paper_width` [1/720 in] wide.
+PageImage render_page(const DotPage& page, int length, int paper_width,
+                      const RenderOptions& options);
+
+// The ink of a ribbon colour, 0xRRGGBB.
+std::uint32_t ink_colour(Ink ink);
+
+}  // namespace vls::printer

@@ -1,0 +1,103 @@
+#include "vprinter/render.h"
+
+#include <gtest/gtest.h>
+
+#include "vprinter/paper.h"
+
+namespace vls::printer {
+namespace {
+
+// The ink's box of a one-dot page: left, top, right, bottom pixel.
+struct Box {
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+};
+
+Box ink_box(const PageImage& img) {
+    Box b;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x)
+            if ((img.rgb(x, y) & 0xFF) < 128) {
+                b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x);
+                b.y0 = std::min(b.y0, y), b.y1 = std::max(b.y1, y);
+            }
+    return b;
+}
+
+TEST(Render, DotsAreRoundAndAboutThePinDiameter) {
+    for (int dpi : {180, 360, 720}) {
+        DotPage page(kLetter.width, 100);
+        page.set(720, 72, kBlack);  // one inch from the left and a third from the top
+        const PageImage img = render_page(page, 100, kLetter.width, RenderOptions{dpi});
+        EXPECT_FALSE(img.colour);
+        EXPECT_EQ(img.width, 8 * dpi + dpi / 2);
+        const Box b = ink_box(img);
+        // A pin is 1/72 inch: the dot is that wide and high, give or take a pixel.
+        const double d = dpi / 72.0;
+        EXPECT_NEAR(b.x1 - b.x0 + 1, d, 1.5) << dpi;
+        EXPECT_NEAR(b.y1 - b.y0 + 1, d, 1.5) << dpi;
+        EXPECT_NEAR((b.x0 + b.x1) / 2.0, dpi * (720 + 1.5) / 720, 1.0) << dpi;
+        EXPECT_NEAR((b.y0 + b.y1) / 2.0, dpi * (72 + 1.5) / 216, 1.0) << dpi;
+    }
+}
+
+TEST(Render, NeighbouringDotsMerge) {
+    // Pins 3/216 inch apart in one column print one unbroken stroke.
+    DotPage page(kLetter.width, 100);
+    for (int y = 0; y < 24; y += 3) page.set(720, 30 + y, kBlack);
+    const PageImage img = render_page(page, 100, kLetter.width, RenderOptions{360});
+    const int x = 360 + 1;
+    const Box b = ink_box(img);
+    for (int y = b.y0; y <= b.y1; ++y) EXPECT_LT(img.grey(x, y), 128) << y;
+}
+
+TEST(Render, InksMixWhereTheyOverprint) {
+    struct Case {
+        const char* name;
+        std::vector<Ink> inks;
+        std::uint32_t near;  // expected colour at the dot's centre
+    };
+    const Case cases[] = {
+        {"magenta", {kMagenta}, ink_colour(kMagenta)},
+        {"yellow over magenta is red", {kMagenta, kYellow}, 0xE00000},
+        {"yellow over cyan is green", {kCyan, kYellow}, 0x00A000},
+        {"cyan over magenta is blue", {kCyan, kMagenta}, 0x000070},
+        {"black covers everything", {kYellow, kBlack}, 0x000000},
+    };
+    for (const Case& c : cases) {
+        DotPage page(kLetter.width, 100);
+        for (Ink ink : c.inks) page.set(720, 72, ink);
+        const PageImage img = render_page(page, 100, kLetter.width, RenderOptions{360});
+        EXPECT_TRUE(img.colour) << c.name;
+        const std::uint32_t got = img.rgb(361, 121);
+        for (int shift : {16, 8, 0})
+            EXPECT_NEAR(int(got >> shift & 0xFF), int(c.near >> shift & 0xFF), 24)
+                << c.name << std::hex << " got " << got;
+        EXPECT_EQ(img.rgb(10, 10), 0xFFFFFFu) << c.name;
+    }
+}
+
+TEST(Render, DotGridIsOnePixelPerDot) {
+    DotPage page(kLetter.width, 300);
+    page.set(3 * 100, 5, kBlack);
+    page.set(3 * 101 + 1, 5, kMagenta);  // between columns: the column it falls in
+    const PageImage img = render_page(page, 216, kLetter.width, RenderOptions{360, true});
+    EXPECT_EQ(img.width, 2040);
+    EXPECT_EQ(img.height, 216);
+    int inked = 0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) inked += img.grey(x, y) == 0;
+    EXPECT_EQ(inked, 2);
+    EXPECT_EQ(img.grey(100, 5), 0);
+    EXPECT_EQ(img.grey(101, 5), 0);
+}
+
+TEST(Render, RowsBelowTheFormBelongToTheNextPage) {
+    DotPage page(kLetter.width, 300);
+    page.set(720, 250, kBlack);
+    const PageImage img = render_page(page, 216, kLetter.width, RenderOptions{360});
+    EXPECT_EQ(img.height, 360);
+    EXPECT_EQ(ink_box(img).x1, -1);
+}
+
+}  // namespace
+}  // namespace vls::printer
