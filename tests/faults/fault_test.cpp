@@ -160,8 +160,8 @@ class Faults : public ::testing::Test {
         if (c.in >= 0) close(c.in);
         c.in = -1;
         int ws = 0;
-        // By the clock: once the child has closed its output, pump returns at
-        // once, and counting its calls would give up on a child still ending.
+        // By the clock: once the child has closed its output, pump returns
+        // at once, and a count of calls would give it no time to exit.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
         bool killed = false;
         while (waitpid(c.pid, &ws, WNOHANG) == 0) {
@@ -171,6 +171,7 @@ class Faults : public ::testing::Test {
                 killed = true;
             }
             pump(c, 10);
+            usleep(1000);
         }
         pump(c, 0);
         close(c.out);
