@@ -1,5 +1,6 @@
 #include "fuzz/entries.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdint>
@@ -197,16 +198,18 @@ namespace {
 // instrumentation: it is the same loop for every page).
 std::uint64_t page_digest(const printer::DotPage& dots, int length) {
     std::uint64_t h = 1469598103934665603ull;
+    const int last = std::min({length, dots.height(), dots.last_row() + 1});
     for (int ink = 0; ink < printer::kInkCount; ++ink)
-        for (int y = 0; y < std::min(length, dots.height()); ++y)
+        for (int y = dots.first_row(); y < last; ++y)
             if (const std::uint64_t* row = dots.row(static_cast<printer::Ink>(ink), y))
                 for (int w = 0; w < dots.words_per_row(); ++w)
                     h = (h ^ row[w] ^ static_cast<std::uint64_t>(y)) * 1099511628211ull;
     return h;
 }
 
-// Keeps a digest of every page's dots, and renders each one at the lowest
-// resolution when asked (rendering a page costs more than printing it).
+// Keeps a digest of every page's dots, and renders the first page at the
+// lowest resolution when asked (rendering a page costs more than printing
+// it, and later pages go through the same code).
 class PageDigests : public printer::PageSink {
   public:
     explicit PageDigests(bool render) : render_(render) {}
@@ -215,7 +218,7 @@ class PageDigests : public printer::PageSink {
         require(number == static_cast<int>(digests.size()) + 1, "pages are numbered 1, 2, ...");
         require(length > 0, "a page has rows");
         digests.push_back(page_digest(dots, length));
-        if (!render_) return;
+        if (!render_ || number > 1) return;
         printer::RenderOptions options;
         options.dpi = printer::kMinDpi;
         printer::render_page(dots, length, dots.width(), options);

@@ -248,12 +248,82 @@ TEST_F(Vls80, Font1IsFoundInTheFirstPlaceThatHoldsIt) {
         << "current directory first, any letter case";
 }
 
-TEST_F(Vls80, Utf8InputBecomesCodePage437) {
-    write("in.txt", "caf\xc3\xa9 \xe2\x82\xac \xe2\x95\x94\n");
-    EXPECT_EQ(run({"--utf8", "in.txt", "/D"}).status, 0);
-    EXPECT_EQ(read("lpt1.prn"), "caf\x82 ? \xc9\n");
+TEST_F(Vls80, InputEncodings) {
+    const std::string utf8 = "caf\xc3\xa9 \xe2\x82\xac \xe2\x95\x94\n";
+    write("in.txt", utf8);
+    for (const char* how : {"--encoding=auto", "--utf8", "--encoding=utf-8"}) {
+        EXPECT_EQ(run({how, "in.txt", "/D"}).status, 0) << how;
+        EXPECT_EQ(read("lpt1.prn"), "caf\x82 EUR \xc9\n") << how;
+    }
     EXPECT_EQ(run({"in.txt", "/D"}).status, 0);
-    EXPECT_EQ(read("lpt1.prn"), "caf\xc3\xa9 \xe2\x82\xac \xe2\x95\x94\n") << "bytes as they stand";
+    EXPECT_EQ(read("lpt1.prn"), "caf\x82 EUR \xc9\n") << "auto is the default";
+    EXPECT_EQ(run({"--encoding=CP437", "in.txt", "/D"}).status, 0);
+    EXPECT_EQ(read("lpt1.prn"), utf8) << "bytes as they stand";
+    write("latin1.txt",
+          "Gr\xfc\xdf"
+          "e, \xab\x61\xbb\n");
+    EXPECT_EQ(run({"--encoding=ISO-8859-1", "latin1.txt", "/D"}).status, 0);
+    EXPECT_EQ(read("latin1.txt").size(), 11u);
+    EXPECT_EQ(read("lpt1.prn"),
+              "Gr\x81\xe1"
+              "e, \xae\x61\xaf\n");
+
+    fs::remove(dir / "lpt1.prn");
+    Result bad = run({"--encoding=NO-SUCH-SET", "in.txt", "/D"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.err,
+              "vls80: --encoding 'NO-SUCH-SET' is no character set this system's iconv knows (see "
+              "iconv -l); see 'vls80 --help'\n");
+    EXPECT_FALSE(exists("lpt1.prn")) << "nothing runs";
+}
+
+// Real texts: a UTF-8 page of French, German, Spanish and typographic
+// punctuation prints as its code page 437 form (written out by hand beside
+// it) does; a code page 437 file full of frames and accents, which is no
+// UTF-8, prints exactly as its bytes stand. Both modes, as the printer gets
+// them.
+TEST_F(Vls80, RealTextsInEitherCharacterSet) {
+    for (const char* name : {"sample.utf8.txt", "sample.cp437.txt", "frame.cp437.txt"})
+        fs::copy_file(fs::path(VLS_SOURCE_DIR) / "tests/encoding" / name, dir / name);
+    auto printed = [&](std::vector<std::string> args) {
+        fs::remove(dir / "lpt1.prn");
+        EXPECT_EQ(run(args).status, 0) << args[0];
+        return read("lpt1.prn");
+    };
+    for (const char* mode : {"/D", "/Q"}) {
+        const std::string expected = printed({"--encoding=CP437", "sample.cp437.txt", mode});
+        EXPECT_GT(expected.size(), 500u);
+        EXPECT_EQ(printed({"sample.utf8.txt", mode}), expected) << mode;
+        EXPECT_EQ(printed({"frame.cp437.txt", mode}),
+                  printed({"--encoding=CP437", "frame.cp437.txt", mode}))
+            << mode;
+    }
+    std::string frame = read("frame.cp437.txt");
+    EXPECT_NE(printed({"frame.cp437.txt", "/D"}).find(frame.substr(0, 40)), std::string::npos)
+        << "the top of the frame, byte for byte";
+}
+
+// The choice is made at the first non-ASCII byte, however late it comes,
+// also on a pipe, where the program sees the text a piece at a time.
+TEST_F(Vls80, LateUtf8OnAPipe) {
+    ASSERT_EQ(mkfifo((dir / "late").c_str(), 0600), 0);
+    const std::string ascii(200 * 1024, 'a');
+    for (const std::string& tail :
+         {std::string("\xc3\xa9\xe2\x80\x94\n"), std::string("\xc9\xcd\n")}) {
+        pid_t pid = start({"late", "/D"});
+        int w = open((dir / "late").c_str(), O_WRONLY);
+        ASSERT_GE(w, 0);
+        const std::string text = ascii + "\n" + tail;
+        for (std::size_t at = 0; at < text.size();) {
+            ssize_t n = ::write(w, text.data() + at, std::min<std::size_t>(3000, text.size() - at));
+            ASSERT_GT(n, 0);
+            at += static_cast<std::size_t>(n);
+        }
+        close(w);
+        EXPECT_EQ(wait(pid).status, 0);
+        const std::string got = read("lpt1.prn");
+        EXPECT_EQ(got.substr(got.size() - 4), tail[0] == '\xc3' ? "\n\x82-\n" : "\n\xc9\xcd\n");
+    }
 }
 
 TEST_F(Vls80, PrinterDestinations) {

@@ -69,7 +69,9 @@ TEST_P(GoldenDocument, PrintsThroughTheProgram) {
     const Golden& g = GetParam();
     for (const char* tail : {" IN.TXT /D", " IN.TXT"}) {
         FakePlatform fake;
-        fake.files["FONT1"] = test_font_file();
+        // The examples switch fonts (the letter's heading, a proportional
+        // paragraph): every font number is the test font.
+        for (int n = 0; n < 32; ++n) fake.files["FONT" + std::to_string(n)] = test_font_file();
         fake.files["IN.TXT"] = read_file(g.input);
         fake.set_command_tail(tail);
         vls::Run run(fake);

@@ -12,6 +12,7 @@
 #include "host/progress.h"
 #include "job/job.h"
 #include "job/startup_panel.h"
+#include "platform/input_encoding.h"
 #include "platform/name_field.h"
 #include "platform/posix_platform.h"
 #include "vprinter/preview.h"
@@ -41,7 +42,13 @@ constexpr char kHelp[] =
     "          also print the stream on a virtual printer into OUT: one PDF, or\n"
     "          one PNG a page (OUT-1.png, OUT-2.png ... for several pages)\n"
     "  --batch       draw nothing on the screen and never wait for a key\n"
-    "  --utf8        the input file is UTF-8 (turned into code page 437)\n"
+    "  --encoding=NAME\n"
+    "          the input's character set: any name iconv knows (UTF-8,\n"
+    "          ISO-8859-1, WINDOWS-1252, CP850, CP437 ...), turned into code\n"
+    "          page 437, with look-alikes for what it lacks; default auto:\n"
+    "          UTF-8 when the text from its first non-ASCII byte on (64 KiB\n"
+    "          of it) is valid UTF-8, else code page 437 bytes as they are\n"
+    "  --utf8        the same as --encoding=UTF-8\n"
     "  --progress, --no-progress\n"
     "          a progress line on standard error (default: only for a printer\n"
     "          device while standard error is a terminal, never with --batch)\n"
@@ -101,6 +108,19 @@ bool parse_host_options(int argc, char** argv, HostOptions& o, std::string& erro
             return true;
         };
     };
+    auto encoding = [&o](std::string_view v, std::string& why) {
+        std::string name(v);
+        if (!encoding_known(name)) {
+            why = "'" + name + "' is no character set this system's iconv knows (see iconv -l)";
+            return false;
+        }
+        o.encoding = name;
+        return true;
+    };
+    auto utf8 = [&o](std::string_view, std::string&) {
+        o.encoding = "UTF-8";
+        return true;
+    };
     auto progress = [&o](bool on) -> args::Handler {
         return [&o, on](std::string_view, std::string&) {
             o.progress = on;
@@ -114,7 +134,8 @@ bool parse_host_options(int argc, char** argv, HostOptions& o, std::string& erro
         {"--fonts", args::Takes::after_equals, "DIR", text(o.fonts_dir)},
         {"--preview", args::Takes::after_equals, "OUT.pdf", text(o.preview)},
         {"--batch", args::Takes::nothing, "", args::flag(o.batch)},
-        {"--utf8", args::Takes::nothing, "", args::flag(o.utf8)},
+        {"--encoding", args::Takes::after_equals, "NAME", encoding},
+        {"--utf8", args::Takes::nothing, "", utf8},
         {"--help", args::Takes::nothing, "", args::flag(o.help)},
         {"--version", args::Takes::nothing, "", args::flag(o.version)},
         {"--progress", args::Takes::nothing, "", progress(true)},
@@ -201,7 +222,7 @@ bool make_config(const HostOptions& o, PosixConfig& config, std::string& error) 
         }
     }
     config.batch = o.batch;
-    config.utf8 = o.utf8;
+    config.encoding = o.encoding;
     build_command_line(o.words, config.command_line, config.input_name);
     return true;
 }

@@ -154,11 +154,14 @@ bool find_in_dir(const std::string& dir, const char* name, std::string& path) {
 }  // namespace
 
 // An open file read through a buffer of its own, so that reading one byte
-// per call costs no system call. Text files may be converted from UTF-8;
-// positions then count converted bytes.
+// per call costs no system call. A text file in another character set is
+// converted to code page 437 a chunk at a time; positions then count
+// converted bytes.
 class PosixPlatform::InputFile {
   public:
-    InputFile(int fd, bool utf8) : fd_(fd), utf8_(utf8), buf_(new u8[kInputBuffer]) {
+    // `encoding` empty: the bytes as they are.
+    InputFile(int fd, const std::string& encoding) : fd_(fd), buf_(new u8[kInputBuffer]) {
+        if (!encoding.empty()) decoder_ = std::make_unique<InputDecoder>(encoding);
         struct stat st;
         may_block_ = fstat(fd, &st) != 0 || !S_ISREG(st.st_mode);
     }
@@ -200,30 +203,28 @@ class PosixPlatform::InputFile {
 
     // The next byte: 1 and b, 0 at the end, -1 on a read error.
     int next(u8& b) {
-        if (out_at_ < out_len_) {
-            b = out_[out_at_++];
-            ++pos_;
-            return 1;
+        if (!decoder_) {
+            int r = next_raw(b);
+            if (r == 1) ++pos_;
+            return r;
         }
-        for (;;) {
-            u8 raw;
-            int r = next_raw(raw);
-            if (r <= 0) {
-                if (r == 0 && utf8_ && (out_len_ = decoder_.finish(out_)) != 0) {
-                    out_at_ = 0;
-                    return next(b);
-                }
-                return r;
-            }
-            if (!utf8_) {
-                b = raw;
-                ++pos_;
-                return 1;
-            }
-            out_len_ = decoder_.feed(raw, out_);
+        while (out_at_ == out_.size()) {
+            if (ended_) return 0;
+            out_.clear();
             out_at_ = 0;
-            if (out_len_ != 0) return next(b);
+            int r = fill();
+            if (r < 0) return r;
+            if (r == 0) {
+                decoder_->finish(out_);
+                ended_ = true;
+            } else {
+                decoder_->feed(buf_.get(), len_, out_);
+                at_ = len_;
+            }
         }
+        b = out_[out_at_++];
+        ++pos_;
+        return 1;
     }
 
     std::uint64_t position() const { return pos_; }
@@ -231,11 +232,13 @@ class PosixPlatform::InputFile {
     // Moves to byte pos of the (converted) stream.
     bool seek(std::uint64_t pos) {
         if (pos == pos_) return true;
-        if (pos < pos_ || !utf8_) {
-            off_t to = utf8_ ? 0 : static_cast<off_t>(pos);
+        if (pos < pos_ || !decoder_) {
+            off_t to = decoder_ ? 0 : static_cast<off_t>(pos);
             if (lseek(fd_, to, SEEK_SET) < 0) return false;
-            at_ = len_ = out_at_ = out_len_ = 0;
-            decoder_ = Utf8ToCp437{};
+            at_ = len_ = out_at_ = 0;
+            out_.clear();
+            ended_ = false;
+            if (decoder_) decoder_->reset();
             pos_ = static_cast<std::uint64_t>(to);
         }
         u8 b;
@@ -247,29 +250,36 @@ class PosixPlatform::InputFile {
   private:
     int next_raw(u8& b) {
         if (at_ == len_) {
-            ssize_t n;
-            // A signal that asks the run to end ends a read that waits
-            // for more input (a pipe): the input ends there.
-            do {
-                if (may_block_ && !wait_for_input(fd_)) return -1;
-                n = ::read(fd_, buf_.get(), kInputBuffer);
-            } while (n < 0 && errno == EINTR && g_interrupt == 0);
-            if (n <= 0) return n == 0 ? 0 : -1;
-            at_ = 0;
-            len_ = static_cast<std::size_t>(n);
+            int r = fill();
+            if (r <= 0) return r;
         }
         b = buf_[at_++];
         return 1;
     }
 
+    // Reads the next chunk into buf_: 1, 0 at the end, -1 on a read error.
+    int fill() {
+        ssize_t n;
+        // A signal that asks the run to end ends a read that waits for
+        // more input (a pipe): the input ends there.
+        do {
+            if (may_block_ && !wait_for_input(fd_)) return -1;
+            n = ::read(fd_, buf_.get(), kInputBuffer);
+        } while (n < 0 && errno == EINTR && g_interrupt == 0);
+        if (n <= 0) return n == 0 ? 0 : -1;
+        at_ = 0;
+        len_ = static_cast<std::size_t>(n);
+        return 1;
+    }
+
     int fd_;
-    bool utf8_;
     bool may_block_ = true;  // not a regular file: a read can wait for input
     std::unique_ptr<u8[]> buf_;
     std::size_t at_ = 0, len_ = 0;
-    Utf8ToCp437 decoder_;
-    u8 out_[2]{};
-    std::size_t out_at_ = 0, out_len_ = 0;
+    std::unique_ptr<InputDecoder> decoder_;
+    std::vector<u8> out_;  // the converted chunk
+    std::size_t out_at_ = 0;
+    bool ended_ = false;  // the decoder has given its last bytes
     std::uint64_t pos_ = 0;
 };
 
@@ -354,7 +364,9 @@ int PosixPlatform::open_file(const std::string& path, bool text) {
     }
     std::size_t slot = 0;
     while (slot < files_.size() && files_[slot] && files_[slot]->is_open()) ++slot;
-    auto f = std::make_unique<InputFile>(fd, text && config_.utf8);
+    // Code page 437 text and the font files are read as they are.
+    const bool convert = text && !is_cp437_encoding(config_.encoding);
+    auto f = std::make_unique<InputFile>(fd, convert ? config_.encoding : std::string());
     if (slot == files_.size())
         files_.push_back(std::move(f));
     else

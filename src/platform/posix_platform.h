@@ -21,7 +21,10 @@ struct PosixConfig {
     // directory, in order.
     std::vector<std::string> font_dirs;
     bool batch = false;  // no screen, and every key wait returns at once
-    bool utf8 = false;   // the input file is UTF-8, turned into code page 437
+    // The input file's character set, turned into code page 437: "auto"
+    // (UTF-8 when it proves to be, else code page 437), or a name iconv
+    // knows.
+    std::string encoding = "auto";
     u8 dos_major = 5, dos_minor = 0;
     CommandLine command_line;
     std::string input_name;  // the input file's word, handed over whole

@@ -13,6 +13,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -159,12 +160,18 @@ class Faults : public ::testing::Test {
         if (c.in >= 0) close(c.in);
         c.in = -1;
         int ws = 0;
-        for (int i = 0; waitpid(c.pid, &ws, WNOHANG) == 0; ++i) {
-            if (i == 12000) {  // two minutes
+        // By the clock: once the child has closed its output, pump returns
+        // at once, and a count of calls would give it no time to exit.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        bool killed = false;
+        while (waitpid(c.pid, &ws, WNOHANG) == 0) {
+            if (!killed && std::chrono::steady_clock::now() > deadline) {
                 ADD_FAILURE() << "the program does not end";
                 kill(c.pid, SIGKILL);
+                killed = true;
             }
             pump(c, 10);
+            usleep(1000);
         }
         pump(c, 0);
         close(c.out);
