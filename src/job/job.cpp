@@ -41,7 +41,8 @@ void start_up(Run& run) {
 
     i16 font1 = load_font(run.font, run.platform, '1', ' ');
     pf.set_cursor(0, 24, 50);
-    write_console_dollar(run.platform, "  Press any key to continue$");
+    // Without keys to wait for (batch mode) the prompt is left out.
+    if (pf.has_keys()) write_console_dollar(run.platform, "  Press any key to continue$");
     wait_key(run.printer);
     pf.set_video_mode(mode);
     if (font1 != kOk) fail(run, "ERROR - Default font file (FONT1) not found or invalid$");

@@ -99,6 +99,10 @@ class Platform {
         for (const u8* p = text_dollar; *p != '$'; ++p) console_output(*p);
     }
     virtual u8 console_input_no_echo() = 0;
+    // Whether a key wait waits for a key. A platform with no keys to read
+    // (batch mode, no terminal) returns false: its waits return at once,
+    // and the program writes no prompt for them.
+    virtual bool has_keys() { return true; }
 
     // Program end (4Ch): the return code the program asks for.
     virtual void exit_program(u8 return_code) = 0;
