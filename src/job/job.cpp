@@ -176,6 +176,15 @@ bool read_input_byte(Run& run) {
     fail(run, text);
 }
 
+// Tells the page listener a page number it was not told yet.
+void tell_page(Run& run) {
+    const PageListener& listener = run.page_listener;
+    if (listener.page == nullptr || run.formatter_active == 0) return;
+    if (run.formatter.page_number == run.job.page_told) return;
+    run.job.page_told = run.formatter.page_number;
+    listener.page(listener.context, run.formatter.page_number);
+}
+
 // Ends the stored line (its LF already in place at input_pos - 1) and hands
 // it to the formatter.
 void finish_line(Run& run) {
@@ -183,6 +192,7 @@ void finish_line(Run& run) {
     j.input_line[j.input_pos] = 0;
     i16 result = dispatch_line(run.formatting, TextRef(j.input_line));
     j.input_pos = 1;
+    tell_page(run);
     if (result != kOk) font_failure(run);
 }
 
@@ -206,6 +216,7 @@ void end_of_input(Run& run) {
     // cleared, and is reported like one in a line.
     i16 before = run.line_ok;
     finish_document(run.formatting);
+    tell_page(run);
     if (before != 0 && run.line_ok == 0) font_failure(run);
 
     bool closed = run.options.io_mode == 2 ? run.platform.handle_close(run.options.input_handle)

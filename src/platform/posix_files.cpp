@@ -51,6 +51,28 @@ bool find_in_dir(const std::string& dir, const char* name, std::string& path) {
     return found;
 }
 
+// An identity of a file that changes when the file is replaced or written:
+// device, file number, size and both change times. File times are coarse
+// (a clock tick), so a file changed in the last two seconds could be written
+// again without its times moving: it gets no identity and is read in full.
+bool stamp_of(const struct stat& st, std::uint64_t& out) {
+    timespec now;
+    if (!S_ISREG(st.st_mode) || clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
+    if (now.tv_sec - st.st_mtim.tv_sec < 2 || now.tv_sec - st.st_ctim.tv_sec < 2) return false;
+    const std::uint64_t parts[] = {static_cast<std::uint64_t>(st.st_dev),
+                                   static_cast<std::uint64_t>(st.st_ino),
+                                   static_cast<std::uint64_t>(st.st_size),
+                                   static_cast<std::uint64_t>(st.st_mtim.tv_sec),
+                                   static_cast<std::uint64_t>(st.st_mtim.tv_nsec),
+                                   static_cast<std::uint64_t>(st.st_ctim.tv_sec),
+                                   static_cast<std::uint64_t>(st.st_ctim.tv_nsec)};
+    std::uint64_t h = 14695981039346656037ull;  // FNV-1a over the parts
+    for (std::uint64_t v : parts)
+        for (int i = 0; i < 8; ++i) h = (h ^ ((v >> (8 * i)) & 0xFF)) * 1099511628211ull;
+    out = h;
+    return true;
+}
+
 }  // namespace
 
 // An open file read through a buffer of its own, so that reading one byte
@@ -79,28 +101,9 @@ class PosixFiles::InputFile {
     bool is_open() const { return fd_ >= 0; }
     bool is_input() const { return input_; }
 
-    // An identity of the open file that changes when the file is replaced
-    // or written: device, file number, size and both change times. File
-    // times are coarse (a clock tick), so a file changed in the last two
-    // seconds could be written again without its times moving: it gets no
-    // identity and is read in full.
     bool stamp(std::uint64_t& out) const {
         struct stat st;
-        timespec now;
-        if (fstat(fd_, &st) != 0 || clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
-        if (now.tv_sec - st.st_mtim.tv_sec < 2 || now.tv_sec - st.st_ctim.tv_sec < 2) return false;
-        const std::uint64_t parts[] = {static_cast<std::uint64_t>(st.st_dev),
-                                       static_cast<std::uint64_t>(st.st_ino),
-                                       static_cast<std::uint64_t>(st.st_size),
-                                       static_cast<std::uint64_t>(st.st_mtim.tv_sec),
-                                       static_cast<std::uint64_t>(st.st_mtim.tv_nsec),
-                                       static_cast<std::uint64_t>(st.st_ctim.tv_sec),
-                                       static_cast<std::uint64_t>(st.st_ctim.tv_nsec)};
-        std::uint64_t h = 14695981039346656037ull;  // FNV-1a over the parts
-        for (std::uint64_t v : parts)
-            for (int i = 0; i < 8; ++i) h = (h ^ ((v >> (8 * i)) & 0xFF)) * 1099511628211ull;
-        out = h;
-        return true;
+        return fstat(fd_, &st) == 0 && stamp_of(st, out);
     }
 
     // The next byte: 1 and b, 0 at the end, -1 on a read error.
@@ -259,6 +262,7 @@ u8 PosixFiles::fcb_open(Fcb& fcb) {
     for (const std::string& dir : dirs) {
         std::string path;
         if (!find_in_dir(dir, buf, path)) continue;
+        if (!fcb.input_file) found_.insert_or_assign(std::string(name), path);
         return fcb_opened(fcb, open_file(path, fcb.input_file));
     }
     if (fcb.input_file) input_error_ = std::string(name) + ": " + std::strerror(ENOENT);
@@ -284,6 +288,15 @@ void PosixFiles::note_read_error(const InputFile& f) {
 bool PosixFiles::fcb_file_stamp(const Fcb& fcb, std::uint64_t& stamp) {
     InputFile* f = file(fcb.file);
     return f != nullptr && f->stamp(stamp);
+}
+
+// One stat of the path the name was last found at. A file put later into a
+// folder searched before that one is seen at the next fcb_open of the name.
+bool PosixFiles::fcb_name_stamp(const Fcb& fcb, std::uint64_t& stamp) {
+    char buf[13];
+    auto it = found_.find(field_file_name(fcb.field, buf));
+    struct stat st;
+    return it != found_.end() && stat(it->second.c_str(), &st) == 0 && stamp_of(st, stamp);
 }
 
 u8 PosixFiles::fcb_close(Fcb& fcb) {

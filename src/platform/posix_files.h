@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +34,7 @@ class PosixFiles {
     }
     u8 fcb_read_sequential(Fcb& fcb);
     bool fcb_file_stamp(const Fcb& fcb, std::uint64_t& stamp);
+    bool fcb_name_stamp(const Fcb& fcb, std::uint64_t& stamp);
 
     bool handle_open(const u8* name, u16& handle);
     bool handle_close(u16 handle);
@@ -54,6 +57,8 @@ class PosixFiles {
     int in_fd_;
     std::string encoding_;
     std::vector<std::unique_ptr<InputFile>> files_;  // open files by slot
+    // The path each font file name was last found at by fcb_open.
+    std::map<std::string, std::string, std::less<>> found_;
     u8* dta_ = nullptr;
     std::size_t dta_room_ = 0;
     std::string input_path_;  // the path the input file was opened by

@@ -77,6 +77,9 @@ class PosixPlatform : public Platform {
     bool fcb_file_stamp(const Fcb& fcb, std::uint64_t& stamp) override {
         return files_.fcb_file_stamp(fcb, stamp);
     }
+    bool fcb_name_stamp(const Fcb& fcb, std::uint64_t& stamp) override {
+        return files_.fcb_name_stamp(fcb, stamp);
+    }
 
     bool handle_open(const u8* name, u16& handle) override {
         return files_.handle_open(name, handle);
