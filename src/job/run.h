@@ -35,7 +35,8 @@ struct Run {
     i16 line_ok = 0;  // per-line go-ahead of the stream interpreter
 
     // What each layer sees, over the records above.
-    PrinterChannel printer{platform, options.printer_port};
+    FormTracker form;
+    PrinterChannel printer{platform, options.printer_port, &form};
     RenderRun render{line,
                      band,
                      font,

@@ -19,6 +19,7 @@
 #include "platform/console_safe.h"
 #include "platform/input_encoding.h"
 #include "platform/name_field.h"
+#include "platform/text_start.h"
 
 namespace vls {
 
@@ -159,9 +160,12 @@ bool find_in_dir(const std::string& dir, const char* name, std::string& path) {
 // converted bytes.
 class PosixPlatform::InputFile {
   public:
-    // `encoding` empty: the bytes as they are.
-    InputFile(int fd, const std::string& encoding) : fd_(fd), buf_(new u8[kInputBuffer]) {
+    // `encoding` empty: the bytes as they are; `start`: the commands put at
+    // the top of the text.
+    InputFile(int fd, const std::string& encoding, const std::string& start)
+        : fd_(fd), buf_(new u8[kInputBuffer]) {
         if (!encoding.empty()) decoder_ = std::make_unique<InputDecoder>(encoding);
+        if (!start.empty()) start_ = std::make_unique<TextStart>(start);
         struct stat st;
         may_block_ = fstat(fd, &st) != 0 || !S_ISREG(st.st_mode);
     }
@@ -214,12 +218,18 @@ class PosixPlatform::InputFile {
             out_at_ = 0;
             int r = fill();
             if (r < 0) return r;
+            std::vector<u8>& converted = start_ ? stage_ : out_;
+            converted.clear();
             if (r == 0) {
-                decoder_->finish(out_);
+                decoder_->finish(converted);
                 ended_ = true;
             } else {
-                decoder_->feed(buf_.get(), len_, out_);
+                decoder_->feed(buf_.get(), len_, converted);
                 at_ = len_;
+            }
+            if (start_) {
+                start_->feed(stage_.data(), stage_.size(), out_);
+                if (ended_) start_->finish(out_);
             }
         }
         b = out_[out_at_++];
@@ -239,6 +249,7 @@ class PosixPlatform::InputFile {
             out_.clear();
             ended_ = false;
             if (decoder_) decoder_->reset();
+            if (start_) start_->reset();
             pos_ = static_cast<std::uint64_t>(to);
         }
         u8 b;
@@ -277,7 +288,9 @@ class PosixPlatform::InputFile {
     std::unique_ptr<u8[]> buf_;
     std::size_t at_ = 0, len_ = 0;
     std::unique_ptr<InputDecoder> decoder_;
-    std::vector<u8> out_;  // the converted chunk
+    std::unique_ptr<TextStart> start_;
+    std::vector<u8> stage_;  // the converted chunk, before start_
+    std::vector<u8> out_;    // the converted chunk
     std::size_t out_at_ = 0;
     bool ended_ = false;  // the decoder has given its last bytes
     std::uint64_t pos_ = 0;
@@ -364,9 +377,12 @@ int PosixPlatform::open_file(const std::string& path, bool text) {
     }
     std::size_t slot = 0;
     while (slot < files_.size() && files_[slot] && files_[slot]->is_open()) ++slot;
-    // Code page 437 text and the font files are read as they are.
-    const bool convert = text && !is_cp437_encoding(config_.encoding);
-    auto f = std::make_unique<InputFile>(fd, convert ? config_.encoding : std::string());
+    // Code page 437 text without job options, and the font files, are read
+    // as they are.
+    const bool convert =
+        text && (!is_cp437_encoding(config_.encoding) || !config_.text_start.empty());
+    auto f = std::make_unique<InputFile>(fd, convert ? config_.encoding : std::string(),
+                                         text ? config_.text_start : std::string());
     if (slot == files_.size())
         files_.push_back(std::move(f));
     else
