@@ -160,18 +160,24 @@ TEST_F(Vls80, NoWordsGivesTheUsageLine) {
 
 TEST_F(Vls80, ErrorsOfTheCommandLineAndTheInput) {
     fs::create_directory(dir / "folder");
+    // Beside the console message, the system's reason on standard error.
     struct Case {
         std::vector<std::string> args;
-        std::string out;
+        std::string out, err;
     } cases[] = {
-        {{"in.txt", "LPT4"}, kPrompt + "ERROR - Invalid 2nd parameter - printer"},
-        {{"in.txt", "printer"}, kPrompt + "ERROR - Invalid 2nd parameter - printer"},
-        {{"missing.txt"}, kPrompt + kDefault + "ERROR - Input file not found"},
-        {{"folder", "/D"}, kPrompt + kDefault + "ERROR - Input file not found"},
+        {{"in.txt", "LPT4"}, kPrompt + "ERROR - Invalid 2nd parameter - printer", ""},
+        {{"in.txt", "printer"}, kPrompt + "ERROR - Invalid 2nd parameter - printer", ""},
+        {{"missing.txt"},
+         kPrompt + kDefault + "ERROR - Input file not found",
+         "vls80: missing.txt: No such file or directory\n"},
+        {{"folder", "/D"},
+         kPrompt + kDefault + "ERROR - Input file not found",
+         "vls80: folder: Is a directory\n"},
     };
     for (const Case& c : cases) {
         Result r = run(c.args);
         EXPECT_EQ(r.out, c.out) << c.args[0];
+        EXPECT_EQ(r.err, c.err) << c.args[0];
         EXPECT_EQ(r.status, 1);
     }
     EXPECT_FALSE(exists("lpt1.prn")) << "a run that sends nothing creates nothing";
@@ -210,7 +216,7 @@ TEST_F(Vls80, KeyWaitsTakeOneByteOfStandardInput) {
     EXPECT_EQ(ctrl_c.status, 130);
 
     Result batch = run({"--batch", "in.txt", "/D"}, "\x03");
-    EXPECT_EQ(batch.out, kPrompt + kDefault) << "the prompt is still written";
+    EXPECT_EQ(batch.out, kDefault) << "no prompt for a wait that does not wait";
     EXPECT_EQ(read("lpt1.prn"), "x\n");
     EXPECT_EQ(batch.status, 0);
 }
@@ -407,10 +413,66 @@ TEST_F(Vls80, PrinterDestinations) {
     EXPECT_EQ(read("opt.out"), "abc\n");
     EXPECT_FALSE(exists("x"));
 
-    for (const char* dest : {"/dev/full", "no/such/folder/file"}) {
-        Result r = run({std::string("--lpt1=") + dest, "in.txt", "/D"});
-        EXPECT_EQ(r.out, kPrompt + kDefault + kTimeOut) << dest;
+    struct Failing {
+        const char* dest;
+        const char* reason;
+    };
+    for (const Failing& f : {Failing{"/dev/full", "No space left on device"},
+                             Failing{"no/such/folder/file", "No such file or directory"}}) {
+        Result r = run({std::string("--lpt1=") + f.dest, "in.txt", "/D"});
+        EXPECT_EQ(r.out, kPrompt + kDefault + kTimeOut) << f.dest;
+        EXPECT_EQ(r.err, std::string("vls80: ") + f.dest + ": " + f.reason + "\n");
         EXPECT_EQ(r.status, 1);
+    }
+}
+
+// No output replaces the input or another output, under any of its names;
+// nothing is written and the input stays as it was. A port the run does
+// not print to, and a device, are no conflict.
+TEST_F(Vls80, OutputsNeverReplaceTheInput) {
+    const std::string text = "Hello\n";
+    fs::create_symlink("v.txt", dir / "link.txt");
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> env;
+        std::string err;  // empty: the run goes ahead
+    } cases[] = {
+        {{"--lpt1=v.txt", "v.txt"}, {}, "vls80: lpt1 destination v.txt is the input file\n"},
+        {{"--lpt1=./link.txt", "v.txt:"},
+         {},
+         "vls80: lpt1 destination ./link.txt is the input file\n"},
+        {{"v.txt", "LPT2"},
+         {"VLS80_LPT2=v.txt"},
+         "vls80: lpt2 destination v.txt is the input file\n"},
+        {{"lpt1.prn"}, {}, "vls80: lpt1 destination lpt1.prn is the input file\n"},
+        {{"--lpt1=-", ".out"}, {}, "vls80: lpt1 destination - is the input file\n"},
+        {{"--preview=v.txt", "v.txt"}, {}, "vls80: preview destination v.txt is the input file\n"},
+        {{"--preview=v.png", "v-2.png"},
+         {},
+         "vls80: preview destination v.png is the input file\n"},
+        {{"--preview=o.pdf", "--lpt1=./o.pdf", "v.txt"},
+         {},
+         "vls80: preview destination o.pdf is also the lpt1 destination\n"},
+        {{"--lpt3=v.txt", "v.txt", "/D"}, {}, ""},
+        {{"--lpt1=/dev/null", "/dev/null"}, {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        for (const char* name : {"v.txt", "lpt1.prn", "v-2.png"}) write(name, text);
+        fs::remove(dir / "o.pdf");
+        std::vector<std::string> args{"--batch"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Result r = run(args, "", c.env);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.status, c.err.empty() ? 0 : 2);
+        if (!c.err.empty()) {
+            EXPECT_EQ(r.out, "") << "refused before the run";
+            EXPECT_FALSE(exists("o.pdf"));
+        }
+        EXPECT_EQ(read("v.txt"), text);
+        if (!c.err.empty()) {
+            for (const char* name : {"lpt1.prn", "v-2.png"}) EXPECT_EQ(read(name), text) << name;
+        }
     }
 }
 

@@ -178,9 +178,9 @@ TEST(Vlsfont, NeverOverwritesItsInputAndRefusesDirectories) {
           Case{"export sub -o x.bdf", "vlsfont: sub: Is a directory", 1},
           Case{"check nosuch", "vlsfont: nosuch: No such file or directory", 1},
           Case{"check /dev/zero", "/dev/zero: more than the 14080 bytes read", 1},
-          Case{"build --shift 2147483647 f.bdf -o g", "--shift wants a number from", 2},
-          Case{"build --repeat 0 f.bdf -o g", "--repeat wants a number from", 2},
-          Case{"build --size 8x f.bdf -o g", "--size wants a number from", 2}}) {
+          Case{"build --shift 2147483647 f.bdf -o g", "--shift wants a whole number from", 2},
+          Case{"build --repeat 0 f.bdf -o g", "--repeat wants a whole number from", 2},
+          Case{"build --size 8x f.bdf -o g", "--size wants a number from 1 to 72", 2}}) {
         SCOPED_TRACE(c.args);
         const std::string log = (dir / "log").string();
         const int raw = std::system((run + c.args + " >" + log + " 2>&1").c_str());

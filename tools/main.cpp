@@ -6,17 +6,17 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <new>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "base/args.h"
 #include "base/cp437.h"
 #include "bdf.h"
 #include "box_drawing.h"
@@ -54,7 +54,7 @@ const char kUsage[] =
     "         --codes LIST    codes to include, e.g. 20-7E,C4 (others print as '?')\n"
     "         --printer-safe  no dots in neighbouring columns (nor three apart, for\n"
     "                         bold), which a printer drops at 240 dots per inch;\n"
-    "                         --printer-safe=14 for faces printed at pitch 14\n"
+    "         --printer-safe-14  the same for the column pairs of pitch 14\n"
     "         --verbose       list squeezed, clipped and fallback glyphs\n"
     "       vlsfont show FONTFILE [TEXT]\n"
     "       vlsfont check FONTFILE...\n"
@@ -139,21 +139,14 @@ bool check_source(const std::string& path, std::string* error) {
     return true;
 }
 
-// Numbers on the command line: the whole text, within the range, else a
-// message and status 2.
-template <typename T>
-T number(const std::string& option, const std::string& text, T lo, T hi) {
-    T v{};
-    const char* end = text.data() + text.size();
-    auto [p, ec] = std::from_chars(text.data(), end, v);
-    if (text.empty() || ec != std::errc() || p != end || v < lo || v > hi) {
-        std::ostringstream range;
-        range << lo << " to " << hi;
-        std::fprintf(stderr, "vlsfont: %s wants a number from %s, not \"%s\"\n", option.c_str(),
-                     range.str().c_str(), text.c_str());
-        std::exit(2);
-    }
-    return v;
+using vls::args::Option;
+using vls::args::Takes;
+namespace args = vls::args;
+
+// A mistake on the command line: the message and status 2.
+int usage_error(const std::string& why) {
+    args::print_usage_error("vlsfont", why);
+    return 2;
 }
 
 bool write_file(const std::string& path, const std::string& data) {
@@ -193,57 +186,46 @@ int cmd_build(int argc, char** argv) {
     o.codes = all_codes();
     std::string output, source;
     bool verbose = false;
-    int safe = 0;  // 1: printer-safe columns, 2: column pairs (pitch 14)
+    bool safe_columns = false, safe_pairs = false;  // pairs: the faces for pitch 14
     std::vector<FaceOptions> fallbacks;
-    for (int i = 0; i < argc; ++i) {
-        std::string a = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "vlsfont: %s needs a value\n", a.c_str());
-                std::exit(2);
-            }
-            return argv[++i];
-        };
-        if (a == "-o")
-            output = value();
-        else if (a == "--size")
-            face.size = number(a, value(), 1.0, 72.0);
-        else if (a == "--hscale")
-            face.hscale = number(a, value(), 0.1, 4.0);
-        else if (a == "--shift")
-            face.shift = number(a, value(), -kLineDots, kLineDots);
-        else if (a == "--repeat")
-            face.repeat = number(a, value(), 1, kMaxWidth);
-        else if (a == "--no-thin")
-            face.thin = false;
-        else if (a == "--trim")
-            face.trim = true;
-        else if (a == "--cell")
-            face.cell = number(a, value(), 1, kMaxWidth);
-        else if (a == "--max-width")
-            face.max_width = number(a, value(), 1, kMaxWidth);
-        else if (a == "--box-width")
-            o.box_width = number(a, value(), 0, kMaxWidth);
-        else if (a == "--printer-safe")
-            safe = 1;
-        else if (a == "--printer-safe=14")
-            safe = 2;
-        else if (a == "--verbose")
-            verbose = true;
-        else if (a == "--codes") {
-            if (!parse_codes(value(), o.codes)) return fail("bad code list: " + a);
-        } else if (a == "--fallback") {
-            FaceOptions f = face;
-            f.path = value();
-            fallbacks.push_back(f);
-        } else if (!a.empty() && a[0] == '-') {
-            std::fputs(kUsage, stderr);
-            return 2;
-        } else {
-            source = a;
-            primary = face;
-        }
-    }
+    auto fallback = [&](std::string_view v, std::string& error) {
+        if (v.empty()) return (error = "wants a file name", false);
+        FaceOptions f = face;
+        f.path = std::string(v);
+        fallbacks.push_back(f);
+        return true;
+    };
+    auto codes = [&](std::string_view v, std::string& error) {
+        if (parse_codes(std::string(v), o.codes)) return true;
+        error = "wants hexadecimal codes and ranges such as 20-7E,C4, not '" + std::string(v) + "'";
+        return false;
+    };
+    // The face options (--size to --max-width) apply to the source and the
+    // fallbacks given after them.
+    const Option options[] = {
+        {"-o", Takes::value, "FONTFILE", args::text(output)},
+        {"--size", Takes::value, "PT", args::decimal(face.size, 1, 72, "from 1 to 72")},
+        {"--hscale", Takes::value, "X", args::decimal(face.hscale, 0.1, 4, "from 0.1 to 4")},
+        {"--shift", Takes::value, "N", args::integer(face.shift, -kLineDots, kLineDots)},
+        {"--repeat", Takes::value, "N", args::integer(face.repeat, 1, kMaxWidth)},
+        {"--no-thin", Takes::nothing, "", args::flag(face.thin, false)},
+        {"--trim", Takes::nothing, "", args::flag(face.trim)},
+        {"--cell", Takes::value, "N", args::integer(face.cell, 1, kMaxWidth)},
+        {"--max-width", Takes::value, "N", args::integer(face.max_width, 1, kMaxWidth)},
+        {"--box-width", Takes::value, "N", args::integer(o.box_width, 0, kMaxWidth)},
+        {"--printer-safe", Takes::nothing, "", args::flag(safe_columns)},
+        {"--printer-safe-14", Takes::nothing, "", args::flag(safe_pairs)},
+        {"--verbose", Takes::nothing, "", args::flag(verbose)},
+        {"--codes", Takes::value, "LIST", codes},
+        {"--fallback", Takes::value, "FILE", fallback},
+    };
+    auto word = [&](std::string_view w, std::string&) {
+        source = std::string(w);
+        primary = face;
+        return true;
+    };
+    std::string why;
+    if (!args::parse(argc, argv, 0, options, word, why)) return usage_error(why);
     if (source.empty() || output.empty()) {
         std::fputs(kUsage, stderr);
         return 2;
@@ -277,8 +259,8 @@ int cmd_build(int argc, char** argv) {
         }
         glyphs = c.glyphs;
     }
-    if (safe)
-        for (CellGlyph& g : glyphs) make_printer_safe(g, safe == 2);
+    if (safe_columns || safe_pairs)
+        for (CellGlyph& g : glyphs) make_printer_safe(g, safe_pairs);
     if (verbose) {
         std::string sizes = "record bytes:";
         for (int c = 0; c < 256; ++c)
@@ -384,13 +366,13 @@ int cmd_check(int argc, char** argv) {
 
 int cmd_export(int argc, char** argv) {
     std::string input, output;
-    for (int i = 0; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "-o" && i + 1 < argc)
-            output = argv[++i];
-        else
-            input = a;
-    }
+    const Option options[] = {{"-o", Takes::value, "FONT.bdf", args::text(output)}};
+    auto word = [&](std::string_view w, std::string&) {
+        input = std::string(w);
+        return true;
+    };
+    std::string why;
+    if (!args::parse(argc, argv, 0, options, word, why)) return usage_error(why);
     if (input.empty() || output.empty()) {
         std::fputs(kUsage, stderr);
         return 2;
@@ -410,19 +392,18 @@ int cmd_specimen(int argc, char** argv) {
     std::vector<std::string> inputs;
     std::string output;
     SpecimenOptions so;
-    for (int i = 0; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "-o" && i + 1 < argc)
-            output = argv[++i];
-        else if (a == "--dpi" && i + 1 < argc)
-            so.dpi = number(a, argv[++i], 36, 1200);
-        else if (a == "--sample")
-            so.sample = true;
-        else if (a == "--crop")
-            so.crop = true;
-        else
-            inputs.push_back(a);
-    }
+    const Option options[] = {
+        {"-o", Takes::value, "SHEET", args::text(output)},
+        {"--dpi", Takes::value, "N", args::integer(so.dpi, 36, 1200)},
+        {"--sample", Takes::nothing, "", args::flag(so.sample)},
+        {"--crop", Takes::nothing, "", args::flag(so.crop)},
+    };
+    auto word = [&](std::string_view w, std::string&) {
+        inputs.emplace_back(w);
+        return true;
+    };
+    std::string why;
+    if (!args::parse(argc, argv, 0, options, word, why)) return usage_error(why);
     if (inputs.empty() || output.empty()) {
         std::fputs(kUsage, stderr);
         return 2;

@@ -201,8 +201,8 @@ std::optional<CellGlyph> Face::render_with(char32_t u, const FaceOptions& o,
         std::uint32_t all = 0;
         for (auto r : g.rows) all |= r;
         int first = __builtin_ctz(all), last = 31 - __builtin_clz(all);
-        int ink = last - first + 1, cell = std::max(o.cell, ink);
-        int left = (cell - ink) / 2;
+        int inked = last - first + 1, cell = std::max(o.cell, inked);
+        int left = (cell - inked) / 2;
         for (auto& r : g.rows) r = r >> first << left;
         g.width = cell;
         g.gap = false;

@@ -46,11 +46,11 @@ TEST_P(ShippedFont, LoadsThroughTheProgramsLoaderUnderItsOwnName) {
     std::string name = "FONT" + std::to_string(n);
     vls::FakePlatform fake;
     fake.files[name] = std::string(bytes.begin(), bytes.end());
-    auto font = std::make_unique<vls::FontState>();
+    auto state = std::make_unique<vls::FontState>();
     vls::u8 c1 = static_cast<vls::u8>(n < 10 ? '0' + n : '0' + n / 10);
     vls::u8 c2 = static_cast<vls::u8>(n < 10 ? ' ' : '0' + n % 10);
-    EXPECT_EQ(vls::load_font(*font, fake, c1, c2), 0);
-    EXPECT_EQ(font->loaded_font, n);
+    EXPECT_EQ(vls::load_font(*state, fake, c1, c2), 0);
+    EXPECT_EQ(state->loaded_font, n);
     EXPECT_EQ(fake.opened, std::vector<std::string>{name});
     EXPECT_LE(bytes.size(), 14037u);
 }

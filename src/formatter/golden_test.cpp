@@ -84,9 +84,9 @@ TEST_P(GoldenDocument, PrintsThroughTheProgram) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, GoldenDocument, testing::ValuesIn(goldens()),
-                         [](const testing::TestParamInfo<Golden>& info) {
-                             std::string name = info.param.input.parent_path().filename().string() +
-                                                "_" + info.param.input.stem().string();
+                         [](const testing::TestParamInfo<Golden>& p) {
+                             std::string name = p.param.input.parent_path().filename().string() +
+                                                "_" + p.param.input.stem().string();
                              for (char& c : name)
                                  if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                              return name;

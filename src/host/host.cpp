@@ -8,9 +8,11 @@
 #include <memory>
 
 #include "base/args.h"
+#include "host/destinations.h"
 #include "host/preview_text.h"
 #include "host/progress.h"
 #include "job/job.h"
+#include "job/run.h"
 #include "job/startup_panel.h"
 #include "platform/input_encoding.h"
 #include "platform/name_field.h"
@@ -300,7 +302,18 @@ int host_main(int argc, char** argv) {
         std::fprintf(stderr, "vls80: %s\n", error.c_str());
         return 2;
     }
-    ProgressPlatform platform(std::move(config), o.progress);
+    RunFiles files{
+        config.input_name, config.in_fd, config.out_fd, printer_port_of(config.command_line), "",
+        o.preview};
+    if (files.port >= 0) files.port_dest = config.lpt[static_cast<std::size_t>(files.port)];
+    if (std::string refused = check_destinations(files); !refused.empty()) {
+        std::fprintf(stderr, "vls80: %s\n", refused.c_str());
+        return 2;
+    }
+    ProgressSetup shown{config.lpt, config.out_fd, config.err_fd, config.batch, o.progress};
+    const int err_fd = config.err_fd;
+    PosixPlatform posix(std::move(config));
+    ProgressPlatform platform(posix, std::move(shown));
     // The preview sees the bytes of every port as they are written out.
     std::unique_ptr<printer::Preview> preview;
     std::unique_ptr<PreviewText> preview_text;
@@ -310,7 +323,7 @@ int host_main(int argc, char** argv) {
             std::fprintf(stderr, "vls80: --preview: %s\n", error.c_str());
             return 2;
         }
-        platform.set_printer_observer(
+        posix.set_printer_observer(
             [&preview](u16, const u8* data, std::size_t n) { preview->feed(data, n); });
         // Graphics-mode text goes to the preview's text layer. Before a
         // line's text is laid down, the bytes held for the printer go out,
@@ -325,30 +338,40 @@ int host_main(int argc, char** argv) {
         auto run = std::make_unique<Run>(platform);
         run->line.glyph_observer = preview_text.get();
         run->options.eject = o.eject ? 1 : 0;
-        platform.watch(*run);
+        // The display shows the formatter's page while it numbers pages.
+        platform.set_page_source([&r = *run]() -> std::uint64_t {
+            return r.formatter_active != 0 && r.formatter.page_number > 0
+                       ? static_cast<std::uint64_t>(r.formatter.page_number)
+                       : 0;
+        });
         status = run_job(*run);
+        platform.set_page_source(nullptr);
     } catch (const std::exception& e) {
         // Only the host allocates; running out of memory is reported, and
         // the terminal is put back on the way out.
         platform.finish();
+        posix.finish();
         std::fprintf(stderr, "vls80: %s\n", e.what());
         return 1;
     }
     platform.finish();
+    posix.finish();
     if (preview) {
         platform.printer_flush();
         if (!preview->finish(&error)) {
             std::fprintf(stderr, "vls80: --preview: %s\n", error.c_str());
+            status = report_run(posix, files, status, err_fd);
             return status != 0 ? status : 1;
         }
-        const auto& files = preview->files();
+        const auto& written = preview->files();
         std::fprintf(stderr, "vls80: preview of %d page%s: %s%s\n", preview->pages(),
-                     preview->pages() == 1 ? "" : "s", files.front().c_str(),
-                     files.size() > 1 ? (" ... " + files.back()).c_str() : "");
+                     preview->pages() == 1 ? "" : "s", written.front().c_str(),
+                     written.size() > 1 ? (" ... " + written.back()).c_str() : "");
     }
+    status = report_run(posix, files, status, err_fd);
     // A run ended by a signal says which (130 SIGINT, 143 SIGTERM, 129
     // SIGHUP); one that ended with an ERROR message keeps its 1.
-    if (int sig = platform.end_signal(); sig != 0 && status != 1) status = 128 + sig;
+    if (int sig = posix.end_signal(); sig != 0 && status != 1) status = 128 + sig;
     return status;
 }
 
