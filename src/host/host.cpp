@@ -28,6 +28,8 @@ constexpr char kHelp[] =
     "Prints a text file on an ESC/P 8-pin dot-matrix printer, drawn in the\n"
     "program's own bitmap fonts, or with the printer's own characters (/D).\n"
     "\n"
+    "  INPUTFILE  the text file; - is standard input (key waits then read\n"
+    "          the terminal, or do not wait without one)\n"
     "  LPTx    printer port LPT1, LPT2 or LPT3 (default LPT1)\n"
     "  /D      direct mode: the printer's own characters\n"
     "  /O      printer blanks for the blank left margin of each pass\n"
