@@ -39,6 +39,10 @@ for t in "$@"; do
   case $t in
     program) for f in $(texts); do add "$f" program '\000'; add "$f" program '\001'; add "$f" program '\026'; done ;;
     formatter) for f in $(texts); do add "$f" formatter; done ;;
+    encoding)
+      for f in "$root/tests/encoding"/*; do
+        add "$f" encoding '\000\006'; add "$f" encoding '\001\001'; add "$f" encoding '\003\014'
+      done ;;
     font)
       "$build/fuzz/fuzz_make_seeds" "$build/corpus/font"
       for f in "$root/fonts"/FONT*; do add "$f" font; done ;;
