@@ -2,7 +2,7 @@
 # Checks that the Debian packages the build needs are installed. As root it
 # installs what is missing with apt-get; otherwise it prints the command.
 set -e
-PACKAGES="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libfreetype-dev libcairo2-dev libpng-dev ghostscript poppler-utils"
+PACKAGES="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libfreetype-dev libpng-dev zlib1g-dev ghostscript poppler-utils"
 [ -n "$VLS_EXTRA_PACKAGES" ] && PACKAGES="$PACKAGES $VLS_EXTRA_PACKAGES"
 missing=""
 for p in $PACKAGES; do
