@@ -318,9 +318,11 @@ class PdfWriter : public PageWriter {
                     run += char(c);
                 }
             }
-            const double size = first.width / 10.0;  // [1/720 in] to points
-            append(s, "%.4f 0 0 ", size);
-            append(s, "%.4f ", size);
+            // One em is the cell: as wide as the advance and as high as the
+            // cell, so that characters of one line share one text height
+            // however wide each is (readers join letters into words by it).
+            append(s, "%.4f 0 0 ", first.width / 10.0);  // [1/720 in] to points
+            append(s, "%.4f ", first.height / 3.0);      // [1/216 in] to points
             append(s, "%.4f ", first.x / 10.0);
             append(s, "%.4f Tm (", height_pt - (first.y + first.height * 0.75) / 3.0);
             s += run + ") Tj\n";

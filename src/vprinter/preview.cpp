@@ -33,7 +33,11 @@ void Preview::draw(const DotPage& dots, int length, Slot& slot) const {
     render_page(dots, length, options_.printer.paper.width, options_.render, &slot.image);
     const double dpi_x = options_.render.dot_grid ? 240 : options_.render.dpi;
     const double dpi_y = options_.render.dot_grid ? 216 : options_.render.dpi;
-    writer_->encode(slot.image, dpi_x, dpi_y, dots.text(), &slot.encoded);
+    // The characters of this page; those below its end go on with the next.
+    slot.text.clear();
+    for (const TextMark& t : dots.text())
+        if (t.y + t.height / 2 < length) slot.text.push_back(t);
+    writer_->encode(slot.image, dpi_x, dpi_y, slot.text, &slot.encoded);
 }
 
 void Preview::put(Slot& slot) {

@@ -52,6 +52,9 @@ class Preview : private PageSink {
     void feed(const std::uint8_t* data, std::size_t n) {
         if (error_.empty()) printer_.feed(data, n);
     }
+    // Text for the page's text layer, placed after the bytes fed so far (see
+    // VirtualPrinter::mark_text).
+    void mark_text(const TextMark& mark, int dy) { printer_.mark_text(mark, dy); }
     // Ends the input and completes the output. An input that prints nothing
     // gives one blank page, so that there is always a file to look at.
     // False with `error` set when a page is too large, there are more pages
@@ -68,6 +71,7 @@ class Preview : private PageSink {
         DotPage dots{1, 1};
         int length = 0;
         PageImage image;
+        std::vector<TextMark> text;
         EncodedPage encoded;
         std::future<void> done;
     };

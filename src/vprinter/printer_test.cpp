@@ -485,6 +485,17 @@ TEST(Printer, NotesTheCharactersItPrintsForTheTextLayer) {
     EXPECT_EQ(next[0].width, 144);
     EXPECT_EQ(next[0].y, 0);
 
+    // A character whose cell runs over the end of the sheet is text of the
+    // next page, where its dots mostly are.
+    PrinterOptions below;
+    below.top = 6;
+    auto over = print(text("A") + bytes({0x0C}) + text("B"), below);
+    ASSERT_EQ(over.size(), 2u);
+    ASSERT_EQ(over[0].dots.text().size(), 2u);  // "B" is still in the list
+    ASSERT_EQ(over[1].dots.text().size(), 1u);
+    EXPECT_EQ(over[1].dots.text()[0].code, 'B');
+    EXPECT_EQ(over[1].dots.text()[0].y, -6);
+
     // Overprinting the same line again and again keeps a bounded list.
     auto many = print(repeat(text(std::string(80, 'x')) + bytes({0x0D}), 1000));
     EXPECT_EQ(many[0].dots.text().size(), DotPage::kMaxText);

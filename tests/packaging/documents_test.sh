@@ -17,7 +17,11 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail=0
 
+# CUPS's own filters too, for the images that come to the filter as PDF.
 mkdir -p "$tmp/serverbin/filter"
+for f in /usr/lib/cups/filter/*; do
+    [ -e "$f" ] && ln -s "$f" "$tmp/serverbin/filter/"
+done
 cp "$FILTER" "$tmp/serverbin/filter/vls80-gs"
 chmod 755 "$tmp" "$tmp/serverbin" "$tmp/serverbin/filter" "$tmp/serverbin/filter/vls80-gs"
 echo "ServerBin $tmp/serverbin" > "$tmp/cups-files.conf"
@@ -104,6 +108,23 @@ done
 cupsfilter -c "$tmp/cups-files.conf" -p "$PPD" -m printer/foo -e -i application/pdf -n 2 \
     "$tmp/report.pdf" > "$tmp/two.prn" 2> "$tmp/log"
 check "$tmp/two.prn" application/pdf "" 2
+
+# An image goes through CUPS's imagetopdf, when it is there, and then through
+# Ghostscript too: the page of the report, scaled into the printable area.
+if [ -x "$tmp/serverbin/filter/imagetopdf" ]; then
+    cupsfilter -c "$tmp/cups-files.conf" -p "$PPD" -m printer/foo -e -i image/png \
+        "$tmp/want/page-1.png" > "$tmp/image.prn" 2> "$tmp/log"
+    rm -rf "$tmp/got"
+    mkdir "$tmp/got"
+    if ! grep -q '^INFO: printing with Ghostscript' "$tmp/log" ||
+        ! "$ESCPVIEW" --dot-grid "$tmp/image.prn" -o "$tmp/got/page.png" > /dev/null 2>&1 ||
+        [ "$(boxes "$tmp/got" | grep -vc blank)" != 1 ] ||
+        [ "$(tail -c 3 "$tmp/image.prn" | od -An -c | tr -d ' ')" != '\f033@' ]; then
+        echo "FAIL: image/png is not printed through Ghostscript on one page"
+        grep -E '^(ERROR|INFO):' "$tmp/log" | head -5
+        fail=1
+    fi
+fi
 
 # A document Ghostscript cannot read fails the job with a message.
 printf '%%PDF-1.4\nnot a document\n' > "$tmp/broken.pdf"

@@ -1,0 +1,155 @@
+#!/bin/sh
+# A private CUPS scheduler with the queue's PPD and filters, printing to a
+# file: device: the bytes of each job that reach the device equal those of
+# vls80 (or, for a PDF, of the Ghostscript filter) run directly with the
+# matching options. The scheduler has its own configuration, spool and port
+# on the loopback interface; the test starts and stops it. Needs root.
+#   cupsd_test.sh FILTER PPD VLS80 ESCPVIEW EXAMPLES
+FILTER=$1
+PPD=$2
+VLS80=$3
+ESCPVIEW=$4
+EXAMPLES=$5
+[ "$(id -u)" = 0 ] || { echo "cupsd_test.sh: runs a CUPS scheduler as root; skipped"; exit 77; }
+for tool in cupsd lpadmin lp lpstat; do
+    command -v $tool > /dev/null || { echo "cupsd_test.sh: $tool is not installed; skipped"; exit 77; }
+done
+tmp=$(mktemp -d)
+[ -d "$tmp" ] || exit 1
+pid=""
+stop() {
+    if [ -n "$pid" ]; then
+        kill "$pid" 2> /dev/null
+        wait "$pid" 2> /dev/null
+        pid=""
+    fi
+}
+trap 'stop; rm -rf "$tmp"' EXIT
+trap 'exit 1' HUP INT TERM
+fail=0
+
+# The scheduler's folders. Filters run as the scheduler's user (lp), so the
+# folders they read are open to all.
+mkdir -p "$tmp/etc/ppd" "$tmp/serverbin/filter" "$tmp/spool" "$tmp/tmp" "$tmp/cache" \
+    "$tmp/run" "$tmp/log" "$tmp/device"
+chmod 755 "$tmp" "$tmp/serverbin" "$tmp/serverbin/filter"
+chmod 1777 "$tmp/tmp"
+# Its programs are the system's, with this tree's filters beside CUPS's own.
+for d in /usr/lib/cups/*; do
+    [ "$(basename "$d")" = filter ] || ln -s "$d" "$tmp/serverbin/"
+done
+for f in /usr/lib/cups/filter/*; do
+    [ -e "$f" ] && ln -s "$f" "$tmp/serverbin/filter/"
+done
+install -m 755 "$FILTER" "$tmp/serverbin/filter/vls80-cups"
+install -m 755 "$FILTER" "$tmp/serverbin/filter/vls80-gs"
+{
+    echo "ServerRoot $tmp/etc"
+    echo "ServerBin $tmp/serverbin"
+    echo "RequestRoot $tmp/spool"
+    echo "TempDir $tmp/tmp"
+    echo "CacheDir $tmp/cache"
+    echo "StateDir $tmp/run"
+    echo "ErrorLog $tmp/log/error_log"
+    echo "AccessLog $tmp/log/access_log"
+    echo "PageLog $tmp/log/page_log"
+    echo "FileDevice Yes"
+} > "$tmp/etc/cups-files.conf"
+
+# A spare port: one picked at random, another if the scheduler cannot take it.
+started=0
+for try in 1 2 3 4 5; do
+    port=$(awk -v seed="$$$try" 'BEGIN { srand(seed); print 20000 + int(rand() * 30000) }')
+    {
+        echo "Listen 127.0.0.1:$port"
+        echo "LogLevel debug"
+        echo "WebInterface No"
+        echo "Browsing No"
+        echo "DefaultAuthType None"
+        echo "<Location />"
+        echo "  Order allow,deny"
+        echo "  Allow 127.0.0.1"
+        echo "</Location>"
+        echo "<Policy default>"
+        echo "  <Limit All>"
+        echo "    Order deny,allow"
+        echo "  </Limit>"
+        echo "</Policy>"
+    } > "$tmp/etc/cupsd.conf"
+    cupsd -f -c "$tmp/etc/cupsd.conf" -s "$tmp/etc/cups-files.conf" > "$tmp/log/cupsd.out" 2>&1 &
+    pid=$!
+    CUPS_SERVER=127.0.0.1:$port
+    export CUPS_SERVER
+    i=0
+    while [ $i -lt 50 ] && kill -0 "$pid" 2> /dev/null; do
+        if lpstat -r 2> /dev/null | grep -q 'is running'; then
+            started=1
+            break
+        fi
+        sleep 0.1
+        i=$((i + 1))
+    done
+    [ "$started" = 1 ] && break
+    stop
+done
+if [ "$started" = 0 ]; then
+    echo "FAIL: the scheduler did not start"
+    cat "$tmp/log/cupsd.out"
+    tail -20 "$tmp/log/error_log" 2> /dev/null
+    exit 1
+fi
+lpadmin -p vls -E -v "file://$tmp/device/out.prn" -P "$PPD" 2> "$tmp/lpadmin.log" ||
+    { cat "$tmp/lpadmin.log"; exit 1; }
+
+# NAME WANT-FILE LP-ARGUMENTS...: prints a job, waits for it to end and
+# compares what reached the device.
+job() {
+    name=$1
+    want=$2
+    shift 2
+    rm -f "$tmp/device/out.prn"
+    id=$(lp -d vls "$@" | sed -n 's/^request id is \(vls-[0-9]*\).*/\1/p')
+    [ -n "$id" ] || { echo "FAIL: $name: lp did not take the job"; fail=1; return; }
+    i=0
+    while [ $i -lt 300 ] && lpstat -o vls 2> /dev/null | grep -q "^$id "; do
+        sleep 0.1
+        i=$((i + 1))
+    done
+    if ! lpstat -W completed -o vls | grep -q "^$id "; then
+        echo "FAIL: $name: job $id did not complete"
+        grep -F "[Job ${id#vls-}]" "$tmp/log/error_log" | grep -E '^E |ERROR|INFO:' | tail -10
+        fail=1
+        return
+    fi
+    if ! cmp -s "$want" "$tmp/device/out.prn"; then
+        echo "FAIL: $name: the device got other bytes than vls80 run directly"
+        cmp "$want" "$tmp/device/out.prn" 2>&1 | head -2
+        fail=1
+    fi
+}
+
+direct() {  # FILE SWITCHES...: vls80 run directly as the filter runs it.
+    file=$1
+    shift
+    "$VLS80" --batch --lpt1=- "$@" -- "$file" LPT1 /Q < /dev/null 2> /dev/null
+}
+
+# A UTF-8 letter, two copies.
+printf 'Gr\303\274\303\237e aus K\303\266ln,\nd\303\251j\303\240 vu \342\200\224 \302\241Se\303\261or!\n' \
+    > "$tmp/utf8.txt"
+{
+    direct "$tmp/utf8.txt"
+    direct "$tmp/utf8.txt"
+} > "$tmp/utf8.want"
+job "UTF-8 text, two copies" "$tmp/utf8.want" -n 2 "$tmp/utf8.txt"
+
+# A PDF, made by escpview from a printed report, through the same queue,
+# as the Ghostscript filter prints it with the queue's defaults.
+"$VLS80" --batch --lpt1="$tmp/report.prn" -- "$EXAMPLES/report.txt" < /dev/null > /dev/null 2>&1
+"$ESCPVIEW" "$tmp/report.prn" -o "$tmp/report.pdf" > /dev/null || exit 1
+cp "$FILTER" "$tmp/vls80-gs"
+PPD=$PPD sh "$tmp/vls80-gs" 1 user report 1 "" "$tmp/report.pdf" > "$tmp/pdf.want" 2> /dev/null
+[ -s "$tmp/pdf.want" ] || { echo "FAIL: the Ghostscript filter printed nothing"; fail=1; }
+job "PDF" "$tmp/pdf.want" "$tmp/report.pdf"
+
+exit $fail
