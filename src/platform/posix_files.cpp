@@ -13,6 +13,7 @@
 #include "platform/input_encoding.h"
 #include "platform/name_field.h"
 #include "platform/posix_terminal.h"
+#include "platform/text_start.h"
 
 namespace vls {
 
@@ -51,6 +52,28 @@ bool find_in_dir(const std::string& dir, const char* name, std::string& path) {
     return found;
 }
 
+// An identity of a file that changes when the file is replaced or written:
+// device, file number, size and both change times. File times are coarse
+// (a clock tick), so a file changed in the last two seconds could be written
+// again without its times moving: it gets no identity and is read in full.
+bool stamp_of(const struct stat& st, std::uint64_t& out) {
+    timespec now;
+    if (!S_ISREG(st.st_mode) || clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
+    if (now.tv_sec - st.st_mtim.tv_sec < 2 || now.tv_sec - st.st_ctim.tv_sec < 2) return false;
+    const std::uint64_t parts[] = {static_cast<std::uint64_t>(st.st_dev),
+                                   static_cast<std::uint64_t>(st.st_ino),
+                                   static_cast<std::uint64_t>(st.st_size),
+                                   static_cast<std::uint64_t>(st.st_mtim.tv_sec),
+                                   static_cast<std::uint64_t>(st.st_mtim.tv_nsec),
+                                   static_cast<std::uint64_t>(st.st_ctim.tv_sec),
+                                   static_cast<std::uint64_t>(st.st_ctim.tv_nsec)};
+    std::uint64_t h = 14695981039346656037ull;  // FNV-1a over the parts
+    for (std::uint64_t v : parts)
+        for (int i = 0; i < 8; ++i) h = (h ^ ((v >> (8 * i)) & 0xFF)) * 1099511628211ull;
+    out = h;
+    return true;
+}
+
 }  // namespace
 
 // An open file read through a buffer of its own, so that reading one byte
@@ -59,10 +82,12 @@ bool find_in_dir(const std::string& dir, const char* name, std::string& path) {
 // converted bytes.
 class PosixFiles::InputFile {
   public:
-    // `encoding` empty: the bytes as they are.
-    InputFile(int fd, const std::string& encoding, bool input)
+    // `encoding` empty: the bytes as they are; `start`: the commands put at
+    // the top of the text.
+    InputFile(int fd, const std::string& encoding, const std::string& start, bool input)
         : fd_(fd), input_(input), buf_(new u8[kInputBuffer]) {
         if (!encoding.empty()) decoder_ = std::make_unique<InputDecoder>(encoding);
+        if (!start.empty()) start_ = std::make_unique<TextStart>(start);
         struct stat st;
         may_block_ = fstat(fd, &st) != 0 || !S_ISREG(st.st_mode);
     }
@@ -79,28 +104,9 @@ class PosixFiles::InputFile {
     bool is_open() const { return fd_ >= 0; }
     bool is_input() const { return input_; }
 
-    // An identity of the open file that changes when the file is replaced
-    // or written: device, file number, size and both change times. File
-    // times are coarse (a clock tick), so a file changed in the last two
-    // seconds could be written again without its times moving: it gets no
-    // identity and is read in full.
     bool stamp(std::uint64_t& out) const {
         struct stat st;
-        timespec now;
-        if (fstat(fd_, &st) != 0 || clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
-        if (now.tv_sec - st.st_mtim.tv_sec < 2 || now.tv_sec - st.st_ctim.tv_sec < 2) return false;
-        const std::uint64_t parts[] = {static_cast<std::uint64_t>(st.st_dev),
-                                       static_cast<std::uint64_t>(st.st_ino),
-                                       static_cast<std::uint64_t>(st.st_size),
-                                       static_cast<std::uint64_t>(st.st_mtim.tv_sec),
-                                       static_cast<std::uint64_t>(st.st_mtim.tv_nsec),
-                                       static_cast<std::uint64_t>(st.st_ctim.tv_sec),
-                                       static_cast<std::uint64_t>(st.st_ctim.tv_nsec)};
-        std::uint64_t h = 14695981039346656037ull;  // FNV-1a over the parts
-        for (std::uint64_t v : parts)
-            for (int i = 0; i < 8; ++i) h = (h ^ ((v >> (8 * i)) & 0xFF)) * 1099511628211ull;
-        out = h;
-        return true;
+        return fstat(fd_, &st) == 0 && stamp_of(st, out);
     }
 
     // The next byte: 1 and b, 0 at the end, -1 on a read error.
@@ -116,12 +122,18 @@ class PosixFiles::InputFile {
             out_at_ = 0;
             int r = fill();
             if (r < 0) return r;
+            std::vector<u8>& converted = start_ ? stage_ : out_;
+            converted.clear();
             if (r == 0) {
-                decoder_->finish(out_);
+                decoder_->finish(converted);
                 ended_ = true;
             } else {
-                decoder_->feed(buf_.get(), len_, out_);
+                decoder_->feed(buf_.get(), len_, converted);
                 at_ = len_;
+            }
+            if (start_) {
+                start_->feed(stage_.data(), stage_.size(), out_);
+                if (ended_) start_->finish(out_);
             }
         }
         b = out_[out_at_++];
@@ -143,6 +155,7 @@ class PosixFiles::InputFile {
             out_.clear();
             ended_ = false;
             if (decoder_) decoder_->reset();
+            if (start_) start_->reset();
             pos_ = static_cast<std::uint64_t>(to);
         }
         u8 b;
@@ -186,7 +199,9 @@ class PosixFiles::InputFile {
     std::unique_ptr<u8[]> buf_;
     std::size_t at_ = 0, len_ = 0;
     std::unique_ptr<InputDecoder> decoder_;
-    std::vector<u8> out_;  // the converted chunk
+    std::unique_ptr<TextStart> start_;
+    std::vector<u8> stage_;  // the converted chunk, before start_
+    std::vector<u8> out_;    // the converted chunk
     std::size_t out_at_ = 0;
     bool ended_ = false;  // the decoder has given its last bytes
     std::uint64_t pos_ = 0;
@@ -194,11 +209,12 @@ class PosixFiles::InputFile {
 };
 
 PosixFiles::PosixFiles(std::vector<std::string> font_dirs, std::string input_name, int in_fd,
-                       std::string encoding)
+                       std::string encoding, std::string text_start)
     : font_dirs_(std::move(font_dirs)),
       input_name_(std::move(input_name)),
       in_fd_(in_fd),
-      encoding_(std::move(encoding)) {}
+      encoding_(std::move(encoding)),
+      text_start_(std::move(text_start)) {}
 
 PosixFiles::~PosixFiles() = default;
 
@@ -229,9 +245,11 @@ int PosixFiles::open_file(const std::string& path, bool input) {
     }
     std::size_t slot = 0;
     while (slot < files_.size() && files_[slot] && files_[slot]->is_open()) ++slot;
-    // Code page 437 text and the font files are read as they are.
-    const bool convert = input && !is_cp437_encoding(encoding_);
-    auto f = std::make_unique<InputFile>(fd, convert ? encoding_ : std::string(), input);
+    // Code page 437 text without job options, and the font files, are read
+    // as they are.
+    const bool convert = input && (!is_cp437_encoding(encoding_) || !text_start_.empty());
+    auto f = std::make_unique<InputFile>(fd, convert ? encoding_ : std::string(),
+                                         input ? text_start_ : std::string(), input);
     if (input) input_path_ = path;
     if (slot == files_.size())
         files_.push_back(std::move(f));
@@ -259,6 +277,7 @@ u8 PosixFiles::fcb_open(Fcb& fcb) {
     for (const std::string& dir : dirs) {
         std::string path;
         if (!find_in_dir(dir, buf, path)) continue;
+        if (!fcb.input_file) found_.insert_or_assign(std::string(name), path);
         return fcb_opened(fcb, open_file(path, fcb.input_file));
     }
     if (fcb.input_file) input_error_ = std::string(name) + ": " + std::strerror(ENOENT);
@@ -284,6 +303,15 @@ void PosixFiles::note_read_error(const InputFile& f) {
 bool PosixFiles::fcb_file_stamp(const Fcb& fcb, std::uint64_t& stamp) {
     InputFile* f = file(fcb.file);
     return f != nullptr && f->stamp(stamp);
+}
+
+// One stat of the path the name was last found at. A file put later into a
+// folder searched before that one is seen at the next fcb_open of the name.
+bool PosixFiles::fcb_name_stamp(const Fcb& fcb, std::uint64_t& stamp) {
+    char buf[13];
+    auto it = found_.find(field_file_name(fcb.field, buf));
+    struct stat st;
+    return it != found_.end() && stat(it->second.c_str(), &st) == 0 && stamp_of(st, stamp);
 }
 
 u8 PosixFiles::fcb_close(Fcb& fcb) {

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,9 +19,10 @@ class PosixFiles {
   public:
     // `input_name` is the input file's word ("-": standard input, in_fd);
     // `encoding` is the input file's character set, turned into code page
-    // 437 ("auto": UTF-8 when it proves to be, else code page 437).
+    // 437 ("auto": UTF-8 when it proves to be, else code page 437);
+    // `text_start` the backslash commands put at the top of its text.
     PosixFiles(std::vector<std::string> font_dirs, std::string input_name, int in_fd,
-               std::string encoding);
+               std::string encoding, std::string text_start = {});
     ~PosixFiles();
     PosixFiles(const PosixFiles&) = delete;
     PosixFiles& operator=(const PosixFiles&) = delete;
@@ -32,6 +35,7 @@ class PosixFiles {
     }
     u8 fcb_read_sequential(Fcb& fcb);
     bool fcb_file_stamp(const Fcb& fcb, std::uint64_t& stamp);
+    bool fcb_name_stamp(const Fcb& fcb, std::uint64_t& stamp);
 
     bool handle_open(const u8* name, u16& handle);
     bool handle_close(u16 handle);
@@ -53,7 +57,10 @@ class PosixFiles {
     std::string input_name_;
     int in_fd_;
     std::string encoding_;
+    std::string text_start_;
     std::vector<std::unique_ptr<InputFile>> files_;  // open files by slot
+    // The path each font file name was last found at by fcb_open.
+    std::map<std::string, std::string, std::less<>> found_;
     u8* dta_ = nullptr;
     std::size_t dta_room_ = 0;
     std::string input_path_;  // the path the input file was opened by

@@ -28,6 +28,8 @@ struct PosixConfig {
     // (UTF-8 when it proves to be, else code page 437), or a name iconv
     // knows.
     std::string encoding = "auto";
+    // Backslash commands put at the top of the input text (the job options).
+    std::string text_start;
     u8 dos_major = 5, dos_minor = 0;
     CommandLine command_line;
     std::string input_name;  // the input file's word, handed over whole
@@ -76,6 +78,9 @@ class PosixPlatform : public Platform {
     u8 fcb_read_sequential(Fcb& fcb) override { return files_.fcb_read_sequential(fcb); }
     bool fcb_file_stamp(const Fcb& fcb, std::uint64_t& stamp) override {
         return files_.fcb_file_stamp(fcb, stamp);
+    }
+    bool fcb_name_stamp(const Fcb& fcb, std::uint64_t& stamp) override {
+        return files_.fcb_name_stamp(fcb, stamp);
     }
 
     bool handle_open(const u8* name, u16& handle) override {

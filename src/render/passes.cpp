@@ -154,6 +154,7 @@ i16 print_line(RenderRun& run) {
     run.line.column = 0;
     run.band.vertical_debt = sub16(add16(run.band.vertical_debt, t), run.style.line_advance);
     reset_line(run);
+    ++run.font.line;  // fonts used from here on are checked again
     // Until a font digit command has run, the selected font is the loaded one
     // and font_digits are not needed.
     if (run.font.loaded_font != run.style.selected_font &&

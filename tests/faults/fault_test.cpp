@@ -284,8 +284,15 @@ TEST_F(Faults, SignalAtTheStartUpKeyWait) {
     if (wrapped()) GTEST_SKIP() << "signals need the program on its own";
     write("in.txt", "text\n");
     std::vector<SignalCase> cases(std::begin(kSignals), std::end(kSignals));
-    for (int sig : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGQUIT})
-        cases.push_back({sig, 128 + sig});
+    for (int sig : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGQUIT}) {
+#if defined(__SANITIZE_ADDRESS__)
+        // The address checker takes these over: it reports them and exits 1.
+        const bool reported = sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE;
+#else
+        const bool reported = false;
+#endif
+        cases.push_back({sig, reported ? 1 : 128 + sig});
+    }
     for (const SignalCase& s : cases) {
         SCOPED_TRACE(s.sig);
         int master, slave;
