@@ -363,6 +363,22 @@ TEST_F(Faults, StandardInputIsTheTextNeverTheKeys) {
     EXPECT_EQ(read("lpt1.prn"), formatted);
     close(slave);
     close(master);
+
+    // The text typed on the terminal: no key is taken from it, and the
+    // terminal keeps its line editing, so Ctrl-D ends the text.
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    fs::remove(dir / "lpt1.prn");
+    controlling_tty = slave;
+    Child typed = start({"-", "/D"}, slave);
+    controlling_tty = -1;
+    ASSERT_TRUE(wait_for(typed, "Default to LPT1:\r\n"));
+    const std::string keyed = text + "\x04";
+    ASSERT_EQ(::write(master, keyed.data(), keyed.size()), static_cast<ssize_t>(keyed.size()));
+    EXPECT_EQ(finish(typed), 0);
+    EXPECT_EQ(typed.out_seen, "Default to LPT1:\r\n");
+    EXPECT_EQ(read("lpt1.prn"), formatted);
+    close(slave);
+    close(master);
 }
 
 // Opening a FIFO waits for a writer: a Ctrl-C there ends the run as one
