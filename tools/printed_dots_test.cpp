@@ -43,7 +43,9 @@ long struck(const std::string& stream, bool ideal) {
 
 // The program's printer bytes for `text` at /Q with `font` as FONT1.
 std::string print(const fs::path& font, const std::string& text) {
-    fs::path dir = fs::path(testing::TempDir()) / "printed_dots";
+    // A folder of this process's own: the tests of the shipped faces run in
+    // parallel, each in a process of its own.
+    fs::path dir = fs::path(testing::TempDir()) / ("printed_dots-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     fs::copy_file(font, dir / "FONT1");
