@@ -43,8 +43,7 @@ long struck(const std::string& stream, bool ideal) {
 
 // The program's printer bytes for `text` at /Q with `font` as FONT1.
 std::string print(const fs::path& font, const std::string& text) {
-    // A folder of this process's own: the tests of the shipped faces run in
-    // parallel, each in a process of its own.
+    // A folder of this process's own: the tests run side by side.
     fs::path dir = fs::path(testing::TempDir()) / ("printed_dots-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);

@@ -340,12 +340,15 @@ int host_main(int argc, char** argv) {
         auto run = std::make_unique<Run>(platform);
         run->line.glyph_observer = preview_text.get();
         run->options.eject = o.eject ? 1 : 0;
-        // The display shows the formatter's page while it numbers pages.
-        platform.set_page_source([&r = *run]() -> std::uint64_t {
-            return r.formatter_active != 0 && r.formatter.page_number > 0
-                       ? static_cast<std::uint64_t>(r.formatter.page_number)
-                       : 0;
-        });
+        // The display shows the formatter's page while it numbers pages:
+        // the job driver tells it each new page number.
+        std::uint64_t page = 0;
+        run->page_listener = {[](void* context, i16 number) {
+                                  *static_cast<std::uint64_t*>(context) =
+                                      number > 0 ? static_cast<std::uint64_t>(number) : 0;
+                              },
+                              &page};
+        platform.set_page_source([&page] { return page; });
         status = run_job(*run);
         platform.set_page_source(nullptr);
     } catch (const std::exception& e) {
