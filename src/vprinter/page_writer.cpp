@@ -26,6 +26,8 @@ bool ends_with(std::string s, const char* tail) {
 class PngWriter : public PageWriter {
   public:
     PngWriter(std::string path, OutputGuard& guard) : path_(std::move(path)), guard_(guard) {}
+    PngWriter(std::string path, std::unique_ptr<OutputGuard> own)
+        : path_(std::move(path)), own_(std::move(own)), guard_(*own_) {}
 
     void encode(const PageImage& image, double, double, const std::vector<TextMark>&,
                 EncodedPage* page) const override {
@@ -74,6 +76,7 @@ class PngWriter : public PageWriter {
     }
 
     std::string path_;
+    std::unique_ptr<OutputGuard> own_;
     OutputGuard& guard_;
     long pages_ = 0;
     bool failed_ = false;
@@ -299,6 +302,11 @@ class PdfWriter : public PageWriter {
         s += "BT 3 Tr /F 1 Tf\n";
         for (std::size_t i = 0; i < text.size();) {
             const TextMark& first = text[i];
+            // A mark without width or height has no place to be found in.
+            if (first.width <= 0 || first.height <= 0) {
+                ++i;
+                continue;
+            }
             std::size_t j = i;
             std::string run;
             for (; j < text.size(); ++j) {
@@ -408,6 +416,12 @@ std::unique_ptr<PageWriter> make_page_writer(const std::string& path, OutputGuar
     std::FILE* f = guard.open(path, error);
     if (!f) return nullptr;
     return std::make_unique<PdfWriter>(path, f);
+}
+
+std::unique_ptr<PageWriter> make_page_writer(const std::string& path, std::string* error) {
+    auto own = std::make_unique<OutputGuard>();
+    if (is_png_path(path)) return std::make_unique<PngWriter>(path, std::move(own));
+    return make_page_writer(path, *own, error);  // a PDF is one file
 }
 
 }  // namespace vls::printer

@@ -53,6 +53,14 @@ class PageWriter {
     // Completes the output and lists the files written; false with `error`
     // set when writing failed.
     virtual bool close(std::vector<std::string>* files, std::string* error) = 0;
+
+    // Encodes and writes the next page at once.
+    bool write(const PageImage& image, double dpi_x, double dpi_y,
+               const std::vector<TextMark>& text, std::string* error) {
+        EncodedPage page;
+        encode(image, dpi_x, dpi_y, text, &page);
+        return put(page, error);
+    }
 };
 
 // A writer for `path`, chosen by its ending (".pdf" or ".png", any case),
@@ -60,6 +68,8 @@ class PageWriter {
 // ending or a file that cannot be made (or that the guard refuses).
 std::unique_ptr<PageWriter> make_page_writer(const std::string& path, OutputGuard& guard,
                                              std::string* error);
+// The same with a guard of its own: its outputs are never one another.
+std::unique_ptr<PageWriter> make_page_writer(const std::string& path, std::string* error);
 
 // Whether `path` names PNG output (and so, for several pages, the files
 // "STEM-N.png" beside it).
