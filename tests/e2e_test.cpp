@@ -332,6 +332,75 @@ TEST_F(Vls80, LateUtf8OnAPipe) {
     }
 }
 
+// Each job option prints as its backslash command written at the top of the
+// text does: in front of the first byte, or behind a starting ".EN" and its
+// dot commands. The text itself is read as it stands.
+TEST_F(Vls80, JobOptionsActAsTheirBackslashCommands) {
+    write("FONT2", read("FONT1"));
+    struct Case {
+        std::vector<std::string> options;
+        std::string text, same_as;
+    } cases[] = {
+        {{"--font=2"}, "3 apples\r\n", "\\023 apples\r\n"},
+        {{"--cpi=12", "--lpi=8"}, "abc\r\n", "\\|\\Eabc\r\n"},
+        {{"--cpi=17", "--proportional", "--lpi=6"}, "abc\r\n", "\\<\\P\\Sabc\r\n"},
+        {{"--proportional", "--cpi=10"}, "abc\r\n", "\\>\\Pabc\r\n"},  // in their own order
+        {{"--font=02", "--cpi=12"},
+         ".EN\r\n.LM 5\r\n\r\n  Text here.\r\n",
+         ".EN\r\n.LM 5\r\n\r\n  \\02\\|Text here.\r\n"},
+    };
+    for (const Case& c : cases) {
+        write("job.txt", c.text);
+        write("same.txt", c.same_as);
+        for (const char* mode : {"/D", "/Q"}) {
+            std::vector<std::string> args = c.options;
+            args.insert(args.end(), {"--lpt1=opt.prn", "job.txt", mode});
+            ASSERT_EQ(run(args).status, 0) << c.options[0];
+            ASSERT_EQ(run({"--lpt1=same.prn", "same.txt", mode}).status, 0);
+            EXPECT_EQ(read("opt.prn"), read("same.prn")) << c.options[0] << " " << mode;
+        }
+    }
+    write("job.txt", "abc\r\n");
+    for (const char* bad : {"--font=32", "--font=-1", "--font=2x", "--cpi=11", "--cpi=", "--lpi=7",
+                            "--proportional=1", "--font"}) {
+        Result r = run({bad, "job.txt", "/D"});
+        EXPECT_EQ(r.status, 2) << bad;
+        EXPECT_NE(r.err.find("see 'vls80 --help'"), std::string::npos) << bad << ": " << r.err;
+    }
+}
+
+// --eject: the next job starts on a new sheet. A form feed ends the run
+// unless the paper already stands at the top of a form (11 inches), as a
+// formatted page of 66 lines leaves it; bytes passed raw are not counted.
+TEST_F(Vls80, EjectEndsOnTheTopOfAForm) {
+    std::string page = ".EN\r\n.NJ\r\n";
+    for (int i = 1; i <= 66; ++i) page += "line " + std::to_string(i) + "\r\n";
+    std::string lines66;
+    for (int i = 1; i <= 66; ++i) lines66 += "x\r\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        bool fed;  // whether --eject adds a form feed
+    } cases[] = {
+        {"a short text", "abc\r\n", true},
+        {"a formatted page of 66 lines", page, false},
+        {"a short formatted text, filled out to its page", ".EN\r\nshort\r\n", false},
+        {"66 plain lines", lines66, false},
+        {"67 plain lines", lines66 + "y\r\n", true},
+        {"a text ending in a form feed", "abc\r\n\f", true},  // and the line end after it
+        {"raw bytes feed nothing here", "\\[\f\\]abc\r\n", true},
+    };
+    for (const Case& c : cases) {
+        write("in.txt", c.text);
+        for (const char* mode : {"/D", "/F", "/Q", "/L"}) {
+            ASSERT_EQ(run({"--lpt1=plain.prn", "in.txt", mode}).status, 0);
+            ASSERT_EQ(run({"--eject", "--lpt1=eject.prn", "in.txt", mode}).status, 0);
+            EXPECT_EQ(read("eject.prn"), read("plain.prn") + (c.fed ? "\f" : ""))
+                << c.what << " " << mode;
+        }
+    }
+}
+
 TEST_F(Vls80, PrinterDestinations) {
     write("in.txt", "abc\n");
     Result to_stdout = run({"--lpt1=-", "in.txt", "/D"});

@@ -121,6 +121,17 @@ TEST(Vlsfont, RefusesToWriteAFontThatDoesNotFit) {
     std::string message((std::istreambuf_iterator<char>(in)), {});
     EXPECT_NE(message.find("more than the 14037 a font file may have"), std::string::npos)
         << message;
+    // The size it suggests builds.
+    std::size_t at = message.find("try --size ");
+    ASSERT_NE(at, std::string::npos) << message;
+    std::string size = message.substr(at + 11);
+    size = size.substr(0, size.find_first_of("\n "));
+    EXPECT_GE(std::stod(size), 8.0);  // about 9 pt fits this face
+    EXPECT_LT(std::stod(size), 16.0);
+    cmd = std::string(VLSFONT_PATH) + " build --size " + size + " " + kFonts +
+          "liberation2/LiberationSerif-Regular.ttf -o " + out + " >/dev/null 2>" + log;
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    EXPECT_TRUE(std::filesystem::exists(out));
 }
 
 // --help is what a user tries first: the usage on standard output and

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <new>
 #include <string>
+#include <sstream>
 #include <string_view>
 #include <vector>
 
@@ -180,6 +182,30 @@ bool ends_with(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// The largest size in quarter points below the first source's at which the
+// font fits its file (the other sources scaled alike), or 0 when not even
+// 1 pt does. Smaller glyphs never take more room, so halving the range works.
+double fitting_size(const BuildOptions& o, bool safe, bool pairs) {
+    const double given = o.sources[0].size;
+    auto fits = [&](int quarters) {
+        BuildOptions t = o;
+        for (FaceOptions& f : t.sources) f.size = f.size * (quarters / 4.0) / given;
+        Compiled c;
+        std::string error;
+        if (!compile(t, c, &error)) return false;
+        if (safe)
+            for (CellGlyph& g : c.glyphs) make_printer_safe(g, pairs);
+        return !write_font_file(c.glyphs, &error).empty();
+    };
+    int lo = 4, hi = static_cast<int>(std::ceil(given * 4));  // lo fits, hi does not
+    if (hi <= lo || !fits(lo)) return 0;
+    while (hi - lo > 1) {
+        int mid = (lo + hi) / 2;
+        (fits(mid) ? lo : hi) = mid;
+    }
+    return lo / 4.0;
+}
+
 int cmd_build(int argc, char** argv) {
     FaceOptions face, primary;
     BuildOptions o;
@@ -270,7 +296,17 @@ int cmd_build(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", sizes.c_str());
     }
     std::vector<vls::u8> file = pack(glyphs, &error);
-    if (file.empty()) return fail(output + ": " + error);
+    if (file.empty()) {
+        if (!o.sources.empty()) {
+            double size = fitting_size(o, safe_columns || safe_pairs, safe_pairs);
+            if (size > 0) {
+                std::ostringstream hint;
+                hint << "; try --size " << size;
+                error += hint.str();
+            }
+        }
+        return fail(output + ": " + error);
+    }
     FontFile check = read_font_file(file);
     if (!check.problems.empty() || !program_loads(file))
         return fail(output + ": the built file does not check: " +

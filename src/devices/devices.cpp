@@ -45,13 +45,20 @@ namespace {
 
 }  // namespace
 
-void send_printer_byte(PrinterChannel& printer, u8 b) {
+void send_raw_printer_byte(PrinterChannel& printer, u8 b) {
     // Only a status of exactly 01h is a time-out; other bits (paper out,
     // I/O error) are not looked at.
     if (printer.platform.printer_output(printer.port, b) == kPrinterTimeOut) time_out(printer);
 }
 
+void send_printer_byte(PrinterChannel& printer, u8 b) {
+    if (printer.form != nullptr) printer.form->feed(b);
+    send_raw_printer_byte(printer, b);
+}
+
 void send_printer_bytes(PrinterChannel& printer, const u8* data, std::size_t n) {
+    if (printer.form != nullptr)
+        for (std::size_t i = 0; i < n; ++i) printer.form->feed(data[i]);
     // The platform stops at a byte that timed out; the run ends as after
     // send_printer_byte.
     std::size_t sent = 0;

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "base/int16.h"
+#include "devices/form_tracker.h"
 #include "platform/platform.h"
 
 namespace vls {
@@ -18,12 +19,16 @@ struct CtrlCPressed {};
 // The printer as the layers above see it: the platform's port `port`.
 struct PrinterChannel {
     Platform& platform;
-    const u16& port;  // 0, 1, 2 for LPT1, LPT2, LPT3
+    const u16& port;              // 0, 1, 2 for LPT1, LPT2, LPT3
+    FormTracker* form = nullptr;  // follows the bytes sent, when there is one
 };
 
 // Hands b to the printer; on a time-out writes the message and throws
 // PrinterTimedOut.
 void send_printer_byte(PrinterChannel& printer, u8 b);
+// send_printer_byte for a byte the text passes raw: the form tracker does
+// not see it.
+void send_raw_printer_byte(PrinterChannel& printer, u8 b);
 // send_printer_byte for n bytes in one call to the platform.
 void send_printer_bytes(PrinterChannel& printer, const u8* data, std::size_t n);
 // Writes the bytes the platform holds back; a time-out as in send_printer_byte.

@@ -29,6 +29,8 @@ constexpr char kHelp[] =
     "Prints a text file on an ESC/P 8-pin dot-matrix printer, drawn in the\n"
     "program's own bitmap fonts, or with the printer's own characters (/D).\n"
     "\n"
+    "  INPUTFILE  the text file; - is standard input (key waits then read\n"
+    "          the terminal, or do not wait without one)\n"
     "  LPTx    printer port LPT1, LPT2 or LPT3 (default LPT1)\n"
     "  /D      direct mode: the printer's own characters\n"
     "  /O      printer blanks for the blank left margin of each pass\n"
@@ -52,6 +54,15 @@ constexpr char kHelp[] =
     "          UTF-8 when the text from its first non-ASCII byte on (64 KiB\n"
     "          of it) is valid UTF-8, else code page 437 bytes as they are\n"
     "  --utf8        the same as --encoding=UTF-8\n"
+    "  --font=N      start in font N (0-31) instead of FONT1\n"
+    "  --cpi=10|12|17, --proportional, --lpi=6|8\n"
+    "          start at 10, 12 or 17 characters per inch, with proportional\n"
+    "          spacing, at 6 or 8 lines per inch; each of these job options\n"
+    "          acts as its backslash command at the top of the text (behind\n"
+    "          a starting .EN line and its dot commands)\n"
+    "  --eject       end with a form feed unless the paper already stands at\n"
+    "          the top of a form (11 inches), so the next job starts on a\n"
+    "          new sheet\n"
     "  --progress, --no-progress\n"
     "          a progress line on standard error (default: only for a printer\n"
     "          device while standard error is a terminal, never with --batch)\n"
@@ -124,6 +135,26 @@ bool parse_host_options(int argc, char** argv, HostOptions& o, std::string& erro
         o.encoding = "UTF-8";
         return true;
     };
+    // A number from a short list (--cpi=10|12|17).
+    auto one_of = [](std::optional<int>& target, std::vector<int> allowed,
+                     const char* list) -> args::Handler {
+        return [&target, allowed, list](std::string_view v, std::string& why) {
+            int n = 0;
+            for (int a : allowed)
+                if (args::parse_integer(v, a, a, n)) {
+                    target = n;
+                    return true;
+                }
+            why = std::string("wants ") + list + ", not '" + std::string(v) + "'";
+            return false;
+        };
+    };
+    auto font = [&o](std::string_view v, std::string& why) {
+        int n = 0;
+        if (!args::integer(n, 0, 31)(v, why)) return false;
+        o.font = n;
+        return true;
+    };
     auto progress = [&o](bool on) -> args::Handler {
         return [&o, on](std::string_view, std::string&) {
             o.progress = on;
@@ -139,6 +170,11 @@ bool parse_host_options(int argc, char** argv, HostOptions& o, std::string& erro
         {"--batch", args::Takes::nothing, "", args::flag(o.batch)},
         {"--encoding", args::Takes::after_equals, "NAME", encoding},
         {"--utf8", args::Takes::nothing, "", utf8},
+        {"--font", args::Takes::after_equals, "N", font},
+        {"--cpi", args::Takes::after_equals, "10", one_of(o.cpi, {10, 12, 17}, "10, 12 or 17")},
+        {"--proportional", args::Takes::nothing, "", args::flag(o.proportional)},
+        {"--lpi", args::Takes::after_equals, "6", one_of(o.lpi, {6, 8}, "6 or 8")},
+        {"--eject", args::Takes::nothing, "", args::flag(o.eject)},
         {"--help", args::Takes::nothing, "", args::flag(o.help)},
         {"--version", args::Takes::nothing, "", args::flag(o.version)},
         {"--progress", args::Takes::nothing, "", progress(true)},
@@ -149,6 +185,21 @@ bool parse_host_options(int argc, char** argv, HostOptions& o, std::string& erro
         return true;
     };
     return args::parse(argc, argv, 1, options, word, error);
+}
+
+std::string job_option_commands(const HostOptions& o) {
+    std::string s;
+    if (o.font) {
+        // Always two digits, so that a digit the text starts with is not
+        // read into the font number.
+        s += '\\';
+        s += static_cast<char>('0' + *o.font / 10);
+        s += static_cast<char>('0' + *o.font % 10);
+    }
+    if (o.cpi) s += *o.cpi == 10 ? "\\>" : *o.cpi == 12 ? "\\|" : "\\<";
+    if (o.proportional) s += "\\P";
+    if (o.lpi) s += *o.lpi == 6 ? "\\S" : "\\E";
+    return s;
 }
 
 void build_command_line(const std::vector<std::string>& words, CommandLine& cmd,
@@ -236,6 +287,7 @@ bool make_config(const HostOptions& o, PosixConfig& config, std::string& error) 
     }
     config.batch = o.batch;
     config.encoding = o.encoding;
+    config.text_start = job_option_commands(o);
     build_command_line(o.words, config.command_line, config.input_name);
     return true;
 }
@@ -299,12 +351,16 @@ int host_main(int argc, char** argv) {
         auto run = std::make_unique<Run>(platform);
         run->options.pause_steps = pauses_steps(files, o.batch) ? 1 : 0;
         run->line.glyph_observer = preview_text.get();
-        // The display shows the formatter's page while it numbers pages.
-        platform.set_page_source([&r = *run]() -> std::uint64_t {
-            return r.formatter_active != 0 && r.formatter.page_number > 0
-                       ? static_cast<std::uint64_t>(r.formatter.page_number)
-                       : 0;
-        });
+        run->options.eject = o.eject ? 1 : 0;
+        // The display shows the formatter's page while it numbers pages:
+        // the job driver tells it each new page number.
+        std::uint64_t page = 0;
+        run->page_listener = {[](void* context, i16 number) {
+                                  *static_cast<std::uint64_t*>(context) =
+                                      number > 0 ? static_cast<std::uint64_t>(number) : 0;
+                              },
+                              &page};
+        platform.set_page_source([&page] { return page; });
         status = run_job(*run);
         platform.set_page_source(nullptr);
     } catch (const std::exception& e) {

@@ -19,6 +19,12 @@ struct HostOptions {
     std::optional<std::string> preview;             // --preview=OUT.pdf|OUT.png
     bool batch = false;
     std::string encoding = "auto";  // --encoding=NAME; --utf8 is --encoding=UTF-8
+    // The job options: backslash commands at the top of the text.
+    std::optional<int> font;  // --font=N, 0 to 31
+    std::optional<int> cpi;   // --cpi=10|12|17
+    bool proportional = false;
+    std::optional<int> lpi;  // --lpi=6|8
+    bool eject = false;      // --eject: end on the top of a form
     bool help = false;
     bool version = false;
     std::optional<bool> progress;    // --progress, --no-progress
@@ -27,6 +33,11 @@ struct HostOptions {
 
 // Reads argv[1..]; false with `error` set for an unknown or malformed option.
 bool parse_host_options(int argc, char** argv, HostOptions& options, std::string& error);
+
+// The backslash commands that stand for the job options, in the order they
+// act: the font, the pitch, proportional spacing (after the pitch, which
+// switches it off), the line spacing.
+std::string job_option_commands(const HostOptions& options);
 
 // A switch word: "/" followed by at most one character, or several such
 // pairs glued together ("/D", "/d/o", "/").

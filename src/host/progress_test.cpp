@@ -9,6 +9,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/fake_platform.h"
 #include "platform/posix_platform.h"
 
 namespace vls {
@@ -75,6 +76,49 @@ TEST(Progress, LineRedrawsAndGivesWayToTheConsole) {
     EXPECT_EQ(screen, "\r\x1b[K");
 }
 
+// In front of any platform: every call reaches the one behind, and the page
+// shown is the one the page source tells, else the form feeds read + 1.
+TEST(Progress, DecoratesAnyPlatform) {
+    std::string t = (fs::temp_directory_path() / "vls80-progress-XXXXXX").string();
+    ASSERT_NE(mkdtemp(t.data()), nullptr);
+    const fs::path err_path = fs::path(t) / "err";
+    for (std::uint64_t told : {0, 7}) {
+        SCOPED_TRACE(told);
+        FakePlatform fake;
+        fake.files["IN"] = "a\fb\f\n";
+        fake.keys.push_back('k');
+        int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        {
+            ProgressPlatform p(fake, {{"a", "b", "c"}, -1, err, false, true});
+            if (told != 0) p.set_page_source([told] { return told; });
+            u16 h = 0, got = 0;
+            u8 buf[16];
+            ASSERT_TRUE(p.handle_open(reinterpret_cast<const u8*>("IN"), h));
+            ASSERT_TRUE(p.handle_read(h, buf, sizeof buf, got));
+            EXPECT_EQ(got, 5);
+            EXPECT_EQ(p.console_input_no_echo(), 'k');
+            p.console_output('\n');
+            EXPECT_EQ(p.printer_output(1, 'x'), 0x90);
+            std::vector<u8> pass(2000, 'y');
+            std::size_t sent = 0;
+            EXPECT_EQ(p.printer_write(1, pass.data(), pass.size(), sent), 0x90);
+            EXPECT_EQ(sent, pass.size());
+            p.finish();
+        }
+        close(err);
+        EXPECT_EQ(fake.console, "\n");
+        EXPECT_EQ(fake.printer.size(), 2001u);
+        EXPECT_EQ(fake.printer_ports.back(), 1);
+        EXPECT_GE(fake.flushes, 1u) << "written out as it goes while shown";
+        std::ifstream f(err_path);
+        std::stringstream shown;
+        shown << f.rdbuf();
+        const std::string page = "page " + std::to_string(told != 0 ? told : 3) + ",";
+        EXPECT_NE(shown.str().find(page), std::string::npos) << shown.str();
+    }
+    fs::remove_all(t);
+}
+
 // On the real platform: counted from what passes, on standard error only,
 // and gone at the end.
 TEST(Progress, PlatformCountsAndClears) {
@@ -97,8 +141,8 @@ TEST(Progress, PlatformCountsAndClears) {
         config.err_fd = open((dir / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         {
             PosixPlatform posix(config);
-            ProgressPlatform platform(posix, {config.lpt, config.out_fd, config.err_fd,
-                                              config.batch, forced});
+            ProgressPlatform platform(
+                posix, {config.lpt, config.out_fd, config.err_fd, config.batch, forced});
             std::string name = config.input_name;
             u16 handle = 0, got = 0;
             ASSERT_TRUE(platform.handle_open(reinterpret_cast<const u8*>(name.c_str()), handle));
@@ -150,8 +194,8 @@ TEST(Progress, ShownLineWritesTheBytesOutAsTheyGo) {
         config.err_fd = open((dir / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         {
             PosixPlatform posix(config);
-            ProgressPlatform platform(posix,
-                                      {config.lpt, config.out_fd, config.err_fd, config.batch, true});
+            ProgressPlatform platform(
+                posix, {config.lpt, config.out_fd, config.err_fd, config.batch, true});
             bool timed_out = false;
             for (int i = 0; i < 50 && !timed_out; ++i) {
                 std::size_t sent = 0;

@@ -230,6 +230,7 @@ void end_of_input(Run& run) {
     finish_document(run.formatting);
     tell_page(run);
     if (before != 0 && run.line_ok == 0) font_failure(run);
+    if (run.options.eject != 0 && !run.form.at_top_of_form()) send_printer_byte(run.printer, '\f');
 
     bool closed = run.options.io_mode == 2 ? run.platform.handle_close(run.options.input_handle)
                                            : run.platform.fcb_close(j.input_fcb) == 0;

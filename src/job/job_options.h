@@ -13,6 +13,9 @@ namespace vls {
 struct JobOptions : PrintOptions {
     u8 io_mode = 0;        // 0 unknown, 1 file control blocks, 2 handles
     u16 input_handle = 0;  // input file handle when io_mode is 2
+    // 1: the run ends with a form feed unless the paper stands at the top
+    // of a form already (--eject).
+    u8 eject = 0;
 };
 
 // No page number told yet (outside the range of page numbers).

@@ -44,7 +44,8 @@ struct Run {
     PageListener page_listener;
 
     // What each layer sees, over the records above.
-    PrinterChannel printer{platform, options.printer_port};
+    FormTracker form;
+    PrinterChannel printer{platform, options.printer_port, &form};
     RenderRun render{line,
                      band,
                      font,

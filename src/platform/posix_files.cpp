@@ -13,6 +13,7 @@
 #include "platform/input_encoding.h"
 #include "platform/name_field.h"
 #include "platform/posix_terminal.h"
+#include "platform/text_start.h"
 
 namespace vls {
 
@@ -81,10 +82,12 @@ bool stamp_of(const struct stat& st, std::uint64_t& out) {
 // converted bytes.
 class PosixFiles::InputFile {
   public:
-    // `encoding` empty: the bytes as they are.
-    InputFile(int fd, const std::string& encoding, bool input)
+    // `encoding` empty: the bytes as they are; `start`: the commands put at
+    // the top of the text.
+    InputFile(int fd, const std::string& encoding, const std::string& start, bool input)
         : fd_(fd), input_(input), buf_(new u8[kInputBuffer]) {
         if (!encoding.empty()) decoder_ = std::make_unique<InputDecoder>(encoding);
+        if (!start.empty()) start_ = std::make_unique<TextStart>(start);
         struct stat st;
         may_block_ = fstat(fd, &st) != 0 || !S_ISREG(st.st_mode);
     }
@@ -124,12 +127,18 @@ class PosixFiles::InputFile {
             out_at_ = 0;
             int r = fill();
             if (r < 0) return r;
+            std::vector<u8>& converted = start_ ? stage_ : out_;
+            converted.clear();
             if (r == 0) {
-                decoder_->finish(out_);
+                decoder_->finish(converted);
                 ended_ = true;
             } else {
-                decoder_->feed(buf_.get(), len_, out_);
+                decoder_->feed(buf_.get(), len_, converted);
                 at_ = len_;
+            }
+            if (start_) {
+                start_->feed(stage_.data(), stage_.size(), out_);
+                if (ended_) start_->finish(out_);
             }
         }
         b = out_[out_at_++];
@@ -151,6 +160,7 @@ class PosixFiles::InputFile {
             out_.clear();
             ended_ = false;
             if (decoder_) decoder_->reset();
+            if (start_) start_->reset();
             pos_ = static_cast<std::uint64_t>(to);
         }
         u8 b;
@@ -194,7 +204,9 @@ class PosixFiles::InputFile {
     std::unique_ptr<u8[]> buf_;
     std::size_t at_ = 0, len_ = 0;
     std::unique_ptr<InputDecoder> decoder_;
-    std::vector<u8> out_;  // the converted chunk
+    std::unique_ptr<TextStart> start_;
+    std::vector<u8> stage_;  // the converted chunk, before start_
+    std::vector<u8> out_;    // the converted chunk
     std::size_t out_at_ = 0;
     bool ended_ = false;  // the decoder has given its last bytes
     std::uint64_t pos_ = 0;
@@ -202,11 +214,12 @@ class PosixFiles::InputFile {
 };
 
 PosixFiles::PosixFiles(std::vector<std::string> font_dirs, std::string input_name, int in_fd,
-                       std::string encoding)
+                       std::string encoding, std::string text_start)
     : font_dirs_(std::move(font_dirs)),
       input_name_(std::move(input_name)),
       in_fd_(in_fd),
-      encoding_(std::move(encoding)) {}
+      encoding_(std::move(encoding)),
+      text_start_(std::move(text_start)) {}
 
 PosixFiles::~PosixFiles() = default;
 
@@ -237,9 +250,11 @@ int PosixFiles::open_file(const std::string& path, bool input) {
     }
     std::size_t slot = 0;
     while (slot < files_.size() && files_[slot] && files_[slot]->is_open()) ++slot;
-    // Code page 437 text and the font files are read as they are.
-    const bool convert = input && !is_cp437_encoding(encoding_);
-    auto f = std::make_unique<InputFile>(fd, convert ? encoding_ : std::string(), input);
+    // Code page 437 text without job options, and the font files, are read
+    // as they are.
+    const bool convert = input && (!is_cp437_encoding(encoding_) || !text_start_.empty());
+    auto f = std::make_unique<InputFile>(fd, convert ? encoding_ : std::string(),
+                                         input ? text_start_ : std::string(), input);
     if (input) input_path_ = path;
     if (slot == files_.size())
         files_.push_back(std::move(f));

@@ -19,9 +19,10 @@ class PosixFiles {
   public:
     // `input_name` is the input file's word ("-": standard input, in_fd);
     // `encoding` is the input file's character set, turned into code page
-    // 437 ("auto": UTF-8 when it proves to be, else code page 437).
+    // 437 ("auto": UTF-8 when it proves to be, else code page 437);
+    // `text_start` the backslash commands put at the top of its text.
     PosixFiles(std::vector<std::string> font_dirs, std::string input_name, int in_fd,
-               std::string encoding);
+               std::string encoding, std::string text_start = {});
     ~PosixFiles();
     PosixFiles(const PosixFiles&) = delete;
     PosixFiles& operator=(const PosixFiles&) = delete;
@@ -56,6 +57,7 @@ class PosixFiles {
     std::string input_name_;
     int in_fd_;
     std::string encoding_;
+    std::string text_start_;
     std::vector<std::unique_ptr<InputFile>> files_;  // open files by slot
     // The path each font file name was last found at by fcb_open.
     std::map<std::string, std::string, std::less<>> found_;

@@ -28,6 +28,8 @@ struct PosixConfig {
     // (UTF-8 when it proves to be, else code page 437), or a name iconv
     // knows.
     std::string encoding = "auto";
+    // Backslash commands put at the top of the input text (the job options).
+    std::string text_start;
     u8 dos_major = 5, dos_minor = 0;
     CommandLine command_line;
     std::string input_name;  // the input file's word, handed over whole

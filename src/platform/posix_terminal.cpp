@@ -164,7 +164,10 @@ Keyboard Keyboard::choose(int in_fd, bool batch, bool input_is_stdin) {
     if (batch) return Keyboard(-1, false);
     if (!input_is_stdin) return Keyboard(in_fd, false);
     // The text comes through standard input: keys come from the terminal
-    // the run was started from, if it has one.
+    // the run was started from, if it has one. When the text is typed on
+    // that terminal, a key would be taken out of it: no keys then, and the
+    // terminal keeps its line editing, so that Ctrl-D ends the text.
+    if (isatty(in_fd) != 0) return Keyboard(-1, false);
     int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     return Keyboard(tty, tty >= 0);
 }

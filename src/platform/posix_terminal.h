@@ -38,7 +38,8 @@ class Keyboard {
 
     // The key source when the program's standard input is `in_fd`: none in
     // batch mode; the controlling terminal when the text itself is read
-    // from standard input (none without one); else standard input.
+    // from standard input (none without one, or when standard input is a
+    // terminal); else standard input.
     static Keyboard choose(int in_fd, bool batch, bool input_is_stdin);
 
     bool waits() const { return fd_ >= 0; }

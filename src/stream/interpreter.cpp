@@ -52,15 +52,15 @@ void raw_char(StreamRun& run, u8 c) {
             s.raw_mode = 0;
         } else if (c == kBackslash) {
             s.pending_backslash = 1;
-            send_printer_byte(run.printer, kBackslash);
+            send_raw_printer_byte(run.printer, kBackslash);
         } else {
-            send_printer_byte(run.printer, kBackslash);
-            send_printer_byte(run.printer, c);
+            send_raw_printer_byte(run.printer, kBackslash);
+            send_raw_printer_byte(run.printer, c);
         }
     } else if (c == kBackslash) {
         s.pending_backslash = 1;
     } else {
-        send_printer_byte(run.printer, c);
+        send_raw_printer_byte(run.printer, c);
     }
 }
 

@@ -285,8 +285,15 @@ TEST_F(Faults, SignalAtTheStartUpKeyWait) {
     if (wrapped()) GTEST_SKIP() << "signals need the program on its own";
     write("in.txt", "text\n");
     std::vector<SignalCase> cases(std::begin(kSignals), std::end(kSignals));
-    for (int sig : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGQUIT})
-        cases.push_back({sig, 128 + sig});
+    for (int sig : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGQUIT}) {
+#if defined(__SANITIZE_ADDRESS__)
+        // The address checker takes these over: it reports them and exits 1.
+        const bool reported = sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE;
+#else
+        const bool reported = false;
+#endif
+        cases.push_back({sig, reported ? 1 : 128 + sig});
+    }
     for (const SignalCase& s : cases) {
         SCOPED_TRACE(s.sig);
         int master, slave;
@@ -354,6 +361,22 @@ TEST_F(Faults, StandardInputIsTheTextNeverTheKeys) {
     ASSERT_EQ(::write(master, "k", 1), 1);
     EXPECT_EQ(finish(c), 0);
     EXPECT_EQ(c.out_seen, kPrompt + "Default to LPT1:\r\n");
+    EXPECT_EQ(read("lpt1.prn"), formatted);
+    close(slave);
+    close(master);
+
+    // The text typed on the terminal: no key is taken from it, and the
+    // terminal keeps its line editing, so Ctrl-D ends the text.
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    fs::remove(dir / "lpt1.prn");
+    controlling_tty = slave;
+    Child typed = start({"-", "/D"}, slave);
+    controlling_tty = -1;
+    ASSERT_TRUE(wait_for(typed, "Default to LPT1:\r\n"));
+    const std::string keyed = text + "\x04";
+    ASSERT_EQ(::write(master, keyed.data(), keyed.size()), static_cast<ssize_t>(keyed.size()));
+    EXPECT_EQ(finish(typed), 0);
+    EXPECT_EQ(typed.out_seen, "Default to LPT1:\r\n");
     EXPECT_EQ(read("lpt1.prn"), formatted);
     close(slave);
     close(master);

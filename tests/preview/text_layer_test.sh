@@ -58,6 +58,15 @@ for example in "$source"/examples/*.txt; do
     done
 done
 
+# Lines of proportional letters, of raised and lowered ones, read as typed
+# (the comparison above alone would miss a fault both modes share).
+preview "$source/examples/commands.txt" commands
+text=$(words "$work/commands.pdf")
+for want in 'Proportional (\P): each letter takes its own width, as in a book.' \
+    'Raised and lowered: E = mc2, H2O, xn+1, and \N is the normal line.'; do
+    case $text in *"$want"*) ;; *) fail "commands: '$want' is not in the text: $text" ;; esac
+done
+
 # Each page's text on its own page, headers, footers and page numbers included.
 preview "$source/examples/report.txt" report
 page1=$(words "$work/report.pdf" 1)
