@@ -54,7 +54,7 @@ inline constexpr std::array<Message, kMessageCount> kMessages = {{
     {kMsgInputNotFound, "ERROR - Input file not found", "start-up: the input file cannot be opened", "vls80.1"},
     {kMsgInputFault, "ERROR - Input file fault", "end of input: the input file cannot be closed", "vls80.1"},
     {kMsgPrinterTimeOut, "\r\nERROR - Time-out on sending to printer\r\nReturning to DOS", "printer channel: the printer did not take a byte", "vls80.1"},
-    {kMsgNextPage, "Press a key to print next page ", "formatter: the stop between pages (.PA)", "vls80.7"},
+    {kMsgNextPage, "Press a key to print next page ", "formatter: the stop between pages (.ST)", "vls80.7"},
     {kMsgPrintingPage, "Printing page...", "formatter: after the key of the stop between pages", ""},
     {kMsgBadBackslash, "\r\n\aERROR - Invalid backslash command: ", "stream: an unknown backslash command; the command follows", "vls80.1"},
     {kMsgBadDotCommand, "\r\n\aERROR - Invalid dot formatting command: ", "formatter: an unknown dot command; its letters follow", "vls80.1"},
