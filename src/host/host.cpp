@@ -315,7 +315,12 @@ int host_main(int argc, char** argv) {
     ProgressSetup shown{config.lpt, config.out_fd, config.err_fd, config.batch, o.progress};
     const int err_fd = config.err_fd;
     PosixPlatform posix(std::move(config));
-    ProgressPlatform platform(posix, std::move(shown));
+    // The display is put in front of the platform only when it is shown,
+    // so that a run without it costs nothing for it.
+    const bool with_progress =
+        files.port >= 0 && progress_shown(shown, static_cast<u16>(files.port));
+    ProgressPlatform progress(posix, std::move(shown));
+    Platform& platform = with_progress ? static_cast<Platform&>(progress) : posix;
     // The preview sees the bytes of every port as they are written out.
     std::unique_ptr<printer::Preview> preview;
     std::unique_ptr<PreviewText> preview_text;
@@ -341,22 +346,21 @@ int host_main(int argc, char** argv) {
         run->line.glyph_observer = preview_text.get();
         run->options.eject = o.eject ? 1 : 0;
         // The display shows the formatter's page while it numbers pages.
-        platform.set_page_source([&r = *run]() -> std::uint64_t {
-            return r.formatter_active != 0 && r.formatter.page_number > 0
-                       ? static_cast<std::uint64_t>(r.formatter.page_number)
-                       : 0;
-        });
+        run->page_listener = {[](void* display, i16 page) {
+                                  static_cast<ProgressPlatform*>(display)->set_page(
+                                      page > 0 ? static_cast<std::uint64_t>(page) : 0);
+                              },
+                              &progress};
         status = run_job(*run);
-        platform.set_page_source(nullptr);
     } catch (const std::exception& e) {
         // Only the host allocates; running out of memory is reported, and
         // the terminal is put back on the way out.
-        platform.finish();
+        progress.finish();
         posix.finish();
         std::fprintf(stderr, "vls80: %s\n", e.what());
         return 1;
     }
-    platform.finish();
+    progress.finish();
     posix.finish();
     if (preview) {
         platform.printer_flush();
