@@ -32,6 +32,10 @@ void encoding_input(const std::uint8_t* data, std::size_t size);
 // The virtual printer: the first byte picks the ideal head (bit 0) and
 // rendering (bits 1-4 clear), the rest is the ESC/P stream (built when the printer is).
 void printer_stream(const std::uint8_t* data, std::size_t size);
+// The page writers: a few small pages (size, colour, PDF or PNG from the
+// first bytes; pixels and text-layer characters from the rest) written and
+// read back (PNG pixels; a PDF's cross-reference table).
+void page_writers(const std::uint8_t* data, std::size_t size);
 // The bytes as a BDF file for the font tool (built when the tool is).
 void bdf_file(const std::uint8_t* data, std::size_t size);
 

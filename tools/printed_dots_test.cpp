@@ -43,7 +43,9 @@ long struck(const std::string& stream, bool ideal) {
 
 // The program's printer bytes for `text` at /Q with `font` as FONT1.
 std::string print(const fs::path& font, const std::string& text) {
-    fs::path dir = fs::path(testing::TempDir()) / "printed_dots";
+    // A folder of its own: ctest runs the fonts side by side.
+    fs::path dir = fs::path(testing::TempDir()) /
+                   ("printed_dots_" + font.filename().string() + "_" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     fs::copy_file(font, dir / "FONT1");
@@ -64,7 +66,9 @@ std::string print(const fs::path& font, const std::string& text) {
     fs::current_path(here);
     EXPECT_EQ(status, 0);
     std::ifstream in(dir / "page.prn", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::string stream(std::istreambuf_iterator<char>(in), {});
+    fs::remove_all(dir);
+    return stream;
 }
 
 class PrintedFont : public testing::TestWithParam<int> {};

@@ -138,6 +138,12 @@ TEST(Headers, StoreRoomRule) {
     f.lines(hundred);  // 123 > 73 free bytes
     EXPECT_EQ(f.fake.console, "\r\n\aNot enough room in Header/Footer buffer\r\n");
     EXPECT_EQ(f.run.formatter.hf_count[kEvenHeader], 9);
+    // 51 bytes need 74, one more than is free.
+    f.fake.console.clear();
+    f.lines(".EF" + std::string(50, 'f') + "\n");
+    EXPECT_EQ(f.fake.console, "\r\n\aNot enough room in Header/Footer buffer\r\n");
+    EXPECT_EQ(f.run.formatter.hf_count[kEvenFooter], 0);
+    EXPECT_EQ(f.run.formatter.hf_free, 927);
     // 50 bytes need exactly the 73 that are free; then 20 stay free for good.
     f.fake.console.clear();
     f.lines(".EF" + std::string(49, 'f') + "\n");

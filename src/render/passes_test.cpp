@@ -73,6 +73,28 @@ TEST(PrintLine, ThreeRowsFromRest) {
     EXPECT_EQ(f.run.line.row_lists[12], kNoRecord);
 }
 
+TEST(PrintLine, EmptyRowsBetweenPassesAreFedInOneStepButTheLastThree) {
+    // Two strips with `gap` empty rows between them. Of the rows the head
+    // moves before a pass, all but the last three go in one feed; the last
+    // three are single steps.
+    for (int gap : {1, 2, 3, 4, 5, 8}) {
+        RunFixture f;
+        f.use_font(
+            1,
+            font_with("A", Glyph{1, false, {GlyphStrip{0, {0x01}}, GlyphStrip{gap + 1, {0x02}}}}));
+        f.run.style.proportional = 1;
+        f.place('A');
+        f.run.band.vertical_debt = 0;  // the head stands on row 12
+        ASSERT_EQ(print_line(f.run.render), 0);
+        const int moves = gap + 1;
+        std::string between = moves > 3 ? feed(moves - 3) : "";
+        for (int k = 0; k < std::min(moves, 3); ++k) between += kStep;
+        EXPECT_EQ(f.printed(), pass(std::string("\x01", 1) + std::string(10, '\0')) + between +
+                                   pass(std::string("\x02", 1) + std::string(10, '\0')))
+            << gap;
+    }
+}
+
 TEST(RenderLine, ResultIsThePaperAdvanceSent) {
     RunFixture f;
     f.use_font(1, three_row_font());

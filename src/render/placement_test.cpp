@@ -16,6 +16,12 @@ std::vector<std::pair<int, int>> row_contents(const Run& run, int row) {
     return out;
 }
 
+// Column of the newest record of a row, or -1 for an empty row.
+int newest_column(const Run& run, int row) {
+    auto records = row_contents(run, row);
+    return records.empty() ? -1 : records.front().second;
+}
+
 struct AdvanceCase {
     const char* name;
     bool proportional;
@@ -127,9 +133,9 @@ TEST(PlaceGlyph, TheRecordPoolHolds842Strips) {
     f.place('A');  // two more strips fit, the 843rd is dropped
     f.place('A');
     EXPECT_EQ(f.run.line.pool_next, 842);
-    EXPECT_EQ(row_contents(f.run, 8).front().second, 105);   // strip 0 of the 106th
-    EXPECT_EQ(row_contents(f.run, 9).front().second, 105);   // strip 1 of the 106th
-    EXPECT_EQ(row_contents(f.run, 10).front().second, 104);  // strip 2 of the 105th
+    EXPECT_EQ(newest_column(f.run, 8), 105);   // strip 0 of the 106th
+    EXPECT_EQ(newest_column(f.run, 9), 105);   // strip 1 of the 106th
+    EXPECT_EQ(newest_column(f.run, 10), 104);  // strip 2 of the 105th
     EXPECT_EQ(f.run.line.dot_x, 107 * 24);
     EXPECT_EQ(f.run.line.column_x[106], 106 * 24);
 }
@@ -148,6 +154,7 @@ TEST(PlaceGlyph, UnderlineShiftsAndBlanks) {
         f.place('A');
         // With shift 10 the letter shares row 22 with its underline.
         auto row = row_contents(f.run, c.underline_row);
+        ASSERT_FALSE(row.empty()) << c.vertical_shift;
         EXPECT_EQ(row.back().first, '_') << c.vertical_shift;
         EXPECT_EQ(f.run.line.pool_next, 2);
     }

@@ -148,6 +148,11 @@ class PdfWriter : public PageWriter {
         cairo_set_font_face(cr, font_);
         for (std::size_t i = 0; i < text.size();) {
             const TextMark& first = text[i];
+            // A mark without width or height has no place to be found in.
+            if (first.width <= 0 || first.height <= 0) {
+                ++i;
+                continue;
+            }
             std::string run;
             std::size_t j = i;
             for (; j < text.size(); ++j) {
