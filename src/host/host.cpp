@@ -336,7 +336,9 @@ int host_main(int argc, char** argv) {
     std::unique_ptr<printer::Preview> preview;
     std::unique_ptr<PreviewText> preview_text;
     if (o.preview) {
-        preview = printer::Preview::open(*o.preview, {}, &error);
+        printer::PreviewOptions view;
+        view.printer.top = printer::kProgramPagesTop;  // each page of ours on one sheet
+        preview = printer::Preview::open(*o.preview, view, &error);
         if (!preview) {
             std::fprintf(stderr, "vls80: --preview: %s\n", error.c_str());
             return 2;
