@@ -1,10 +1,12 @@
 #include "compile.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <sstream>
+#include <string_view>
 
 #include "base/cp437.h"
 #include "box_drawing.h"
@@ -22,20 +24,27 @@ std::array<bool, 256> all_codes() {
 
 bool parse_codes(const std::string& text, std::array<bool, 256>& codes) {
     codes.fill(false);
+    // One hexadecimal code, the whole of `s`, 00 to FF.
+    auto code = [](std::string_view s, unsigned& out) {
+        const char* end = s.data() + s.size();
+        auto [p, ec] = std::from_chars(s.data(), end, out, 16);
+        return !s.empty() && ec == std::errc() && p == end && out <= 255;
+    };
     std::stringstream in(text);
     std::string item;
+    bool any = false;
     while (std::getline(in, item, ',')) {
+        std::string_view v = item;
+        std::size_t dash = v.find('-');
         unsigned lo = 0, hi = 0;
-        char dash = 0;
-        int n = std::sscanf(item.c_str(), "%x%c%x", &lo, &dash, &hi);
-        if (n == 1)
-            hi = lo;
-        else if (n != 3 || dash != '-')
-            return false;
-        if (lo > hi || hi > 255) return false;
+        if (!code(v.substr(0, dash), lo)) return false;
+        hi = lo;
+        if (dash != std::string_view::npos && !code(v.substr(dash + 1), hi)) return false;
+        if (lo > hi) return false;
         for (unsigned c = lo; c <= hi; ++c) codes[c] = vls::is_printable(static_cast<int>(c));
+        any = true;
     }
-    return true;
+    return any;
 }
 
 CellGlyph blank_glyph() {

@@ -39,6 +39,17 @@ std::array<CellGlyph, 256> too_big() {
     return glyphs;
 }
 
+// Code lists are read whole: trailing text, signs, codes above FF and empty
+// items are refused, not read as a prefix.
+TEST(Compile, ParsesCodeListsStrictly) {
+    std::array<bool, 256> codes{};
+    ASSERT_TRUE(parse_codes("20-7E,C4,b3-B4", codes));
+    EXPECT_TRUE(codes[0x20] && codes[0x7E] && codes[0xC4] && codes[0xB3] && codes[0xB4]);
+    EXPECT_FALSE(codes[0x7F] || codes[0x1F] || codes[0xC5]);
+    for (const char* bad : {"20-7Ezz", "20x", "-5", "20-", "100", "7E-20", "20,,30", "", "+20"})
+        EXPECT_FALSE(parse_codes(bad, codes)) << bad;
+}
+
 TEST(Pack, RefusesAFontThatDoesNotFitAndSaysWhatDoesNot) {
     std::string error;
     EXPECT_TRUE(pack(too_big(), &error).empty());
