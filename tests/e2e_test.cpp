@@ -497,6 +497,18 @@ TEST_F(Vls80, PreviewThroughTheVirtualPrinter) {
     EXPECT_FALSE(exists("lpt1.prn")) << "nothing runs";
 }
 
+TEST_F(Vls80, PreviewPutsEachOfOurPagesOnOneSheet) {
+    // Two full pages in the shipped FONT1, whose descenders on line 66 reach
+    // past 11 inches from the head's first position.
+    std::string text;
+    for (int i = 0; i < 132; ++i) text += "Jumping gjpqy " + std::to_string(i) + "\n";
+    write("in.txt", text);
+    const std::string fonts = std::string("--fonts=") + VLS_SOURCE_DIR + "/fonts";
+    Result r = run({fonts, "--batch", "--lpt1=/dev/null", "--preview=p.pdf", "in.txt"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("preview of 2 pages: p.pdf"), std::string::npos) << r.err;
+}
+
 TEST_F(Vls80, RecordServicesUnderAnOldSystemVersion) {
     write("in.txt", "old\n");
     const std::vector<std::string> old{"VLS80_DOS_VERSION=1.25"};

@@ -1,6 +1,5 @@
 #include "font_sheet.h"
 
-#include <cairo.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -17,6 +16,8 @@
 
 #include "font_file.h"
 #include "host/host.h"
+#include "vprinter/image_diff.h"
+#include "vprinter/png_file.h"
 #include "vprinter/preview.h"
 
 namespace vlsfont {
@@ -66,30 +67,16 @@ std::string sample_text(const std::string& name, bool condensed) {
 
 // Cuts the PNG at `path` to the box of its dark pixels and a margin.
 bool crop_png(const std::string& path, int margin, std::string* error) {
-    cairo_surface_t* page = cairo_image_surface_create_from_png(path.c_str());
-    if (cairo_surface_status(page) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(page);
+    vls::printer::RgbImage page;
+    std::string why;
+    if (!vls::printer::load_png(path, &page, &why)) {
         if (error) *error = path + ": cannot read the page image";
         return false;
     }
-    cairo_surface_flush(page);
-    int w = cairo_image_surface_get_width(page), h = cairo_image_surface_get_height(page);
-    int stride = cairo_image_surface_get_stride(page);
-    cairo_format_t format = cairo_image_surface_get_format(page);
-    const unsigned char* data = cairo_image_surface_get_data(page);
+    const int w = page.width, h = page.height;
     auto dark = [&](int x, int y) {
-        const unsigned char* p = data + static_cast<long>(y) * stride;
-        switch (format) {
-            case CAIRO_FORMAT_A8:
-                return p[x] > 128;
-            case CAIRO_FORMAT_A1:
-                return (p[x / 8] >> (x % 8) & 1) != 0;
-            default: {
-                std::uint32_t v;
-                std::memcpy(&v, p + 4 * x, 4);
-                return ((v >> 16 & 0xFF) + (v >> 8 & 0xFF) + (v & 0xFF)) < 3 * 128;
-            }
-        }
+        const std::uint32_t v = page.pixels[static_cast<std::size_t>(y) * w + x];
+        return ((v >> 16 & 0xFF) + (v >> 8 & 0xFF) + (v & 0xFF)) < 3 * 128;
     };
     int x0 = w, y0 = h, x1 = -1, y1 = -1;
     for (int y = 0; y < h; ++y)
@@ -97,22 +84,22 @@ bool crop_png(const std::string& path, int margin, std::string* error) {
             if (dark(x, y))
                 x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y),
                 y1 = std::max(y1, y);
-    bool ok = true;
-    if (x1 >= 0) {
-        x0 = std::max(0, x0 - margin), y0 = std::max(0, y0 - margin);
-        x1 = std::min(w - 1, x1 + margin), y1 = std::min(h - 1, y1 + margin);
-        cairo_surface_t* cut =
-            cairo_image_surface_create(CAIRO_FORMAT_RGB24, x1 - x0 + 1, y1 - y0 + 1);
-        cairo_t* cr = cairo_create(cut);
-        cairo_set_source_surface(cr, page, -x0, -y0);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-        ok = cairo_surface_write_to_png(cut, path.c_str()) == CAIRO_STATUS_SUCCESS;
-        cairo_surface_destroy(cut);
-        if (!ok && error) *error = path + ": cannot write";
-    }
-    cairo_surface_destroy(page);
-    return ok;
+    if (x1 < 0) return true;
+    x0 = std::max(0, x0 - margin), y0 = std::max(0, y0 - margin);
+    x1 = std::min(w - 1, x1 + margin), y1 = std::min(h - 1, y1 + margin);
+    vls::printer::PageImage cut;
+    cut.width = x1 - x0 + 1;
+    cut.height = y1 - y0 + 1;
+    cut.stride = 4 * cut.width;
+    cut.colour = true;
+    cut.data.resize(static_cast<std::size_t>(cut.stride) * cut.height);
+    for (int y = 0; y < cut.height; ++y)
+        std::memcpy(cut.data.data() + static_cast<std::size_t>(y) * cut.stride,
+                    page.pixels.data() + static_cast<std::size_t>(y0 + y) * w + x0,
+                    4 * static_cast<std::size_t>(cut.width));
+    if (vls::printer::write_png_file(cut, path, &why)) return true;
+    if (error) *error = path + ": cannot write";
+    return false;
 }
 
 bool write_specimen(const std::string& font_path, const std::string& out, const SpecimenOptions& so,

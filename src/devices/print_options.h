@@ -12,6 +12,10 @@ struct PrintOptions {
     u8 graphics_mode = 1;  // 1 dot graphics from fonts, 0 direct mode (/D)
     u8 skip_margin = 0;    // 1 with /O: printer blanks replace blank margin columns
     u16 printer_port = 0;  // 0, 1, 2 for LPT1, LPT2, LPT3
+    // 1: the short idle wait before each single paper step of a pass. The
+    // host clears it when nothing waits on the steps (a file or pipe, or a
+    // run in batch).
+    u8 pause_steps = 1;
 };
 
 }  // namespace vls

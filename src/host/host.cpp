@@ -1,5 +1,6 @@
 #include "host/host.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -254,6 +255,16 @@ bool parse_dos_version(std::string_view t, u8& major, u8& minor) {
 
 namespace {
 
+// The pause before the last paper steps of a pass is for a printer: a
+// character device other than /dev/null, in a run that is not in batch.
+bool pauses_steps(const RunFiles& f, bool batch) {
+    if (batch || f.port < 0) return false;
+    struct stat st, null_st;
+    const int r = f.port_dest == "-" ? fstat(f.out_fd, &st) : stat(f.port_dest.c_str(), &st);
+    if (r != 0 || !S_ISCHR(st.st_mode)) return false;
+    return stat("/dev/null", &null_st) != 0 || st.st_rdev != null_st.st_rdev;
+}
+
 // The platform's set-up from the options and the environment.
 bool make_config(const HostOptions& o, PosixConfig& config, std::string& error) {
     for (int i = 0; i < 3; ++i) {
@@ -320,7 +331,9 @@ int host_main(int argc, char** argv) {
     std::unique_ptr<printer::Preview> preview;
     std::unique_ptr<PreviewText> preview_text;
     if (o.preview) {
-        preview = printer::Preview::open(*o.preview, {}, &error);
+        printer::PreviewOptions view;
+        view.printer.top = printer::kProgramPagesTop;  // each page of ours on one sheet
+        preview = printer::Preview::open(*o.preview, view, &error);
         if (!preview) {
             std::fprintf(stderr, "vls80: --preview: %s\n", error.c_str());
             return 2;
@@ -338,6 +351,7 @@ int host_main(int argc, char** argv) {
     int status = 0;
     try {
         auto run = std::make_unique<Run>(platform);
+        run->options.pause_steps = pauses_steps(files, o.batch) ? 1 : 0;
         run->line.glyph_observer = preview_text.get();
         run->options.eject = o.eject ? 1 : 0;
         // The display shows the formatter's page while it numbers pages:

@@ -150,8 +150,20 @@ bool open_input(Run& run) {
 bool read_input_byte(Run& run) {
     Platform& pf = run.platform;
     if (run.options.io_mode == 2) {
-        u16 got = 0;
-        return pf.handle_read(run.options.input_handle, &run.job.input_byte, 1, got) && got == 1;
+        // Read ahead a buffer at a time: the bytes, the end and a failure
+        // arrive in the same order as byte by byte.
+        JobState& j = run.job;
+        if (j.input_ahead_at == j.input_ahead_end) {
+            u16 got = 0;
+            const u16 room = static_cast<u16>(j.input_ahead.size());
+            if (!pf.handle_read(run.options.input_handle, j.input_ahead.data(), room, got) ||
+                got == 0)
+                return false;
+            j.input_ahead_at = 0;
+            j.input_ahead_end = got < room ? got : room;
+        }
+        j.input_byte = j.input_ahead[j.input_ahead_at++];
+        return true;
     }
     // load_font moves the transfer address, so it is set before every read.
     pf.set_transfer_address(&run.job.input_byte, 1);

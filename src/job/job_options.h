@@ -24,6 +24,11 @@ inline constexpr int kNoPageTold = -32769;
 // The job driver's reading state.
 struct JobState {
     u8 input_byte = 0;
+    // Input read ahead by handle: input_ahead[input_ahead_at] on are not
+    // taken yet, up to input_ahead_end.
+    std::array<u8, 512> input_ahead{};
+    u16 input_ahead_at = 0;
+    u16 input_ahead_end = 0;
     std::array<u8, 252> input_line{};  // 1-based; 249 characters, LF, NUL at most
     i16 input_pos = 1;                 // index of the next character to store
     int exit_status = 0;               // process exit status of the run

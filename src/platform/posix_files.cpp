@@ -103,6 +103,11 @@ class PosixFiles::InputFile {
     }
     bool is_open() const { return fd_ >= 0; }
     bool is_input() const { return input_; }
+    // A further byte would have to wait for input (a pipe or terminal
+    // with nothing read ahead).
+    bool would_wait() const {
+        return may_block_ && (decoder_ ? out_at_ == out_.size() : at_ == len_);
+    }
 
     bool stamp(std::uint64_t& out) const {
         struct stat st;
@@ -375,6 +380,9 @@ bool PosixFiles::handle_read(u16 handle, u8* buffer, u16 count, u16& bytes_read)
         }
         if (r == 0) break;
         buffer[bytes_read++] = b;
+        // Like a read of the system: what has arrived, without waiting for
+        // the rest.
+        if (f->would_wait()) break;
     }
     return true;
 }

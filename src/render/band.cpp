@@ -121,15 +121,21 @@ i16 render_row(RenderRun& run, i16 r) {
     band.band_end = 0;
     if (r < 0 || r >= kRows) return kOk;
 
-    for (i16 at = run.line.row_lists[r]; at != kNoRecord; at = run.line.record_pool[at].next) {
-        const PlacementRecord& rec = run.line.record_pool[at];
+    // The records and the font are read through locals: a store into the
+    // band (bytes may alias anything) would otherwise make the compiler
+    // fetch them again through the run after every column.
+    const LineState& line = run.line;
+    const FontState& font = run.font;
+    for (i16 at = line.row_lists[r]; at != kNoRecord;) {
+        const PlacementRecord rec = line.record_pool[at];
+        at = rec.next;
         int f = (rec.font_strip & 0x0F) + ((rec.style & kStyleFontHigh) ? 16 : 0);
-        if (f != run.font.loaded_font && load_font_number(run, f) != kOk) return kFailed;
+        if (f != font.loaded_font && load_font_number(run, f) != kOk) return kFailed;
 
         // A record's column is below 132 when placed by the interpreter;
         // any other column starts at the line's left end.
-        int x = rec.column < kColumns ? run.line.column_x[rec.column] : 0;
-        GlyphView v = view_glyph(run.font, rec.code);
+        int x = rec.column < kColumns ? line.column_x[rec.column] : 0;
+        GlyphView v = view_glyph(font, rec.code);
         int w = v.w;
         int e = w;
 
@@ -160,14 +166,14 @@ i16 render_row(RenderRun& run, i16 r) {
             // the lower half of their 24-dot cell; strips 3 and up have no
             // place in it and print nothing.
             if (k >= 3) continue;
-            half_height_strip(run.font, v, k, work.data());
+            half_height_strip(font, v, k, work.data());
             src = work.data();
         } else if ((rec.style & kStylePitch14) == 0) {
             // 32 bytes, so that the plain case below can take whole words.
-            src = font_span(run.font, v.columns(k), work.size());
+            src = font_span(font, v.columns(k), work.size());
         }
         if (src == nullptr) {
-            font_bytes(run.font, v.columns(k), work.data(), static_cast<std::size_t>(w));
+            font_bytes(font, v.columns(k), work.data(), static_cast<std::size_t>(w));
             src = work.data();
         }
         if (rec.style & kStylePitch14) {

@@ -1,6 +1,10 @@
 #include "render/passes.h"
 
 #include <array>
+#include <cstddef>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "devices/devices.h"
 #include "fonts/font_loader.h"
@@ -33,31 +37,49 @@ void idle_wait() {
     }
 }
 
-void send_count(RenderRun& run, int n) {
-    send_printer_byte(run.printer, low8(n));
-    send_printer_byte(run.printer, low8(n >> 8));
+// Columns 0 to n-1 of band merged in pairs into out: column j = column 2j
+// OR column 2j+1, the last one alone when n is odd. Returns (n + 1) / 2.
+int merge_pairs(const u8* band, int n, u8* out) {
+    const int m = (n + 1) / 2;
+    int j = 0;
+#if defined(__SSE2__)
+    const __m128i low = _mm_set1_epi16(0x00FF);
+    for (; 2 * j + 32 <= n; j += 16) {
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(band + 2 * j));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(band + 2 * j + 16));
+        a = _mm_and_si128(_mm_or_si128(a, _mm_srli_epi16(a, 8)), low);
+        b = _mm_and_si128(_mm_or_si128(b, _mm_srli_epi16(b, 8)), low);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), _mm_packus_epi16(a, b));
+    }
+#endif
+    for (; j < m; ++j) {
+        u8 right = 2 * j + 1 < n ? band[2 * j + 1] : 0;
+        out[j] = band[2 * j] | right;
+    }
+    return m;
 }
 
-// Sends `blanks` printer blanks after the CR that starts a pass.
-void start_pass(RenderRun& run, int blanks) {
-    send_printer_byte(run.printer, kCr);
-    for (int i = 0; i < blanks; ++i) send_printer_byte(run.printer, ' ');
+// The start of a pass: CR, `blanks` printer blanks, the graphics command
+// and its column count, sent in one write.
+void start_pass(RenderRun& run, int blanks, u8 command, int n) {
+    // At most 80 blanks: a pass starts at column 24 * blanks < 1920.
+    std::array<u8, 1 + 80 + 4> head;
+    std::size_t at = 0;
+    head[at++] = kCr;
+    for (int i = 0; i < blanks && at < 81; ++i) head[at++] = ' ';
+    head[at++] = kEsc;
+    head[at++] = command;
+    head[at++] = low8(n);
+    head[at++] = low8(n >> 8);
+    send_printer_bytes(run.printer, head.data(), at);
 }
 
 // Sends the band's columns 0 to n-1 as one 120-dot pass: neighbouring
 // columns merged in pairs, the last one alone when n is odd.
 void send_fast_pass(RenderRun& run, int n) {
-    const auto& band = run.band.band_buffer;
     std::array<u8, (kBandColumns + 1) / 2> merged;
-    int m = (n + 1) / 2;
-    for (int j = 0; j < m; ++j) {
-        u8 right = 2 * j + 1 < n ? band[2 * j + 1] : 0;
-        merged[j] = band[2 * j] | right;
-    }
-    start_pass(run, 0);
-    send_printer_byte(run.printer, kEsc);
-    send_printer_byte(run.printer, 'Y');
-    send_count(run, m);
+    const int m = merge_pairs(run.band.band_buffer.data(), n, merged.data());
+    start_pass(run, 0, 'Y', m);
     send_printer_bytes(run.printer, merged.data(), static_cast<std::size_t>(m));
 }
 
@@ -72,17 +94,11 @@ void send_full_pass(RenderRun& run, int n, int first_ink) {
     int start = 24 * s;
     n -= start;
 
-    start_pass(run, s);
-    send_printer_byte(run.printer, kEsc);
-    send_printer_byte(run.printer, 'Z');
-    send_count(run, n);
+    start_pass(run, s, 'Z', n);
     send_printer_bytes(run.printer, band + start, static_cast<std::size_t>(n));
 
     if (run.options.quality == 3) {
-        start_pass(run, s);
-        send_printer_byte(run.printer, kEsc);
-        send_printer_byte(run.printer, 'Z');
-        send_count(run, n);
+        start_pass(run, s, 'Z', n);
         send_printer_byte(run.printer, 0);
         send_printer_bytes(run.printer, band + start, static_cast<std::size_t>(n - 1));
     }
@@ -91,21 +107,21 @@ void send_full_pass(RenderRun& run, int n, int first_ink) {
 }  // namespace
 
 i16 feed_paper(RenderRun& run, i16 n) {
-    for (int q = n / 255; q > 0; --q) {
-        send_printer_byte(run.printer, kEsc);
-        send_printer_byte(run.printer, '3');
-        send_printer_byte(run.printer, 0xFF);
-        send_printer_byte(run.printer, kLf);
-    }
-    if (int r = n % 255; r != 0) {
-        send_printer_byte(run.printer, kEsc);
-        send_printer_byte(run.printer, '3');
-        send_printer_byte(run.printer, low8(r));
-        send_printer_byte(run.printer, kLf);
-    }
-    send_printer_byte(run.printer, kEsc);
-    send_printer_byte(run.printer, '3');
-    send_printer_byte(run.printer, low8(run.style.line_advance));
+    // n is at most 32767: 128 steps of 255, one of the rest, the restore.
+    std::array<u8, 4 * 129 + 3> bytes;
+    std::size_t at = 0;
+    auto step = [&](u8 amount) {
+        bytes[at++] = kEsc;
+        bytes[at++] = '3';
+        bytes[at++] = amount;
+        bytes[at++] = kLf;
+    };
+    for (int q = n / 255; q > 0 && at + 4 <= 4 * 129; --q) step(0xFF);
+    if (int r = n % 255; r != 0) step(low8(r));
+    bytes[at++] = kEsc;
+    bytes[at++] = '3';
+    bytes[at++] = low8(run.style.line_advance);
+    send_printer_bytes(run.printer, bytes.data(), at);
     return n;
 }
 
@@ -132,7 +148,7 @@ i16 render_line(RenderRun& run, i16 debt) {
             pending_rows = 3;
         }
         for (; pending_rows > 0; --pending_rows) {
-            idle_wait();
+            if (run.options.pause_steps) idle_wait();
             total_feed = add16(total_feed, feed_paper(run, 1));
         }
         pending_rows = 1;

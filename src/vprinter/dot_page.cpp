@@ -61,8 +61,15 @@ bool DotPage::dot(int x, int y) const {
 }
 
 void DotPage::scroll(int rows) {
-    text_.clear();
     rows = std::clamp(rows, 0, height_);
+    // A character whose cell lies mostly below `rows` is on the next page.
+    std::size_t kept = 0;
+    for (const TextMark& t : text_)
+        if (t.y + t.height / 2 >= rows) {
+            text_[kept] = t;
+            text_[kept++].y -= rows;
+        }
+    text_.resize(kept);
     if (empty() || rows == 0) return;
     // The dots lie in rows top_..bottom_. Rows from `rows` on move up by
     // `rows` into rows lo..hi; every other row that held dots is cleared.

@@ -63,8 +63,9 @@ class DotPage {
     }
     const std::vector<TextMark>& text() const { return text_; }
 
-    // Starts the next page (its text marks are this page's alone): rows from `rows` on move to the
-    // top, the rest is cleared (dots that ran over the form boundary continue there).
+    // Starts the next page: rows from `rows` on move to the top, the rest is
+    // cleared (dots and characters that ran over the form boundary continue
+    // there).
     void scroll(int rows);
 
   private:

@@ -22,7 +22,9 @@ int switch_value(std::uint8_t n) {
 }  // namespace
 
 VirtualPrinter::VirtualPrinter(PageSink& sink, PrinterOptions options)
-    : options_(options), parser_(*this, diag_), paper_(options.paper, sink) {}
+    : options_(options), parser_(*this, diag_), paper_(options.paper, sink, options.top) {
+    paper_.set_page_limit(options.max_pages);
+}
 
 void VirtualPrinter::finish() {
     parser_.finish();

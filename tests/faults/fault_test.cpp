@@ -13,6 +13,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -613,15 +614,18 @@ class FailingRead : public vls::FakePlatform {
     std::size_t after = 0;
     bool handle_read(vls::u16 handle, vls::u8* buffer, vls::u16 count,
                      vls::u16& bytes_read) override {
-        if (reads_++ >= after) {
+        if (delivered_ >= after) {
             bytes_read = 0;
             return false;
         }
-        return FakePlatform::handle_read(handle, buffer, count, bytes_read);
+        const auto n = static_cast<vls::u16>(std::min<std::size_t>(count, after - delivered_));
+        bool ok = FakePlatform::handle_read(handle, buffer, n, bytes_read);
+        delivered_ += bytes_read;
+        return ok;
     }
 
   private:
-    std::size_t reads_ = 0;
+    std::size_t delivered_ = 0;
 };
 
 // A read error is the end of the input: the lines before it are printed,
