@@ -68,9 +68,10 @@ class InputDecoder {
 
     std::string encoding_;
     Mode mode_ = Mode::bytes;
-    void* cd_ = nullptr;      // iconv_t
-    std::vector<u8> held_;    // auto's window, or a character cut at a chunk's end
-    std::vector<u8> joined_;  // held_ and the next chunk
+    void* cd_ = nullptr;          // iconv_t
+    bool ascii_through_ = false;  // UTF-8: ASCII bytes need no iconv
+    std::vector<u8> held_;        // auto's window, or a character cut at a chunk's end
+    std::vector<u8> joined_;      // held_ and the next chunk
 };
 
 }  // namespace vls
