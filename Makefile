@@ -2,6 +2,8 @@
 BUILD ?= build
 # Parallel jobs: the number of processors, at most 8.
 JOBS ?= $(shell n=$$(nproc 2>/dev/null || echo 2); [ $$n -gt 8 ] && n=8; echo $$n)
+# Warnings as errors: make test WERROR=ON (CI does).
+WERROR ?= OFF
 
 .PHONY: all deps configure build demo test clean fuzz check-valgrind deb gallery fonts
 
@@ -11,7 +13,7 @@ deps:
 	@sh scripts/ensure-deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVLS_WERROR=$(WERROR) > /dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -27,7 +29,7 @@ FUZZ_SECONDS ?= 60
 fuzz:
 	@VLS_EXTRA_PACKAGES="clang libclang-rt-14-dev" sh scripts/ensure-deps.sh
 	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-		-DVLS_SANITIZE=ON -DVLS_FUZZ=ON > /dev/null
+		-DVLS_SANITIZE=ON -DVLS_FUZZ=ON -DVLS_WERROR=$(WERROR) > /dev/null
 	@cmake --build build-fuzz -j $(JOBS) --target fuzzers
 	@sh fuzz/run.sh build-fuzz $(FUZZ_SECONDS)
 

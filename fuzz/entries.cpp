@@ -1,5 +1,6 @@
 #include "fuzz/entries.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "fonts/font_builder.h"
 #include "job/job.h"
 #include "platform/fake_platform.h"
+#include "platform/input_encoding.h"
 
 #ifdef VLS_FUZZ_PRINTER
 #include "vprinter/printer.h"
@@ -190,6 +192,54 @@ void font_file(const std::uint8_t* data, std::size_t size) {
     run_program(fake, tail);
 }
 
+namespace {
+
+// Character sets the encoding target reads: the detection, code page 437
+// as it is, single-byte sets, multi-byte and stateful ones (a character cut
+// between two chunks, shift sequences).
+constexpr const char* kEncodings[] = {"auto",      "UTF-8",   "ISO-8859-1",  "WINDOWS-1252",
+                                      "CP850",     "CP437",   "UTF-16",      "UTF-16LE",
+                                      "SHIFT_JIS", "GB18030", "ISO-2022-JP", "UTF-7"};
+
+std::vector<u8> decode(const std::string& encoding, const u8* data, std::size_t size,
+                       std::size_t step) {
+    InputDecoder d(encoding);
+    std::vector<u8> out;
+    for (std::size_t at = 0; at < size; at += step)
+        d.feed(data + at, std::min(step, size - at), out);
+    d.finish(out);
+    return out;
+}
+
+}  // namespace
+
+void encoding_input(const std::uint8_t* data, std::size_t size) {
+    if (size < 2) return;
+    const std::string encoding = kEncodings[data[0] % std::size(kEncodings)];
+    const std::size_t step = data[1] % 13 + 1;
+    data += 2;
+    size -= 2;
+    require(encoding_known(encoding), "the listed character sets are known");
+    const std::vector<u8> whole = decode(encoding, data, size, size + 1);
+    require(decode(encoding, data, size, step) == whole,
+            "a text converts the same however it is cut");
+    // Each input byte gives at most one character, of at most kMaxCp437Form bytes.
+    require(whole.size() <= size * kMaxCp437Form, "a character has a short form");
+    const bool ascii = std::all_of(data, data + size, [](u8 b) { return b < 0x80; });
+    if (is_cp437_encoding(encoding) || (is_auto_encoding(encoding) && ascii))
+        require(whole == std::vector<u8>(data, data + size),
+                "code page 437 and ASCII pass as they are");
+    // The look-alike table on characters from the input's bytes.
+    for (std::size_t i = 0; i + 3 < size; i += 4) {
+        const char32_t c = static_cast<char32_t>(data[i] | data[i + 1] << 8 | data[i + 2] << 16) |
+                           static_cast<char32_t>(data[i + 3] & 0x1F) << 24;
+        u8 form[kMaxCp437Form];
+        const std::size_t n = unicode_to_cp437(c, form);
+        require(n <= kMaxCp437Form, "a form fits its buffer");
+        if (c < 0x80) require(n == 1 && form[0] == c, "ASCII is its own form");
+    }
+}
+
 #ifdef VLS_FUZZ_PRINTER
 namespace {
 
@@ -197,16 +247,18 @@ namespace {
 // instrumentation: it is the same loop for every page).
 std::uint64_t page_digest(const printer::DotPage& dots, int length) {
     std::uint64_t h = 1469598103934665603ull;
+    const int last = std::min({length, dots.height(), dots.last_row() + 1});
     for (int ink = 0; ink < printer::kInkCount; ++ink)
-        for (int y = 0; y < std::min(length, dots.height()); ++y)
+        for (int y = dots.first_row(); y < last; ++y)
             if (const std::uint64_t* row = dots.row(static_cast<printer::Ink>(ink), y))
                 for (int w = 0; w < dots.words_per_row(); ++w)
                     h = (h ^ row[w] ^ static_cast<std::uint64_t>(y)) * 1099511628211ull;
     return h;
 }
 
-// Keeps a digest of every page's dots, and renders each one at the lowest
-// resolution when asked (rendering a page costs more than printing it).
+// Keeps a digest of every page's dots, and renders the first page at the
+// lowest resolution when asked (rendering a page costs more than printing
+// it, and later pages go through the same code).
 class PageDigests : public printer::PageSink {
   public:
     explicit PageDigests(bool render) : render_(render) {}
@@ -215,7 +267,7 @@ class PageDigests : public printer::PageSink {
         require(number == static_cast<int>(digests.size()) + 1, "pages are numbered 1, 2, ...");
         require(length > 0, "a page has rows");
         digests.push_back(page_digest(dots, length));
-        if (!render_) return;
+        if (!render_ || number > 1) return;
         printer::RenderOptions options;
         options.dpi = printer::kMinDpi;
         printer::render_page(dots, length, dots.width(), options);
@@ -282,7 +334,7 @@ namespace {
 
 constexpr std::array kTargets = {
     Target{"program", program_input},  Target{"formatter", formatter_input},
-    Target{"font", font_file},
+    Target{"font", font_file},         Target{"encoding", encoding_input},
 #ifdef VLS_FUZZ_PRINTER
     Target{"printer", printer_stream},
 #endif

@@ -25,6 +25,10 @@ void program_input(const std::uint8_t* data, std::size_t size);
 void formatter_input(const std::uint8_t* data, std::size_t size);
 // The bytes as FONT1 (and FONT2); a fixed text in every pitch and style.
 void font_file(const std::uint8_t* data, std::size_t size);
+// The input conversion: the first byte picks a character set, the second
+// the size of the chunks the rest is fed in; the result must not depend on
+// the chunks.
+void encoding_input(const std::uint8_t* data, std::size_t size);
 // The virtual printer: the first byte picks the ideal head (bit 0) and
 // rendering (bits 1-4 clear), the rest is the ESC/P stream (built when the printer is).
 void printer_stream(const std::uint8_t* data, std::size_t size);

@@ -44,8 +44,8 @@ TEST_P(Replay, KeptInputsRunClean) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, Replay, testing::Range<std::size_t>(0, vls::fuzz::target_count()),
-                         [](const testing::TestParamInfo<std::size_t>& info) {
-                             return std::string(vls::fuzz::target(info.param).name);
+                         [](const testing::TestParamInfo<std::size_t>& p) {
+                             return std::string(vls::fuzz::target(p.param).name);
                          });
 
 }  // namespace

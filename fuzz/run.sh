@@ -2,11 +2,15 @@
 # Runs each fuzz target for a set time: fuzz/run.sh BUILD SECONDS [TARGET...]
 # BUILD is a build folder configured with clang, -DVLS_FUZZ=ON and the
 # sanitizers (`make fuzz` sets one up). Each target's corpus grows in
-# BUILD/corpus/<target>; it starts from fuzz/seeds/<target>, the kept
-# regressions, the examples, the test fixtures and the fonts. Inputs that
-# crash land in BUILD/artifacts/<target>/; copy each one, once fixed, into
-# fuzz/regressions/<target>/. FUZZ_JOBS (default 4) parallel processes;
-# FUZZ_KEEP_GOING=1 goes on fuzzing after a crash (the run still fails).
+# BUILD/corpus/<target>; it starts from the kept corpus fuzz/corpus/<target>,
+# fuzz/seeds/<target>, the kept regressions, the examples, the test fixtures
+# and the fonts, with the words of fuzz/dict/<target>.dict. After a run
+# without faults the new finds are merged into fuzz/corpus/<target>, kept
+# minimal (only inputs that add coverage); commit them so the next run starts
+# there. Inputs that crash land in BUILD/artifacts/<target>/; copy each one,
+# once fixed, into fuzz/regressions/<target>/. FUZZ_JOBS (default 4)
+# parallel processes; FUZZ_KEEP_GOING=1 goes on fuzzing after a crash (the
+# run still fails); FUZZ_MERGE=0 leaves fuzz/corpus alone.
 set -eu
 build=$1
 seconds=$2
@@ -31,10 +35,14 @@ for t in "$@"; do
   bin="$build/fuzz/fuzz_$t"
   [ -x "$bin" ] || { echo "no fuzzer $bin" >&2; status=1; continue; }
   mkdir -p "$build/corpus/$t" "$build/artifacts/$t"
-  for f in "$root/fuzz/seeds/$t"/* "$root/fuzz/regressions/$t"/*; do add "$f" "$t"; done
+  for f in "$root/fuzz/corpus/$t"/* "$root/fuzz/seeds/$t"/* "$root/fuzz/regressions/$t"/*; do add "$f" "$t"; done
   case $t in
     program) for f in $(texts); do add "$f" program '\000'; add "$f" program '\001'; add "$f" program '\026'; done ;;
     formatter) for f in $(texts); do add "$f" formatter; done ;;
+    encoding)
+      for f in "$root/tests/encoding"/*; do
+        add "$f" encoding '\000\006'; add "$f" encoding '\001\001'; add "$f" encoding '\003\014'
+      done ;;
     font)
       "$build/fuzz/fuzz_make_seeds" "$build/corpus/font"
       for f in "$root/fonts"/FONT*; do add "$f" font; done ;;
@@ -52,22 +60,28 @@ for t in "$@"; do
         [ -x "$build/tools/vlsfont" ] && "$build/tools/vlsfont" export "$f" -o "$build/corpus/bdf/$(basename "$f").bdf" > /dev/null 2>&1
       done ;;
   esac
+  # Longest inputs: a font file and a little; a printer stream of a few
+  # lines of graphics; texts of some dozen lines (the formatter reaches a
+  # page break with .PL); a BDF font of a few dozen glyphs.
   case $t in
     font) max_len=14100 ;;
-    printer) max_len=16384 ;;
-    bdf) max_len=20000 ;;
-    *) max_len=4096 ;;
+    printer) max_len=8192 ;;
+    bdf) max_len=8192 ;;
+    encoding) max_len=2048 ;;
+    *) max_len=3072 ;;
   esac
+  dict=""
+  [ -f "$root/fuzz/dict/$t.dict" ] && dict="-dict=$root/fuzz/dict/$t.dict"
   echo "== fuzz $t for ${seconds}s (${jobs} processes)"
   log="$build/artifacts/$t.log"
   set +e
   keep=""
   [ "${FUZZ_KEEP_GOING:-0}" = 1 ] && keep="-ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1"
   if [ "$jobs" -gt 1 ]; then
-    "$bin" -fork="$jobs" $keep -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=$max_len \
+    "$bin" -fork="$jobs" $keep $dict -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=$max_len \
       -artifact_prefix="$build/artifacts/$t/" "$build/corpus/$t" > "$log" 2>&1
   else
-    "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=$max_len \
+    "$bin" $dict -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=$max_len \
       -artifact_prefix="$build/artifacts/$t/" "$build/corpus/$t" > "$log" 2>&1
   fi
   rc=$?
@@ -77,6 +91,20 @@ for t in "$@"; do
     echo "fuzz $t FAILED (status $rc); see $log and $build/artifacts/$t/" >&2
     grep -E 'ERROR|invariant|SUMMARY|Test unit written' "$log" | head -n 20 >&2
     status=1
+  elif [ "${FUZZ_MERGE:-1}" = 1 ]; then
+    # The kept corpus anew: a minimal set covering all that the old one and
+    # this run's finds cover.
+    kept="$root/fuzz/corpus/$t"
+    fresh="$build/corpus/.merge-$t"
+    rm -rf "$fresh" && mkdir -p "$fresh" "$kept"
+    if "$bin" -merge=1 -timeout=10 -rss_limit_mb=2048 -max_len=$max_len "$fresh" "$kept" "$build/corpus/$t" \
+        > "$build/artifacts/$t.merge.log" 2>&1; then
+      rm -rf "$kept" && mv "$fresh" "$kept"
+      echo "   kept corpus: $(ls "$kept" | wc -l) inputs in fuzz/corpus/$t"
+    else
+      echo "   merge of fuzz/corpus/$t failed; see $build/artifacts/$t.merge.log" >&2
+      rm -rf "$fresh"
+    fi
   fi
 done
 exit $status

@@ -160,18 +160,24 @@ TEST_F(Vls80, NoWordsGivesTheUsageLine) {
 
 TEST_F(Vls80, ErrorsOfTheCommandLineAndTheInput) {
     fs::create_directory(dir / "folder");
+    // Beside the console message, the system's reason on standard error.
     struct Case {
         std::vector<std::string> args;
-        std::string out;
+        std::string out, err;
     } cases[] = {
-        {{"in.txt", "LPT4"}, kPrompt + "ERROR - Invalid 2nd parameter - printer"},
-        {{"in.txt", "printer"}, kPrompt + "ERROR - Invalid 2nd parameter - printer"},
-        {{"missing.txt"}, kPrompt + kDefault + "ERROR - Input file not found"},
-        {{"folder", "/D"}, kPrompt + kDefault + "ERROR - Input file not found"},
+        {{"in.txt", "LPT4"}, kPrompt + "ERROR - Invalid 2nd parameter - printer", ""},
+        {{"in.txt", "printer"}, kPrompt + "ERROR - Invalid 2nd parameter - printer", ""},
+        {{"missing.txt"},
+         kPrompt + kDefault + "ERROR - Input file not found",
+         "vls80: missing.txt: No such file or directory\n"},
+        {{"folder", "/D"},
+         kPrompt + kDefault + "ERROR - Input file not found",
+         "vls80: folder: Is a directory\n"},
     };
     for (const Case& c : cases) {
         Result r = run(c.args);
         EXPECT_EQ(r.out, c.out) << c.args[0];
+        EXPECT_EQ(r.err, c.err) << c.args[0];
         EXPECT_EQ(r.status, 1);
     }
     EXPECT_FALSE(exists("lpt1.prn")) << "a run that sends nothing creates nothing";
@@ -210,7 +216,7 @@ TEST_F(Vls80, KeyWaitsTakeOneByteOfStandardInput) {
     EXPECT_EQ(ctrl_c.status, 130);
 
     Result batch = run({"--batch", "in.txt", "/D"}, "\x03");
-    EXPECT_EQ(batch.out, kPrompt + kDefault) << "the prompt is still written";
+    EXPECT_EQ(batch.out, kDefault) << "no prompt for a wait that does not wait";
     EXPECT_EQ(read("lpt1.prn"), "x\n");
     EXPECT_EQ(batch.status, 0);
 }
@@ -248,12 +254,82 @@ TEST_F(Vls80, Font1IsFoundInTheFirstPlaceThatHoldsIt) {
         << "current directory first, any letter case";
 }
 
-TEST_F(Vls80, Utf8InputBecomesCodePage437) {
-    write("in.txt", "caf\xc3\xa9 \xe2\x82\xac \xe2\x95\x94\n");
-    EXPECT_EQ(run({"--utf8", "in.txt", "/D"}).status, 0);
-    EXPECT_EQ(read("lpt1.prn"), "caf\x82 ? \xc9\n");
+TEST_F(Vls80, InputEncodings) {
+    const std::string utf8 = "caf\xc3\xa9 \xe2\x82\xac \xe2\x95\x94\n";
+    write("in.txt", utf8);
+    for (const char* how : {"--encoding=auto", "--utf8", "--encoding=utf-8"}) {
+        EXPECT_EQ(run({how, "in.txt", "/D"}).status, 0) << how;
+        EXPECT_EQ(read("lpt1.prn"), "caf\x82 EUR \xc9\n") << how;
+    }
     EXPECT_EQ(run({"in.txt", "/D"}).status, 0);
-    EXPECT_EQ(read("lpt1.prn"), "caf\xc3\xa9 \xe2\x82\xac \xe2\x95\x94\n") << "bytes as they stand";
+    EXPECT_EQ(read("lpt1.prn"), "caf\x82 EUR \xc9\n") << "auto is the default";
+    EXPECT_EQ(run({"--encoding=CP437", "in.txt", "/D"}).status, 0);
+    EXPECT_EQ(read("lpt1.prn"), utf8) << "bytes as they stand";
+    write("latin1.txt",
+          "Gr\xfc\xdf"
+          "e, \xab\x61\xbb\n");
+    EXPECT_EQ(run({"--encoding=ISO-8859-1", "latin1.txt", "/D"}).status, 0);
+    EXPECT_EQ(read("latin1.txt").size(), 11u);
+    EXPECT_EQ(read("lpt1.prn"),
+              "Gr\x81\xe1"
+              "e, \xae\x61\xaf\n");
+
+    fs::remove(dir / "lpt1.prn");
+    Result bad = run({"--encoding=NO-SUCH-SET", "in.txt", "/D"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.err,
+              "vls80: --encoding 'NO-SUCH-SET' is no character set this system's iconv knows (see "
+              "iconv -l); see 'vls80 --help'\n");
+    EXPECT_FALSE(exists("lpt1.prn")) << "nothing runs";
+}
+
+// Real texts: a UTF-8 page of French, German, Spanish and typographic
+// punctuation prints as its code page 437 form (written out by hand beside
+// it) does; a code page 437 file full of frames and accents, which is no
+// UTF-8, prints exactly as its bytes stand. Both modes, as the printer gets
+// them.
+TEST_F(Vls80, RealTextsInEitherCharacterSet) {
+    for (const char* name : {"sample.utf8.txt", "sample.cp437.txt", "frame.cp437.txt"})
+        fs::copy_file(fs::path(VLS_SOURCE_DIR) / "tests/encoding" / name, dir / name);
+    auto printed = [&](std::vector<std::string> args) {
+        fs::remove(dir / "lpt1.prn");
+        EXPECT_EQ(run(args).status, 0) << args[0];
+        return read("lpt1.prn");
+    };
+    for (const char* mode : {"/D", "/Q"}) {
+        const std::string expected = printed({"--encoding=CP437", "sample.cp437.txt", mode});
+        EXPECT_GT(expected.size(), 500u);
+        EXPECT_EQ(printed({"sample.utf8.txt", mode}), expected) << mode;
+        EXPECT_EQ(printed({"frame.cp437.txt", mode}),
+                  printed({"--encoding=CP437", "frame.cp437.txt", mode}))
+            << mode;
+    }
+    std::string frame = read("frame.cp437.txt");
+    EXPECT_NE(printed({"frame.cp437.txt", "/D"}).find(frame.substr(0, 40)), std::string::npos)
+        << "the top of the frame, byte for byte";
+}
+
+// The choice is made at the first non-ASCII byte, however late it comes,
+// also on a pipe, where the program sees the text a piece at a time.
+TEST_F(Vls80, LateUtf8OnAPipe) {
+    ASSERT_EQ(mkfifo((dir / "late").c_str(), 0600), 0);
+    const std::string ascii(200 * 1024, 'a');
+    for (const std::string& tail :
+         {std::string("\xc3\xa9\xe2\x80\x94\n"), std::string("\xc9\xcd\n")}) {
+        pid_t pid = start({"late", "/D"});
+        int w = open((dir / "late").c_str(), O_WRONLY);
+        ASSERT_GE(w, 0);
+        const std::string text = ascii + "\n" + tail;
+        for (std::size_t at = 0; at < text.size();) {
+            ssize_t n = ::write(w, text.data() + at, std::min<std::size_t>(3000, text.size() - at));
+            ASSERT_GT(n, 0);
+            at += static_cast<std::size_t>(n);
+        }
+        close(w);
+        EXPECT_EQ(wait(pid).status, 0);
+        const std::string got = read("lpt1.prn");
+        EXPECT_EQ(got.substr(got.size() - 4), tail[0] == '\xc3' ? "\n\x82-\n" : "\n\xc9\xcd\n");
+    }
 }
 
 TEST_F(Vls80, PrinterDestinations) {
@@ -268,10 +344,66 @@ TEST_F(Vls80, PrinterDestinations) {
     EXPECT_EQ(read("opt.out"), "abc\n");
     EXPECT_FALSE(exists("x"));
 
-    for (const char* dest : {"/dev/full", "no/such/folder/file"}) {
-        Result r = run({std::string("--lpt1=") + dest, "in.txt", "/D"});
-        EXPECT_EQ(r.out, kPrompt + kDefault + kTimeOut) << dest;
+    struct Failing {
+        const char* dest;
+        const char* reason;
+    };
+    for (const Failing& f : {Failing{"/dev/full", "No space left on device"},
+                             Failing{"no/such/folder/file", "No such file or directory"}}) {
+        Result r = run({std::string("--lpt1=") + f.dest, "in.txt", "/D"});
+        EXPECT_EQ(r.out, kPrompt + kDefault + kTimeOut) << f.dest;
+        EXPECT_EQ(r.err, std::string("vls80: ") + f.dest + ": " + f.reason + "\n");
         EXPECT_EQ(r.status, 1);
+    }
+}
+
+// No output replaces the input or another output, under any of its names;
+// nothing is written and the input stays as it was. A port the run does
+// not print to, and a device, are no conflict.
+TEST_F(Vls80, OutputsNeverReplaceTheInput) {
+    const std::string text = "Hello\n";
+    fs::create_symlink("v.txt", dir / "link.txt");
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> env;
+        std::string err;  // empty: the run goes ahead
+    } cases[] = {
+        {{"--lpt1=v.txt", "v.txt"}, {}, "vls80: lpt1 destination v.txt is the input file\n"},
+        {{"--lpt1=./link.txt", "v.txt:"},
+         {},
+         "vls80: lpt1 destination ./link.txt is the input file\n"},
+        {{"v.txt", "LPT2"},
+         {"VLS80_LPT2=v.txt"},
+         "vls80: lpt2 destination v.txt is the input file\n"},
+        {{"lpt1.prn"}, {}, "vls80: lpt1 destination lpt1.prn is the input file\n"},
+        {{"--lpt1=-", ".out"}, {}, "vls80: lpt1 destination - is the input file\n"},
+        {{"--preview=v.txt", "v.txt"}, {}, "vls80: preview destination v.txt is the input file\n"},
+        {{"--preview=v.png", "v-2.png"},
+         {},
+         "vls80: preview destination v.png is the input file\n"},
+        {{"--preview=o.pdf", "--lpt1=./o.pdf", "v.txt"},
+         {},
+         "vls80: preview destination o.pdf is also the lpt1 destination\n"},
+        {{"--lpt3=v.txt", "v.txt", "/D"}, {}, ""},
+        {{"--lpt1=/dev/null", "/dev/null"}, {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        for (const char* name : {"v.txt", "lpt1.prn", "v-2.png"}) write(name, text);
+        fs::remove(dir / "o.pdf");
+        std::vector<std::string> args{"--batch"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Result r = run(args, "", c.env);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.status, c.err.empty() ? 0 : 2);
+        if (!c.err.empty()) {
+            EXPECT_EQ(r.out, "") << "refused before the run";
+            EXPECT_FALSE(exists("o.pdf"));
+        }
+        EXPECT_EQ(read("v.txt"), text);
+        if (!c.err.empty()) {
+            for (const char* name : {"lpt1.prn", "v-2.png"}) EXPECT_EQ(read(name), text) << name;
+        }
     }
 }
 

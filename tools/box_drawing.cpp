@@ -65,6 +65,26 @@ void block(CellGlyph& g, int x0, int x1, int y0, int y1) {
     for (int y = y0; y <= y1; y += 3) hline(g, y, x0, x1);
 }
 
+// The integral's stem on the centre column (two columns wide, printed as one
+// with the dot's own width) over the whole line pitch, ending in a hook that
+// curls out from the stem at the free end.
+void integral(CellGlyph& g, bool top, int cx) {
+    int stem = cx - 1;
+    if (top) {
+        vline(g, stem, kTop + 9, kBottom);
+        g.set(stem + 2, kTop + 6);
+        g.set(stem + 4, kTop + 3);
+        hline(g, kTop, stem + 6, stem + 8);
+        g.set(stem + 10, kTop + 3);
+    } else {
+        vline(g, stem, kTop, kBottom - 9);
+        g.set(stem - 2, kBottom - 6);
+        g.set(stem - 4, kBottom - 3);
+        hline(g, kBottom, stem - 8, stem - 6);
+        g.set(stem - 10, kBottom - 3);
+    }
+}
+
 }  // namespace
 
 CellGlyph box_glyph(int code, int width) {
@@ -95,6 +115,10 @@ CellGlyph box_glyph(int code, int width) {
             return g;
         case 0xDF:
             block(g, 0, last, kTop, kTop + 15);
+            return g;
+        case 0xF4:  // top half: a hook to the right, the stem down to the next line
+        case 0xF5:  // bottom half: the stem from the line above, a hook to the left
+            integral(g, code == 0xF4, cx);
             return g;
         default:
             break;

@@ -1,4 +1,5 @@
-// The box-drawing, shade and block glyphs (B0h to DFh), drawn to join across
+// The box-drawing, shade and block glyphs (B0h to DFh) and the integral
+// halves (F4h, F5h), drawn to join across
 // cells and lines: lines run to the cell edges, and vertical strokes cover the
 // whole 1/6-inch line pitch (dot rows 12 to 45 of one row class, continuing at
 // row 12 of the next line, 36 rows further down).
@@ -8,7 +9,13 @@
 
 namespace vlsfont {
 
-// The glyph of box code (B0h to DFh) for a cell `width` columns wide.
+// The codes the compiler draws to join across cells and lines: box drawing
+// and blocks (B0h to DFh), and the integral halves F4h and F5h.
+constexpr bool is_joining_code(int code) {
+    return (code >= 0xB0 && code <= 0xDF) || code == 0xF4 || code == 0xF5;
+}
+
+// The glyph of box code (B0h to DFh, F4h, F5h) for a cell `width` columns wide.
 CellGlyph box_glyph(int code, int width);
 
 }  // namespace vlsfont

@@ -54,7 +54,7 @@ bool compile(const BuildOptions& o, Compiled& out, std::string* error) {
     std::array<bool, 256> have{};
     for (int c = 0; c < 256; ++c) {
         if (!o.codes[c] || vls::is_blank(c)) continue;
-        if (o.box_width > 0 && vls::is_box_code(c)) {
+        if (o.box_width > 0 && is_joining_code(c)) {
             out.glyphs[c] = box_glyph(c, o.box_width);
             have[c] = true;
             continue;
@@ -110,7 +110,7 @@ std::vector<vls::u8> pack(const std::array<CellGlyph, 256>& glyphs, std::string*
                                   [&](const CellGlyph* g) { return *g == glyphs[c]; });
         if (shared) continue;
         written.push_back(&glyphs[c]);
-        std::size_t n = vls::record_size(to_record(glyphs[c], vls::is_box_code(c)));
+        std::size_t n = vls::record_size(to_record(glyphs[c], is_joining_code(c)));
         costs.push_back({n, c});
         at += n;
         if (at > vls::kFontFileMax) beyond += " " + hex_code(c);

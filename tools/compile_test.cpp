@@ -146,8 +146,9 @@ TEST(Vlsfont, HelpGoesToStandardOutputAndSucceeds) {
     }
 }
 
-// Every command that writes refuses to write over the file it reads, and a
-// directory given as a font is refused with a message, not a crash.
+// Every command that writes refuses to write over the file it reads (status
+// 2); a directory, a missing file or an endless device given as a font is
+// refused with the reason (status 1); numbers out of range are refused.
 TEST(Vlsfont, NeverOverwritesItsInputAndRefusesDirectories) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::path(testing::TempDir()) / "vlsfont_inputs";
@@ -164,19 +165,27 @@ TEST(Vlsfont, NeverOverwritesItsInputAndRefusesDirectories) {
     struct Case {
         const char* args;
         const char* message;
+        int status;
     };
     for (const Case& c :
-         {Case{"export FONT1 -o FONT1", "would overwrite the input"},
-          Case{"export FONT1 -o sub/../FONT1", "would overwrite the input"},
-          Case{"build f.bdf -o f.bdf", "would overwrite the input"},
-          Case{"build f.bdf --fallback FONT1 -o FONT1", "would overwrite the input"},
-          Case{"check sub", "sub: cannot read"}, Case{"show sub", "sub: cannot read"},
-          Case{"export sub -o x.bdf", "sub: cannot read"}}) {
+         {Case{"export FONT1 -o FONT1", "would overwrite the input", 2},
+          Case{"export FONT1 -o sub/../FONT1", "would overwrite the input", 2},
+          Case{"build f.bdf -o f.bdf", "would overwrite the input", 2},
+          Case{"build f.bdf --fallback FONT1 -o FONT1", "would overwrite the input", 2},
+          Case{"specimen FONT1 sub/../FONT1 -o s.png", "is the sheet of both", 2},
+          Case{"check sub", "vlsfont: sub: Is a directory", 1},
+          Case{"show sub", "vlsfont: sub: Is a directory", 1},
+          Case{"export sub -o x.bdf", "vlsfont: sub: Is a directory", 1},
+          Case{"check nosuch", "vlsfont: nosuch: No such file or directory", 1},
+          Case{"check /dev/zero", "/dev/zero: more than the 14080 bytes read", 1},
+          Case{"build --shift 2147483647 f.bdf -o g", "--shift wants a whole number from", 2},
+          Case{"build --repeat 0 f.bdf -o g", "--repeat wants a whole number from", 2},
+          Case{"build --size 8x f.bdf -o g", "--size wants a number from 1 to 72", 2}}) {
         SCOPED_TRACE(c.args);
         const std::string log = (dir / "log").string();
         const int raw = std::system((run + c.args + " >" + log + " 2>&1").c_str());
         ASSERT_TRUE(WIFEXITED(raw)) << "killed by a signal";
-        EXPECT_EQ(WEXITSTATUS(raw), 1);
+        EXPECT_EQ(WEXITSTATUS(raw), c.status);
         EXPECT_NE(bytes(log).find(c.message), std::string::npos) << bytes(log);
         EXPECT_EQ(bytes(dir / "FONT1"), font);
         EXPECT_EQ(bytes(dir / "f.bdf"), bdf);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/cp437.h"
+#include "box_drawing.h"
 #include "fonts/font_format.h"
 #include "fonts/font_state.h"
 
@@ -101,7 +102,7 @@ std::array<CellGlyph, 256> cell_glyphs(const FontFile& font) {
 std::vector<u8> write_font_file(const std::array<CellGlyph, 256>& glyphs, std::string* error) {
     vls::FontBuilder b;
     for (int c = 0; c < 256; ++c)
-        b.set(static_cast<u8>(c), to_record(glyphs[c], vls::is_box_code(c)));
+        b.set(static_cast<u8>(c), to_record(glyphs[c], is_joining_code(c)));
     return b.build(error);
 }
 

@@ -1,20 +1,30 @@
 // vlsfont: compiles, inspects, checks and exports the program's font files.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <cstring>
 #include <fstream>
-#include <iostream>
-#include <iterator>
+#include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "base/args.h"
 #include "base/cp437.h"
 #include "bdf.h"
+#include "box_drawing.h"
 #include "compile.h"
 #include "font_file.h"
 #include "fonts/font_state.h"
 #include "program_check.h"
+#include "safe_dots.h"
 #include "show.h"
 #ifdef VLSFONT_SPECIMEN
 #include "font_sheet.h"
@@ -34,12 +44,17 @@ const char kUsage[] =
     "         --no-thin       render outlines as they are\n"
     "         --trim          glyph width = ink width, with the gap flag\n"
     "         --max-width N   squeeze glyphs wider than N columns (default 24)\n"
+    "         --cell N        fixed-pitch design: every glyph N columns wide with\n"
+    "                         its ink centred (squeezed to fit with --max-width N)\n"
     "         --fallback FILE second source for codes SOURCE lacks (may repeat)\n"
     "         SOURCE and each fallback take the face options (size to max-width)\n"
     "         given before them\n"
     "         --box-width N   width of the drawn box and block glyphs (default 24;\n"
     "                         0 takes them from the sources)\n"
     "         --codes LIST    codes to include, e.g. 20-7E,C4 (others print as '?')\n"
+    "         --printer-safe  no dots in neighbouring columns (nor three apart, for\n"
+    "                         bold), which a printer drops at 240 dots per inch;\n"
+    "         --printer-safe-14  the same for the column pairs of pitch 14\n"
     "         --verbose       list squeezed, clipped and fallback glyphs\n"
     "       vlsfont show FONTFILE [TEXT]\n"
     "       vlsfont check FONTFILE...\n"
@@ -49,18 +64,89 @@ const char kUsage[] =
     "         (several fonts: SHEET-FONTFILE.png ...); --sample prints one line,\n"
     "         --crop cuts a PNG to the ink\n";
 
-// A directory opens as a stream but fails (throws) at the first read.
-bool read_file(const std::string& path, std::vector<vls::u8>& out) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    try {
-        out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } catch (const std::ios_base::failure&) {
+// Largest inputs read: a font file fills at most the 14,037 bytes of the
+// program's font area (read in 128-byte records, so 14,080 bytes are room
+// enough); a BDF of 256 glyphs of 32 x 46 dots needs about 100 KB, and 4 MiB
+// leaves room for comments and unused glyphs; an outline source (read by
+// FreeType) may be up to 64 MiB, which holds the largest common faces.
+constexpr std::size_t kFontReadMax = 14080;
+constexpr std::size_t kBdfReadMax = 4u << 20;
+constexpr std::uintmax_t kSourceMax = 64u << 20;
+
+// Reads at most `limit` bytes of `path`; a longer file (or a device that
+// goes on) is refused with its size, and every failure says why.
+bool read_file(const std::string& path, std::size_t limit, std::vector<vls::u8>& out,
+               std::string* error) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        *error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        *error = path + ": " + std::strerror(EISDIR);
+        return false;
+    }
+    if (S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) > limit) {
+        ::close(fd);
+        *error = path + ": " + std::to_string(st.st_size) + " bytes, more than the " +
+                 std::to_string(limit) + " read";
+        return false;
+    }
+    out.clear();
+    std::array<vls::u8, 65536> buf;
+    for (;;) {
+        ssize_t n = ::read(fd, buf.data(), buf.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            *error = path + ": " + std::strerror(errno);
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        if (out.size() + static_cast<std::size_t>(n) > limit) {
+            ::close(fd);
+            *error = path + ": more than the " + std::to_string(limit) + " bytes read";
+            return false;
+        }
+        out.insert(out.end(), buf.begin(), buf.begin() + n);
+    }
+    ::close(fd);
+    return true;
+}
+
+// A source face for FreeType: a regular file within the stated limit.
+bool check_source(const std::string& path, std::string* error) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        *error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        *error = path + ": " + std::strerror(EISDIR);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        *error = path + ": not a regular file";
+        return false;
+    }
+    if (static_cast<std::uintmax_t>(st.st_size) > kSourceMax) {
+        *error = path + ": " + std::to_string(st.st_size) + " bytes, more than the " +
+                 std::to_string(kSourceMax) + " a source face may have";
         return false;
     }
     return true;
+}
+
+using vls::args::Option;
+using vls::args::Takes;
+namespace args = vls::args;
+
+// A mistake on the command line: the message and status 2.
+int usage_error(const std::string& why) {
+    args::print_usage_error("vlsfont", why);
+    return 2;
 }
 
 bool write_file(const std::string& path, const std::string& data) {
@@ -74,11 +160,20 @@ int fail(const std::string& message) {
     return 1;
 }
 
-// Whether writing `output` would overwrite `input` (the same file under any
-// name). A file that does not exist yet overwrites nothing.
-bool same_file(const std::string& input, const std::string& output) {
-    std::error_code ec;
-    return std::filesystem::equivalent(input, output, ec) && !ec;
+// Whether two names are one file, by device and inode. A file that does not
+// exist yet is none of the others.
+bool same_file(const std::string& a, const std::string& b) {
+    struct stat sa {
+    }, sb{};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+// Status 2 and a message when an output is one of the inputs.
+int refuse_overwrite(const std::string& output, const std::string& input) {
+    std::fprintf(stderr, "vlsfont: %s would overwrite the input %s\n", output.c_str(),
+                 input.c_str());
+    return 2;
 }
 
 bool ends_with(const std::string& s, const std::string& tail) {
@@ -91,73 +186,66 @@ int cmd_build(int argc, char** argv) {
     o.codes = all_codes();
     std::string output, source;
     bool verbose = false;
+    bool safe_columns = false, safe_pairs = false;  // pairs: the faces for pitch 14
     std::vector<FaceOptions> fallbacks;
-    for (int i = 0; i < argc; ++i) {
-        std::string a = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "vlsfont: %s needs a value\n", a.c_str());
-                std::exit(2);
-            }
-            return argv[++i];
-        };
-        if (a == "-o")
-            output = value();
-        else if (a == "--size")
-            face.size = std::atof(value().c_str());
-        else if (a == "--hscale")
-            face.hscale = std::atof(value().c_str());
-        else if (a == "--shift")
-            face.shift = std::atoi(value().c_str());
-        else if (a == "--repeat")
-            face.repeat = std::atoi(value().c_str());
-        else if (a == "--no-thin")
-            face.thin = false;
-        else if (a == "--trim")
-            face.trim = true;
-        else if (a == "--max-width")
-            face.max_width = std::atoi(value().c_str());
-        else if (a == "--box-width")
-            o.box_width = std::atoi(value().c_str());
-        else if (a == "--verbose")
-            verbose = true;
-        else if (a == "--codes") {
-            if (!parse_codes(value(), o.codes)) return fail("bad code list: " + a);
-        } else if (a == "--fallback") {
-            FaceOptions f = face;
-            f.path = value();
-            fallbacks.push_back(f);
-        } else if (!a.empty() && a[0] == '-') {
-            std::fputs(kUsage, stderr);
-            return 2;
-        } else {
-            source = a;
-            primary = face;
-        }
-    }
+    auto fallback = [&](std::string_view v, std::string& error) {
+        if (v.empty()) return (error = "wants a file name", false);
+        FaceOptions f = face;
+        f.path = std::string(v);
+        fallbacks.push_back(f);
+        return true;
+    };
+    auto codes = [&](std::string_view v, std::string& error) {
+        if (parse_codes(std::string(v), o.codes)) return true;
+        error = "wants hexadecimal codes and ranges such as 20-7E,C4, not '" + std::string(v) + "'";
+        return false;
+    };
+    // The face options (--size to --max-width) apply to the source and the
+    // fallbacks given after them.
+    const Option options[] = {
+        {"-o", Takes::value, "FONTFILE", args::text(output)},
+        {"--size", Takes::value, "PT", args::decimal(face.size, 1, 72, "from 1 to 72")},
+        {"--hscale", Takes::value, "X", args::decimal(face.hscale, 0.1, 4, "from 0.1 to 4")},
+        {"--shift", Takes::value, "N", args::integer(face.shift, -kLineDots, kLineDots)},
+        {"--repeat", Takes::value, "N", args::integer(face.repeat, 1, kMaxWidth)},
+        {"--no-thin", Takes::nothing, "", args::flag(face.thin, false)},
+        {"--trim", Takes::nothing, "", args::flag(face.trim)},
+        {"--cell", Takes::value, "N", args::integer(face.cell, 1, kMaxWidth)},
+        {"--max-width", Takes::value, "N", args::integer(face.max_width, 1, kMaxWidth)},
+        {"--box-width", Takes::value, "N", args::integer(o.box_width, 0, kMaxWidth)},
+        {"--printer-safe", Takes::nothing, "", args::flag(safe_columns)},
+        {"--printer-safe-14", Takes::nothing, "", args::flag(safe_pairs)},
+        {"--verbose", Takes::nothing, "", args::flag(verbose)},
+        {"--codes", Takes::value, "LIST", codes},
+        {"--fallback", Takes::value, "FILE", fallback},
+    };
+    auto word = [&](std::string_view w, std::string&) {
+        source = std::string(w);
+        primary = face;
+        return true;
+    };
+    std::string why;
+    if (!args::parse(argc, argv, 0, options, word, why)) return usage_error(why);
     if (source.empty() || output.empty()) {
         std::fputs(kUsage, stderr);
         return 2;
     }
     fallbacks.insert(fallbacks.begin(), primary);
-    for (const FaceOptions& f : fallbacks)
-        if (same_file(f.path.empty() ? source : f.path, output))
-            return fail(output + ": would overwrite the input " +
-                        (f.path.empty() ? source : f.path));
-    for (const FaceOptions& f : fallbacks)
-        if (f.size <= 0 || f.hscale <= 0 || f.repeat < 1 || f.max_width < 1 ||
-            f.max_width > kMaxWidth)
-            return fail("face option out of range");
-    if (o.box_width < 0 || o.box_width > kMaxWidth) return fail("box width out of range");
+    for (const FaceOptions& f : fallbacks) {
+        const std::string& in = f.path.empty() ? source : f.path;
+        if (same_file(in, output)) return refuse_overwrite(output, in);
+    }
     std::array<CellGlyph, 256> glyphs;
     std::string error;
     if (ends_with(source, ".bdf")) {
         std::vector<vls::u8> bytes;
-        if (!read_file(source, bytes)) return fail(source + ": cannot read");
+        if (!read_file(source, kBdfReadMax, bytes, &error)) return fail(error);
         std::string text(bytes.begin(), bytes.end());
         if (!read_bdf(text, glyphs, &error)) return fail(source + ": " + error);
     } else {
         fallbacks[0].path = source;
+        for (const FaceOptions& f : fallbacks)
+            if (!check_source(f.path, &error)) return fail(error);
         o.sources = fallbacks;
         Compiled c;
         if (!compile(o, c, &error)) return fail(error);
@@ -171,13 +259,14 @@ int cmd_build(int argc, char** argv) {
         }
         glyphs = c.glyphs;
     }
+    if (safe_columns || safe_pairs)
+        for (CellGlyph& g : glyphs) make_printer_safe(g, safe_pairs);
     if (verbose) {
         std::string sizes = "record bytes:";
         for (int c = 0; c < 256; ++c)
             if (vls::is_printable(c))
-                sizes +=
-                    " " + hex_code(c) + "=" +
-                    std::to_string(vls::record_size(to_record(glyphs[c], vls::is_box_code(c))));
+                sizes += " " + hex_code(c) + "=" +
+                         std::to_string(vls::record_size(to_record(glyphs[c], is_joining_code(c))));
         std::fprintf(stderr, "%s\n", sizes.c_str());
     }
     std::vector<vls::u8> file = pack(glyphs, &error);
@@ -194,10 +283,7 @@ int cmd_build(int argc, char** argv) {
 
 bool load(const std::string& path, FontFile& font, std::string* error) {
     std::vector<vls::u8> bytes;
-    if (!read_file(path, bytes)) {
-        *error = path + ": cannot read";
-        return false;
-    }
+    if (!read_file(path, kFontReadMax, bytes, error)) return false;
     font = read_font_file(bytes);
     if (!font.problems.empty()) {
         *error = path + ": " + font.problems[0];
@@ -239,8 +325,9 @@ int cmd_check(int argc, char** argv) {
     int status = 0;
     for (int i = 0; i < argc; ++i) {
         std::vector<vls::u8> bytes;
-        if (!read_file(argv[i], bytes)) {
-            status = fail(std::string(argv[i]) + ": cannot read");
+        std::string error;
+        if (!read_file(argv[i], kFontReadMax, bytes, &error)) {
+            status = fail(error);
             continue;
         }
         FontFile font = read_font_file(bytes);
@@ -252,6 +339,7 @@ int cmd_check(int argc, char** argv) {
             continue;
         }
         int lo = kMaxWidth, hi = 0, records = 0;
+        AdjacentDots adjacent;
         std::string no_ink;
         std::vector<vls::u16> offs;
         for (int c = 0; c < 256; ++c) {
@@ -259,28 +347,37 @@ int cmd_check(int argc, char** argv) {
                 offs.push_back(font.offsets[c]), ++records;
             if (!vls::is_printable(c) || vls::is_blank(c)) continue;
             lo = std::min(lo, font.records[c]->width), hi = std::max(hi, font.records[c]->width);
-            if (!from_record(*font.records[c]).has_ink()) no_ink += " " + hex_code(c);
+            CellGlyph g = from_record(*font.records[c]);
+            if (!g.has_ink()) no_ink += " " + hex_code(c);
+            AdjacentDots a = count_adjacent(g);
+            adjacent.neighbours += a.neighbours, adjacent.under_bold += a.under_bold;
         }
-        std::printf("%s: ok, %zu bytes, %d records, widths %d to %d%s%s\n", argv[i], font.size,
-                    records, lo, hi, no_ink.empty() ? "" : ", no ink:", no_ink.c_str());
+        // Dots a printer drops at 240 dots per inch (counted once per code).
+        std::string dots;
+        if (adjacent.neighbours || adjacent.under_bold)
+            dots = ", adjacent dots: " + std::to_string(adjacent.neighbours) + " (" +
+                   std::to_string(adjacent.under_bold) + " more under bold)";
+        std::printf("%s: ok, %zu bytes, %d records, widths %d to %d%s%s%s\n", argv[i], font.size,
+                    records, lo, hi, dots.c_str(),
+                    no_ink.empty() ? "" : ", no ink:", no_ink.c_str());
     }
     return status;
 }
 
 int cmd_export(int argc, char** argv) {
     std::string input, output;
-    for (int i = 0; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "-o" && i + 1 < argc)
-            output = argv[++i];
-        else
-            input = a;
-    }
+    const Option options[] = {{"-o", Takes::value, "FONT.bdf", args::text(output)}};
+    auto word = [&](std::string_view w, std::string&) {
+        input = std::string(w);
+        return true;
+    };
+    std::string why;
+    if (!args::parse(argc, argv, 0, options, word, why)) return usage_error(why);
     if (input.empty() || output.empty()) {
         std::fputs(kUsage, stderr);
         return 2;
     }
-    if (same_file(input, output)) return fail(output + ": would overwrite the input");
+    if (same_file(input, output)) return refuse_overwrite(output, input);
     FontFile font;
     std::string error;
     if (!load(input, font, &error)) return fail(error);
@@ -295,35 +392,50 @@ int cmd_specimen(int argc, char** argv) {
     std::vector<std::string> inputs;
     std::string output;
     SpecimenOptions so;
-    for (int i = 0; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "-o" && i + 1 < argc)
-            output = argv[++i];
-        else if (a == "--dpi" && i + 1 < argc)
-            so.dpi = std::atoi(argv[++i]);
-        else if (a == "--sample")
-            so.sample = true;
-        else if (a == "--crop")
-            so.crop = true;
-        else
-            inputs.push_back(a);
-    }
-    int dpi = so.dpi;
+    const Option options[] = {
+        {"-o", Takes::value, "SHEET", args::text(output)},
+        {"--dpi", Takes::value, "N", args::integer(so.dpi, 36, 1200)},
+        {"--sample", Takes::nothing, "", args::flag(so.sample)},
+        {"--crop", Takes::nothing, "", args::flag(so.crop)},
+    };
+    auto word = [&](std::string_view w, std::string&) {
+        inputs.emplace_back(w);
+        return true;
+    };
+    std::string why;
+    if (!args::parse(argc, argv, 0, options, word, why)) return usage_error(why);
     if (inputs.empty() || output.empty()) {
         std::fputs(kUsage, stderr);
         return 2;
     }
-    if (dpi < 36 || dpi > 1200) return fail("--dpi wants a number from 36 to 1200");
     std::size_t dot = output.find_last_of('.');
     if (dot == std::string::npos) return fail(output + ": give a .png or .pdf name");
+    std::vector<std::string> outputs;
     for (const std::string& in : inputs) {
         std::string out = output;
         if (inputs.size() > 1) {
             std::string base = in.substr(in.find_last_of('/') + 1);
             out = output.substr(0, dot) + "-" + base + output.substr(dot);
         }
-        if (same_file(in, out)) return fail(out + ": would overwrite the input " + in);
+        outputs.push_back(out);
+    }
+    // Every sheet against every input and the other sheets, before any is
+    // written: two fonts of one name in different folders make one sheet.
+    for (std::size_t k = 0; k < outputs.size(); ++k) {
+        for (const std::string& in : inputs)
+            if (same_file(in, outputs[k])) return refuse_overwrite(outputs[k], in);
+        for (std::size_t j = 0; j < k; ++j)
+            if (outputs[j] == outputs[k] || same_file(outputs[j], outputs[k])) {
+                std::fprintf(stderr, "vlsfont: %s is the sheet of both %s and %s\n",
+                             outputs[k].c_str(), inputs[j].c_str(), inputs[k].c_str());
+                return 2;
+            }
+    }
+    for (std::size_t k = 0; k < inputs.size(); ++k) {
+        const std::string &in = inputs[k], &out = outputs[k];
         std::string error;
+        std::vector<vls::u8> bytes;
+        if (!read_file(in, kFontReadMax, bytes, &error)) return fail(error);
         if (!write_specimen(in, out, so, &error)) return fail(error);
         std::printf("%s: specimen of %s\n", out.c_str(), in.c_str());
     }
@@ -337,7 +449,7 @@ int cmd_specimen(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     if (argc < 2) {
         std::fputs(kUsage, stderr);
         return 2;
@@ -354,4 +466,13 @@ int main(int argc, char** argv) {
     if (cmd == "specimen") return cmd_specimen(argc - 2, argv + 2);
     std::fputs(kUsage, stderr);
     return 2;
+}
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs("vlsfont: out of memory\n", stderr);
+        return 1;
+    }
 }

@@ -152,9 +152,17 @@ std::optional<CellGlyph> Face::render_with(char32_t u, const FaceOptions& o,
     if (!raster(face, index, o, hscale, ink)) return std::nullopt;
     int width, shift;
     fit(ink, width, shift);
+    // A fixed-pitch design centres the ink in its cell: only the ink has to
+    // fit, not the source's advance.
+    auto wide = [&] {
+        if (o.cell == 0) return width;
+        int first, last;
+        ink_columns(ink, first, last);
+        return std::max(1, last - first + 1);
+    };
     // Squeeze a glyph wider than its cell: render it narrower until it fits.
-    for (int round = 0; width > o.max_width && round < 6 && FT_IS_SCALABLE(face); ++round) {
-        hscale *= static_cast<double>(o.max_width) / width * (round ? 0.97 : 1.0);
+    for (int round = 0; wide() > o.max_width && round < 6 && FT_IS_SCALABLE(face); ++round) {
+        hscale *= static_cast<double>(o.max_width) / wide() * (round ? 0.97 : 1.0);
         if (!raster(face, index, o, hscale, ink)) return std::nullopt;
         fit(ink, width, shift);
         if (note)
@@ -185,6 +193,19 @@ std::optional<CellGlyph> Face::render_with(char32_t u, const FaceOptions& o,
         for (auto& r : g.rows) r >>= first;
         g.width = last - first + 1;
         g.gap = true;
+    }
+    if (o.cell > 0 && g.has_ink()) {
+        // One width for every glyph, so that the cell (single or double
+        // width) places each the same; the ink centred in it, the odd column
+        // to the right.
+        std::uint32_t all = 0;
+        for (auto r : g.rows) all |= r;
+        int first = __builtin_ctz(all), last = 31 - __builtin_clz(all);
+        int inked = last - first + 1, cell = std::max(o.cell, inked);
+        int left = (cell - inked) / 2;
+        for (auto& r : g.rows) r = r >> first << left;
+        g.width = cell;
+        g.gap = false;
     }
     if (clipped && note)
         *note += (note->empty() ? "" : ", ") + std::to_string(clipped) + " dots off the line";

@@ -19,6 +19,7 @@ struct FaceOptions {
     bool thin = true;     // thin outlines by about one dot before rendering
     int max_width = 24;   // squeeze glyphs wider than this [1/240 in]
     bool trim = false;    // width = ink width, with the gap flag (fixed-pitch faces)
+    int cell = 0;         // fixed-pitch design: every glyph this wide, its ink centred
 };
 
 class Face {

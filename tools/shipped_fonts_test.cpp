@@ -12,9 +12,11 @@
 
 #include "base/cp437.h"
 #include "bdf.h"
+#include "box_drawing.h"
 #include "font_file.h"
 #include "fonts/font_loader.h"
 #include "platform/fake_platform.h"
+#include "safe_dots.h"
 
 namespace vlsfont {
 namespace {
@@ -44,11 +46,11 @@ TEST_P(ShippedFont, LoadsThroughTheProgramsLoaderUnderItsOwnName) {
     std::string name = "FONT" + std::to_string(n);
     vls::FakePlatform fake;
     fake.files[name] = std::string(bytes.begin(), bytes.end());
-    auto font = std::make_unique<vls::FontState>();
+    auto state = std::make_unique<vls::FontState>();
     vls::u8 c1 = static_cast<vls::u8>(n < 10 ? '0' + n : '0' + n / 10);
     vls::u8 c2 = static_cast<vls::u8>(n < 10 ? ' ' : '0' + n % 10);
-    EXPECT_EQ(vls::load_font(*font, fake, c1, c2), 0);
-    EXPECT_EQ(font->loaded_font, n);
+    EXPECT_EQ(vls::load_font(*state, fake, c1, c2), 0);
+    EXPECT_EQ(state->loaded_font, n);
     EXPECT_EQ(fake.opened, std::vector<std::string>{name});
     EXPECT_LE(bytes.size(), 14037u);
 }
@@ -80,7 +82,7 @@ TEST_P(ShippedFont, KeepsTheCommonBaselineAndRows) {
     // Strips 0 to 2 of text glyphs are the triple on rows 12 to 14 that half
     // height works on.
     for (int c = 0; c < 256; ++c) {
-        if (!vls::is_printable(c) || vls::is_box_code(c)) continue;
+        if (!vls::is_printable(c) || is_joining_code(c)) continue;
         const vls::Glyph& r = *font.records[c];
         ASSERT_GE(r.strips.size(), 3u) << hex_code(c);
         int first = r.strips[0].row_offset;
@@ -101,14 +103,52 @@ TEST_P(ShippedFont, GlyphsFitTheirCell) {
 }
 
 TEST_P(ShippedFont, UnderscoreFillsItsCellSoThatUnderlinesJoin) {
+    // Every second column across the cell (every fourth in the faces for
+    // pitch 14, which merges column pairs): the printed dots overlap, and the
+    // next cell (an even number of columns on) goes on with them.
     const CellGlyph& u = glyphs['_'];
     EXPECT_GE(u.width, 20);
+    EXPECT_EQ(u.width % 2, 0);
     ASSERT_TRUE(u.has_ink());
     EXPECT_LE(u.bottom() + 4, kLineDots - 1);  // underlines print 4 rows lower
-    std::uint32_t full = u.width == 32 ? ~0u : (1u << u.width) - 1;
+    std::uint32_t every_second = 0;
+    for (int x = 0; x<u.width; x += u.width> 24 ? 4 : 2) every_second |= 1u << x;
     for (int y = 0; y < kLineDots; ++y) {
         if (u.rows[y] == 0) continue;
-        EXPECT_EQ(u.rows[y], full) << y;
+        EXPECT_EQ(u.rows[y], every_second) << y;
+    }
+}
+
+TEST_P(ShippedFont, AsksForNoDotsThePrinterDrops) {
+    // No dot beside another in its row, nor three columns on (bold's copy
+    // two columns on would stand beside it).
+    for (int c = 0; c < 256; ++c) {
+        if (!vls::is_printable(c)) continue;
+        AdjacentDots a = count_adjacent(glyphs[c]);
+        EXPECT_EQ(a.neighbours, 0) << hex_code(c);
+        EXPECT_EQ(a.under_bold, 0) << hex_code(c);
+    }
+}
+
+TEST(ShippedFonts, TheDefaultFaceIsAFixedPitchDesignFillingItsCell) {
+    // FONT1 and its bold FONT12: one width for every glyph (so columns line
+    // up and double width spaces evenly); FONT1's letters 16 to 21 dots wide.
+    for (int n : {1, 12}) {
+        SCOPED_TRACE(n);
+        FontFile font = read_font_file(read_shipped(n));
+        ASSERT_TRUE(font.problems.empty());
+        std::array<CellGlyph, 256> g = cell_glyphs(font);
+        for (int c = 0; c < 256; ++c)
+            if (vls::is_printable(c) && !vls::is_blank(c) && !is_joining_code(c) && c != '_') {
+                EXPECT_EQ(g[c].width, g['0'].width) << hex_code(c);
+            }
+        for (char c : std::string(n == 1 ? "HMNOUWmnow" : "")) {
+            std::uint32_t all = 0;
+            for (auto r : g[static_cast<unsigned char>(c)].rows) all |= r;
+            int ink = 32 - __builtin_clz(all) - __builtin_ctz(all);
+            EXPECT_GE(ink, 16) << c;
+            EXPECT_LE(ink, 21) << c;
+        }
     }
 }
 

@@ -41,7 +41,7 @@ TEST(Devices, PrinterBytesGoToTheSelectedPort) {
     FakePlatform fake;
     const u16 port = 2;
     PrinterChannel printer{fake, port};
-    for (u8 b : {0x1B, 0x5A, 0x00, 0xFF}) send_printer_byte(printer, b);
+    for (u8 b : {u8{0x1B}, u8{0x5A}, u8{0x00}, u8{0xFF}}) send_printer_byte(printer, b);
     EXPECT_EQ(fake.printer, (std::vector<u8>{0x1B, 0x5A, 0x00, 0xFF}));
     EXPECT_EQ(fake.printer_ports, std::vector<u16>(4, 2));
 }

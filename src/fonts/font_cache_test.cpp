@@ -16,11 +16,14 @@ namespace vls {
 namespace {
 
 // A fake whose file identity is a hash of the content (unless `stamps` is
-// cleared), and which counts the records read.
+// cleared), also without opening the file when `name_stamps` is set, and
+// which counts the records read and the identities asked for.
 class StampingPlatform : public FakePlatform {
   public:
     bool stamps = true;
+    bool name_stamps = false;
     int reads = 0;
+    int name_looks = 0;
     bool fcb_file_stamp(const Fcb& fcb, std::uint64_t& stamp) override {
         if (!stamps) return false;
         std::string name;
@@ -31,11 +34,22 @@ class StampingPlatform : public FakePlatform {
         stamp = std::hash<std::string>{}(it->second);
         return true;
     }
+    bool fcb_name_stamp(const Fcb& fcb, std::uint64_t& stamp) override {
+        ++name_looks;
+        return name_stamps && fcb_file_stamp(fcb, stamp);
+    }
     u8 fcb_read_sequential(Fcb& fcb) override {
         ++reads;
         return FakePlatform::fcb_read_sequential(fcb);
     }
 };
+
+// Loads font f (0-99) by its digits.
+i16 load_font_number(Run& run, int f) {
+    if (f < 10) return load_font(run.font, run.platform, static_cast<u8>('0' + f), ' ');
+    return load_font(run.font, run.platform, static_cast<u8>('0' + f / 10),
+                     static_cast<u8>('0' + f % 10));
+}
 
 std::string font_file(int width) {
     std::vector<u8> f = make_test_font(width);
@@ -47,48 +61,80 @@ int width_of_a(const Run& run) {
     return font_byte(run.font, find_glyph(run.font, 'A')) & 0x1F;
 }
 
-TEST(FontCache, ReusesUnchangedFilesButOpensThemEachTime) {
-    StampingPlatform fake;
-    vls::Run run(fake);
-    for (int f = 1; f <= 6; ++f) fake.files["FONT" + std::to_string(f)] = font_file(f + 2);
-    // Two fonts in turn, then more fonts than the cache holds.
-    const std::vector<int> order = {1, 2, 1, 2, 1, 3, 4, 5, 6, 1, 6};
-    std::vector<int> reads_per_load;
-    for (int f : order) {
-        int before = fake.reads;
-        ASSERT_EQ(load_font(run.font, run.platform, static_cast<u8>('0' + f), ' '), 0) << f;
-        EXPECT_EQ(width_of_a(run), f + 2) << f;
-        EXPECT_EQ(run.font.loaded_font, f);
-        reads_per_load.push_back(fake.reads - before > 0 ? 1 : 0);
+TEST(FontCache, ReusesUnchangedFilesLookingAtThemOnceALine) {
+    for (bool name_stamps : {false, true}) {
+        SCOPED_TRACE(name_stamps ? "identity without opening" : "identity of the open file");
+        StampingPlatform fake;
+        fake.name_stamps = name_stamps;
+        vls::Run run(fake);
+        for (int f = 1; f <= 10; ++f) fake.files["FONT" + std::to_string(f)] = font_file(f + 2);
+        // Each load in a line of its own: two fonts in turn, then more fonts
+        // than the cache holds.
+        const std::vector<int> order = {1, 2, 1, 2, 1, 3, 4, 5, 6, 7, 8, 9, 10, 1, 10};
+        std::vector<int> reads_per_load;
+        for (int f : order) {
+            ++run.font.line;
+            int before = fake.reads;
+            ASSERT_EQ(load_font_number(run, f), 0) << f;
+            EXPECT_EQ(width_of_a(run), f + 2) << f;
+            EXPECT_EQ(run.font.loaded_font, f);
+            reads_per_load.push_back(fake.reads - before > 0 ? 1 : 0);
+        }
+        // 1 is dropped from the eight slots by 3 to 10 being loaded after it.
+        EXPECT_EQ(reads_per_load, (std::vector<int>{1, 1, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0}));
+        // An identity found without opening spares the open of a cached font.
+        const std::size_t opens = name_stamps ? 11 : order.size();
+        EXPECT_EQ(fake.opened.size(), opens);
+        EXPECT_EQ(fake.name_looks, static_cast<int>(order.size()));
+
+        // In one line a font already looked at is taken without asking the
+        // platform anything: 10 was looked at in this line, 1 only once more.
+        for (int f : {10, 1, 10, 1, 10}) {
+            ASSERT_EQ(load_font_number(run, f), 0);
+            EXPECT_EQ(width_of_a(run), f + 2) << f;
+        }
+        EXPECT_EQ(fake.opened.size(), opens + (name_stamps ? 0 : 1));
+        EXPECT_EQ(fake.name_looks, static_cast<int>(order.size()) + 1);
     }
-    EXPECT_EQ(fake.opened.size(), order.size());
-    // 1 is dropped from the four slots by 3, 4, 5 and 6 being loaded after it.
-    EXPECT_EQ(reads_per_load, (std::vector<int>{1, 1, 0, 0, 0, 1, 1, 1, 1, 1, 0}));
 }
 
-TEST(FontCache, AChangedMissingOrInvalidFileIsSeenAtTheLoad) {
-    StampingPlatform fake;
-    vls::Run run(fake);
-    fake.files["FONT1"] = font_file(10);
-    fake.files["FONT2"] = font_file(12);
-    ASSERT_EQ(load_font(run.font, run.platform, '2', ' '), 0);
-    ASSERT_EQ(load_font(run.font, run.platform, '1', ' '), 0);
+TEST(FontCache, AChangedMissingOrInvalidFileIsSeenAtTheNextLine) {
+    for (bool name_stamps : {false, true}) {
+        SCOPED_TRACE(name_stamps ? "identity without opening" : "identity of the open file");
+        StampingPlatform fake;
+        fake.name_stamps = name_stamps;
+        vls::Run run(fake);
+        fake.files["FONT1"] = font_file(10);
+        fake.files["FONT2"] = font_file(12);
+        ASSERT_EQ(load_font(run.font, run.platform, '2', ' '), 0);
+        ASSERT_EQ(load_font(run.font, run.platform, '1', ' '), 0);
 
-    fake.files.erase("FONT2");
-    EXPECT_EQ(load_font(run.font, run.platform, '2', ' '), -1);
-    EXPECT_EQ(width_of_a(run), 10);  // the previous font stays
+        fake.files.erase("FONT2");
+        EXPECT_EQ(load_font(run.font, run.platform, '2', ' '), 0);  // the line goes on with it
+        EXPECT_EQ(width_of_a(run), 12);
+        ASSERT_EQ(load_font(run.font, run.platform, '1', ' '), 0);
+        ++run.font.line;
+        EXPECT_EQ(load_font(run.font, run.platform, '2', ' '), -1);
+        EXPECT_EQ(width_of_a(run), 10);  // the previous font stays
 
-    fake.files["FONT2"] = font_file(14);
-    EXPECT_EQ(load_font(run.font, run.platform, '2', ' '), 0);
-    EXPECT_EQ(width_of_a(run), 14);
+        fake.files["FONT2"] = font_file(14);
+        ++run.font.line;
+        EXPECT_EQ(load_font(run.font, run.platform, '2', ' '), 0);
+        EXPECT_EQ(width_of_a(run), 14);
 
-    fake.files["FONT2"] = "not a font file, not a font file";
-    EXPECT_EQ(load_font(run.font, run.platform, '2', ' '), -1);
-    ASSERT_EQ(load_font(run.font, run.platform, '1', ' '), 0);
-    EXPECT_EQ(load_font(run.font, run.platform, '2', ' '), -1);  // unchanged and still invalid
+        fake.files["FONT2"] = "not a font file, not a font file";
+        ++run.font.line;
+        EXPECT_EQ(load_font(run.font, run.platform, '2', ' '), -1);
+        ASSERT_EQ(load_font(run.font, run.platform, '1', ' '), 0);
+        EXPECT_EQ(load_font(run.font, run.platform, '2', ' '), -1);  // unchanged and still invalid
+        ++run.font.line;
+        EXPECT_EQ(load_font(run.font, run.platform, '2', ' '), -1);
 
-    fake.fail_fcb_close = true;
-    EXPECT_EQ(load_font(run.font, run.platform, '1', ' '), -1);
+        fake.fail_fcb_close = true;
+        fake.files["FONT1"] = font_file(11);
+        ++run.font.line;
+        EXPECT_EQ(load_font(run.font, run.platform, '1', ' '), -1);
+    }
 }
 
 TEST(FontCache, PrintsTheSameBytesAsReadingEachTime) {
@@ -114,7 +160,9 @@ TEST(FontCache, PrintsTheSameBytesAsReadingEachTime) {
     std::vector<u8> expected = print(plain);
     EXPECT_FALSE(expected.empty());
     EXPECT_EQ(print(stamping), expected);
-    EXPECT_EQ(stamping.opened, plain.opened);
+    EXPECT_GT(plain.opened.size(), 6u);
+    // Each font opened once: the rows of the line take the decoded fonts.
+    EXPECT_EQ(stamping.opened, (std::vector<std::string>{"FONT1", "FONT2"}));
     EXPECT_LT(stamping.reads * 3, plain.reads);
 }
 

@@ -24,6 +24,23 @@ CachedFont* cached_font(FontState& font, u8 c1, u8 c2, std::uint64_t stamp) {
     return nullptr;
 }
 
+// The cached decode of FONT<c1><c2> whose file was seen unchanged in this
+// print line, if any.
+CachedFont* checked_font(FontState& font, u8 c1, u8 c2) {
+    for (CachedFont& slot : font.cache)
+        if (slot.used && slot.c1 == c1 && slot.c2 == c2 && slot.checked_line == font.line)
+            return &slot;
+    return nullptr;
+}
+
+// Makes the cached font the loaded one; load_font's result for it.
+i16 take_cached(FontState& font, CachedFont& hit) {
+    hit.last_use = ++font.uses;
+    hit.checked_line = font.line;
+    font.area = hit.area.data();
+    return hit.result;
+}
+
 // Keeps the font just decoded in font_area, in place of the one of the same
 // name or else of the one unused longest.
 void keep_font(FontState& font, u8 c1, u8 c2, std::uint64_t stamp, i16 result) {
@@ -41,6 +58,7 @@ void keep_font(FontState& font, u8 c1, u8 c2, std::uint64_t stamp, i16 result) {
     slot->stamp = stamp;
     slot->result = result;
     slot->last_use = ++font.uses;
+    slot->checked_line = font.line;
     std::memcpy(slot->area.data(), font.font_area.data(), kFontFileMax);
 }
 
@@ -50,21 +68,24 @@ i16 load_font(FontState& font, Platform& files, u8 c1, u8 c2) {
     // The number is computed in 8 bits and stored before the file is opened.
     font.loaded_font = c2 == ' ' ? low8(c1 - '0') : low8((c1 - '0') * 10 + (c2 - '0'));
 
+    // A file unchanged since it was decoded gives the bytes and the result
+    // of reading it again. It is looked at once a print line (a font that
+    // disappears or changes shows at the next line), first where it was
+    // found before, without opening it.
+    if (CachedFont* hit = checked_font(font, c1, c2)) return take_cached(font, *hit);
     Fcb fcb;
     fcb.field.drive = 0;
     fcb.field.name = {'F', 'O', 'N', 'T', c1, c2, ' ', ' '};
-    if (files.fcb_open(fcb) != 0) return kFailed;
-
-    // The same file, unchanged since it was decoded: its bytes and its
-    // result are those of reading it again.
     std::uint64_t stamp = 0;
+    if (files.fcb_name_stamp(fcb, stamp))
+        if (CachedFont* hit = cached_font(font, c1, c2, stamp)) return take_cached(font, *hit);
+
+    if (files.fcb_open(fcb) != 0) return kFailed;
     const bool stamped = files.fcb_file_stamp(fcb, stamp);
     if (stamped) {
         if (CachedFont* hit = cached_font(font, c1, c2, stamp)) {
             if (files.fcb_close(fcb) != 0) return kFailed;
-            hit->last_use = ++font.uses;
-            font.area = hit->area.data();
-            return hit->result;
+            return take_cached(font, *hit);
         }
     }
     font.area = font.font_area.data();

@@ -13,7 +13,7 @@ inline constexpr std::size_t kFontFileMax = 14037;  // largest font file [bytes]
 inline constexpr std::size_t kFontAreaRoom = 14080;
 
 // Decoded fonts kept for reuse while their file is unchanged.
-inline constexpr std::size_t kFontCacheSlots = 4;
+inline constexpr std::size_t kFontCacheSlots = 8;
 
 struct CachedFont {
     u8 used = 0;              // 0 for an empty slot
@@ -21,6 +21,7 @@ struct CachedFont {
     std::uint64_t stamp = 0;  // the platform's identity of the file when it was read
     i16 result = 0;           // what load_font gave for that file
     u32 last_use = 0;         // FontState::uses at the last load that took this slot
+    u32 checked_line = 0;     // FontState::line when the file was last seen unchanged
     std::array<u8, kFontFileMax> area{};
 };
 
@@ -37,6 +38,9 @@ struct FontState {
     const u8* area = font_area.data();
     std::array<CachedFont, kFontCacheSlots> cache{};
     u32 uses = 0;
+    // Counts the print lines: a cached font's file is looked at once a line,
+    // and further loads of it in the same line take the decoded copy at once.
+    u32 line = 1;
 };
 
 }  // namespace vls

@@ -226,7 +226,7 @@ TEST(Filling, JustifiedLineNeverOverrunsFillLine) {
     std::string seven;
     for (int k = 0; k < 7; ++k) seven += word + " ";
     const std::string input = seven + "\n" + seven + "\n";
-    for (u8 graphics : {0, 1}) {
+    for (u8 graphics : {u8{0}, u8{1}}) {
         RunFixture f(graphics ? Setup::kGraphics : Setup::kDirect);
         f.lines(".EN\n");
         f.run.formatter.hf_line.fill(0xA5);  // the bytes behind fill_line

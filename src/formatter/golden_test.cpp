@@ -69,7 +69,9 @@ TEST_P(GoldenDocument, PrintsThroughTheProgram) {
     const Golden& g = GetParam();
     for (const char* tail : {" IN.TXT /D", " IN.TXT"}) {
         FakePlatform fake;
-        fake.files["FONT1"] = test_font_file();
+        // The examples switch fonts (the letter's heading, a proportional
+        // paragraph): every font number is the test font.
+        for (int n = 0; n < 32; ++n) fake.files["FONT" + std::to_string(n)] = test_font_file();
         fake.files["IN.TXT"] = read_file(g.input);
         fake.set_command_tail(tail);
         vls::Run run(fake);
@@ -82,9 +84,9 @@ TEST_P(GoldenDocument, PrintsThroughTheProgram) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, GoldenDocument, testing::ValuesIn(goldens()),
-                         [](const testing::TestParamInfo<Golden>& info) {
-                             std::string name = info.param.input.parent_path().filename().string() +
-                                                "_" + info.param.input.stem().string();
+                         [](const testing::TestParamInfo<Golden>& p) {
+                             std::string name = p.param.input.parent_path().filename().string() +
+                                                "_" + p.param.input.stem().string();
                              for (char& c : name)
                                  if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                              return name;

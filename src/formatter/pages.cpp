@@ -50,7 +50,9 @@ void end_page(FormatterRun& run) {
     HfKind footer = pick_kind(run, kEvenFooter, kOddFooter);
     if (f.hf_count[footer] > 0) print_hf_kind(run, footer);
     if (f.stop_between_pages != 0) {
-        write_console(run.platform, "\r\nPress a key to print next page ");
+        // Without keys to wait for (batch mode) the prompt is left out.
+        write_console(run.platform, "\r\n");
+        if (run.platform.has_keys()) write_console(run.platform, "Press a key to print next page ");
         wait_key(run.printer);
         write_console(run.platform, "Printing page...");
     }

@@ -8,9 +8,13 @@
 #include <memory>
 
 #include "base/args.h"
+#include "host/destinations.h"
+#include "host/preview_text.h"
 #include "host/progress.h"
 #include "job/job.h"
+#include "job/run.h"
 #include "job/startup_panel.h"
+#include "platform/input_encoding.h"
 #include "platform/name_field.h"
 #include "platform/posix_platform.h"
 #include "vprinter/preview.h"
@@ -40,7 +44,13 @@ constexpr char kHelp[] =
     "          also print the stream on a virtual printer into OUT: one PDF, or\n"
     "          one PNG a page (OUT-1.png, OUT-2.png ... for several pages)\n"
     "  --batch       draw nothing on the screen and never wait for a key\n"
-    "  --utf8        the input file is UTF-8 (turned into code page 437)\n"
+    "  --encoding=NAME\n"
+    "          the input's character set: any name iconv knows (UTF-8,\n"
+    "          ISO-8859-1, WINDOWS-1252, CP850, CP437 ...), turned into code\n"
+    "          page 437, with look-alikes for what it lacks; default auto:\n"
+    "          UTF-8 when the text from its first non-ASCII byte on (64 KiB\n"
+    "          of it) is valid UTF-8, else code page 437 bytes as they are\n"
+    "  --utf8        the same as --encoding=UTF-8\n"
     "  --progress, --no-progress\n"
     "          a progress line on standard error (default: only for a printer\n"
     "          device while standard error is a terminal, never with --batch)\n"
@@ -100,6 +110,19 @@ bool parse_host_options(int argc, char** argv, HostOptions& o, std::string& erro
             return true;
         };
     };
+    auto encoding = [&o](std::string_view v, std::string& why) {
+        std::string name(v);
+        if (!encoding_known(name)) {
+            why = "'" + name + "' is no character set this system's iconv knows (see iconv -l)";
+            return false;
+        }
+        o.encoding = name;
+        return true;
+    };
+    auto utf8 = [&o](std::string_view, std::string&) {
+        o.encoding = "UTF-8";
+        return true;
+    };
     auto progress = [&o](bool on) -> args::Handler {
         return [&o, on](std::string_view, std::string&) {
             o.progress = on;
@@ -113,7 +136,8 @@ bool parse_host_options(int argc, char** argv, HostOptions& o, std::string& erro
         {"--fonts", args::Takes::after_equals, "DIR", text(o.fonts_dir)},
         {"--preview", args::Takes::after_equals, "OUT.pdf", text(o.preview)},
         {"--batch", args::Takes::nothing, "", args::flag(o.batch)},
-        {"--utf8", args::Takes::nothing, "", args::flag(o.utf8)},
+        {"--encoding", args::Takes::after_equals, "NAME", encoding},
+        {"--utf8", args::Takes::nothing, "", utf8},
         {"--help", args::Takes::nothing, "", args::flag(o.help)},
         {"--version", args::Takes::nothing, "", args::flag(o.version)},
         {"--progress", args::Takes::nothing, "", progress(true)},
@@ -200,7 +224,7 @@ bool make_config(const HostOptions& o, PosixConfig& config, std::string& error) 
         }
     }
     config.batch = o.batch;
-    config.utf8 = o.utf8;
+    config.encoding = o.encoding;
     build_command_line(o.words, config.command_line, config.input_name);
     return true;
 }
@@ -228,45 +252,75 @@ int host_main(int argc, char** argv) {
         std::fprintf(stderr, "vls80: %s\n", error.c_str());
         return 2;
     }
-    ProgressPlatform platform(std::move(config), o.progress);
+    RunFiles files{
+        config.input_name, config.in_fd, config.out_fd, printer_port_of(config.command_line), "",
+        o.preview};
+    if (files.port >= 0) files.port_dest = config.lpt[static_cast<std::size_t>(files.port)];
+    if (std::string refused = check_destinations(files); !refused.empty()) {
+        std::fprintf(stderr, "vls80: %s\n", refused.c_str());
+        return 2;
+    }
+    ProgressSetup shown{config.lpt, config.out_fd, config.err_fd, config.batch, o.progress};
+    const int err_fd = config.err_fd;
+    PosixPlatform posix(std::move(config));
+    ProgressPlatform platform(posix, std::move(shown));
     // The preview sees the bytes of every port as they are written out.
     std::unique_ptr<printer::Preview> preview;
+    std::unique_ptr<PreviewText> preview_text;
     if (o.preview) {
         preview = printer::Preview::open(*o.preview, {}, &error);
         if (!preview) {
             std::fprintf(stderr, "vls80: --preview: %s\n", error.c_str());
             return 2;
         }
-        platform.set_printer_observer(
+        posix.set_printer_observer(
             [&preview](u16, const u8* data, std::size_t n) { preview->feed(data, n); });
+        // Graphics-mode text goes to the preview's text layer. Before a
+        // line's text is laid down, the bytes held for the printer go out,
+        // so the virtual printer has printed that line: only the moment of
+        // writing changes, not the bytes.
+        preview_text = std::make_unique<PreviewText>(
+            [&platform] { platform.printer_flush(); },
+            [&preview](const printer::TextMark& mark, int dy) { preview->mark_text(mark, dy); });
     }
     int status = 0;
     try {
         auto run = std::make_unique<Run>(platform);
-        platform.watch(*run);
+        run->line.glyph_observer = preview_text.get();
+        // The display shows the formatter's page while it numbers pages.
+        platform.set_page_source([&r = *run]() -> std::uint64_t {
+            return r.formatter_active != 0 && r.formatter.page_number > 0
+                       ? static_cast<std::uint64_t>(r.formatter.page_number)
+                       : 0;
+        });
         status = run_job(*run);
+        platform.set_page_source(nullptr);
     } catch (const std::exception& e) {
         // Only the host allocates; running out of memory is reported, and
         // the terminal is put back on the way out.
         platform.finish();
+        posix.finish();
         std::fprintf(stderr, "vls80: %s\n", e.what());
         return 1;
     }
     platform.finish();
+    posix.finish();
     if (preview) {
         platform.printer_flush();
         if (!preview->finish(&error)) {
             std::fprintf(stderr, "vls80: --preview: %s\n", error.c_str());
+            status = report_run(posix, files, status, err_fd);
             return status != 0 ? status : 1;
         }
-        const auto& files = preview->files();
+        const auto& written = preview->files();
         std::fprintf(stderr, "vls80: preview of %d page%s: %s%s\n", preview->pages(),
-                     preview->pages() == 1 ? "" : "s", files.front().c_str(),
-                     files.size() > 1 ? (" ... " + files.back()).c_str() : "");
+                     preview->pages() == 1 ? "" : "s", written.front().c_str(),
+                     written.size() > 1 ? (" ... " + written.back()).c_str() : "");
     }
+    status = report_run(posix, files, status, err_fd);
     // A run ended by a signal says which (130 SIGINT, 143 SIGTERM, 129
     // SIGHUP); one that ended with an ERROR message keeps its 1.
-    if (int sig = platform.end_signal(); sig != 0 && status != 1) status = 128 + sig;
+    if (int sig = posix.end_signal(); sig != 0 && status != 1) status = 128 + sig;
     return status;
 }
 

@@ -18,7 +18,7 @@ struct HostOptions {
     std::optional<std::string> fonts_dir;           // --fonts=DIR
     std::optional<std::string> preview;             // --preview=OUT.pdf|OUT.png
     bool batch = false;
-    bool utf8 = false;
+    std::string encoding = "auto";  // --encoding=NAME; --utf8 is --encoding=UTF-8
     bool help = false;
     bool version = false;
     std::optional<bool> progress;    // --progress, --no-progress

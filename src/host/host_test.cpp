@@ -75,7 +75,8 @@ TEST(Host, Options) {
     EXPECT_EQ(o.lpt[1], "/dev/usb/lp0");
     EXPECT_FALSE(o.lpt[0]);
     EXPECT_EQ(o.fonts_dir, "f");
-    EXPECT_TRUE(o.batch && o.utf8);
+    EXPECT_TRUE(o.batch);
+    EXPECT_EQ(o.encoding, "UTF-8");
     EXPECT_EQ(o.words, (std::vector<std::string>{"in.txt", "-", "--lpt1=x", "/D"}))
         << "'-' alone is a word (standard input)";
 

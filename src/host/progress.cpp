@@ -6,8 +6,6 @@
 #include <chrono>
 #include <cstdio>
 
-#include "job/run.h"
-
 namespace vls {
 
 namespace {
@@ -94,26 +92,17 @@ void ProgressLine::clear() {
     drawn_ = false;
 }
 
-ProgressPlatform::ProgressPlatform(PosixConfig config, std::optional<bool> forced)
-    : PosixPlatform(config),
-      lpt_(config.lpt),
-      out_fd_(config.out_fd),
-      err_fd_(config.err_fd),
-      forced_(forced),
-      batch_(config.batch),
-      line_([fd = config.err_fd](std::string_view t) { write_fd(fd, t); }, steady_seconds) {}
+ProgressPlatform::ProgressPlatform(Platform& inner, ProgressSetup setup)
+    : inner_(inner),
+      setup_(std::move(setup)),
+      line_([fd = setup_.err_fd](std::string_view t) { write_fd(fd, t); }, steady_seconds) {}
 
 ProgressPlatform::~ProgressPlatform() {
     line_.clear();
 }
 
-void ProgressPlatform::finish() {
-    line_.clear();
-    PosixPlatform::finish();
-}
-
 bool ProgressPlatform::handle_read(u16 handle, u8* buffer, u16 count, u16& bytes_read) {
-    bool ok = PosixPlatform::handle_read(handle, buffer, count, bytes_read);
+    bool ok = inner_.handle_read(handle, buffer, count, bytes_read);
     if (ok)
         for (u16 i = 0; i < bytes_read && i < count; ++i) {
             counts_.lines += buffer[i] == '\n';
@@ -124,49 +113,45 @@ bool ProgressPlatform::handle_read(u16 handle, u8* buffer, u16 count, u16& bytes
 
 void ProgressPlatform::console_output(u8 c) {
     line_.console_text(c);
-    PosixPlatform::console_output(c);
+    inner_.console_output(c);
 }
 
 void ProgressPlatform::console_string(const u8* text_dollar) {
     const u8* end = text_dollar;
     while (*end != '$') ++end;
     if (end != text_dollar) line_.console_text(end[-1]);
-    PosixPlatform::console_string(text_dollar);
+    inner_.console_string(text_dollar);
 }
 
 u8 ProgressPlatform::printer_output(u16 port, u8 byte) {
-    u8 status = PosixPlatform::printer_output(port, byte);
-    if (!in_write_ && !sent(port, 1)) return kPrinterTimeOut;
+    u8 status = inner_.printer_output(port, byte);
+    if (!sent(port, 1)) return kPrinterTimeOut;
     return status;
 }
 
 u8 ProgressPlatform::printer_write(u16 port, const u8* data, std::size_t n, std::size_t& count) {
-    in_write_ = true;
-    u8 status = PosixPlatform::printer_write(port, data, n, count);
-    in_write_ = false;
+    u8 status = inner_.printer_write(port, data, n, count);
     if (!sent(port, count)) return kPrinterTimeOut;
     return status;
 }
 
 bool ProgressPlatform::sent(u16 port, std::size_t n) {
-    if (shown_ < 0 && port < lpt_.size()) {
+    if (shown_ < 0 && port < setup_.lpt.size()) {
         // Decided at the first byte, for the port the run prints to.
-        bool device = lpt_[port] == "-" ? is_device(out_fd_) : is_device(lpt_[port]);
-        shown_ = want_progress(forced_, batch_, device, isatty(err_fd_) != 0) ? 1 : 0;
+        const std::string& dest = setup_.lpt[port];
+        bool device = dest == "-" ? is_device(setup_.out_fd) : is_device(dest);
+        shown_ =
+            want_progress(setup_.forced, setup_.batch, device, isatty(setup_.err_fd) != 0) ? 1 : 0;
     }
     counts_.bytes += n;
     if (shown_ != 1) return true;
     unwritten_ += n;
     if (unwritten_ >= kShownChunk) {
         unwritten_ = 0;
-        if (PosixPlatform::printer_flush() == kPrinterTimeOut) return false;
+        if (inner_.printer_flush() == kPrinterTimeOut) return false;
     }
-    if (run_ != nullptr && run_->formatter_active != 0)
-        counts_.page = run_->formatter.page_number > 0
-                           ? static_cast<std::uint64_t>(run_->formatter.page_number)
-                           : 0;
-    else
-        counts_.page = form_feeds_ + 1;
+    std::uint64_t page = page_source_ ? page_source_() : 0;
+    counts_.page = page != 0 ? page : form_feeds_ + 1;
     line_.update(counts_);
     return true;
 }

@@ -9,15 +9,13 @@
 #include <string>
 #include <string_view>
 
-#include "platform/posix_platform.h"
+#include "platform/platform.h"
 
 namespace vls {
 
-struct Run;
-
 struct ProgressCounts {
     std::uint64_t lines = 0;  // input lines read
-    std::uint64_t page = 0;   // the formatter's page number, else form feeds read + 1
+    std::uint64_t page = 0;   // the page being printed
     std::uint64_t bytes = 0;  // bytes sent to the printer
 };
 
@@ -54,39 +52,75 @@ class ProgressLine {
     bool held_ = false;
 };
 
-// The POSIX platform with the display: it counts what passes and keeps the
-// display up to date.
-class ProgressPlatform : public PosixPlatform {
+// What the display needs to know of the run's set-up.
+struct ProgressSetup {
+    std::array<std::string, 3> lpt;  // the port destinations, to tell devices
+    int out_fd = 1, err_fd = 2;      // "-" is out_fd; the display goes to err_fd
+    bool batch = false;
+    std::optional<bool> forced;  // --progress, --no-progress
+};
+
+// A platform with the display in front of another: it counts what passes
+// through and keeps the display up to date. The page number is what the
+// page source says (the formatter's page while it is active); without one,
+// or while it says 0, the form feeds read so far + 1.
+class ProgressPlatform : public Platform {
   public:
-    ProgressPlatform(PosixConfig config, std::optional<bool> forced);
+    ProgressPlatform(Platform& inner, ProgressSetup setup);
     ~ProgressPlatform() override;
 
-    // The run whose formatter numbers the pages.
-    void watch(const Run& run) { run_ = &run; }
-    // Clears the display, then finishes as PosixPlatform does.
-    void finish();
+    using PageSource = std::function<std::uint64_t()>;
+    void set_page_source(PageSource source) { page_source_ = std::move(source); }
+    // Removes the display from the screen (at the end of the run).
+    void finish() { line_.clear(); }
 
+    u8 dos_major_version() override { return inner_.dos_major_version(); }
+    u8 dos_minor_version() override { return inner_.dos_minor_version(); }
+    const CommandLine& command_line() override { return inner_.command_line(); }
+    u8 fcb_open(Fcb& fcb) override { return inner_.fcb_open(fcb); }
+    u8 fcb_close(Fcb& fcb) override { return inner_.fcb_close(fcb); }
+    void set_transfer_address(u8* address, std::size_t room) override {
+        inner_.set_transfer_address(address, room);
+    }
+    u8 fcb_read_sequential(Fcb& fcb) override { return inner_.fcb_read_sequential(fcb); }
+    bool fcb_file_stamp(const Fcb& fcb, std::uint64_t& stamp) override {
+        return inner_.fcb_file_stamp(fcb, stamp);
+    }
+    bool handle_open(const u8* name, u16& handle) override {
+        return inner_.handle_open(name, handle);
+    }
+    bool handle_close(u16 handle) override { return inner_.handle_close(handle); }
     bool handle_read(u16 handle, u8* buffer, u16 count, u16& bytes_read) override;
     void console_output(u8 c) override;
     void console_string(const u8* text_dollar) override;
+    u8 console_input_no_echo() override { return inner_.console_input_no_echo(); }
+    bool has_keys() override { return inner_.has_keys(); }
+    void exit_program(u8 code) override { inner_.exit_program(code); }
+    u8 video_mode() override { return inner_.video_mode(); }
+    void set_video_mode(u8 mode) override { inner_.set_video_mode(mode); }
+    void set_display_page(u8 page) override { inner_.set_display_page(page); }
+    void set_cursor(u8 page, u8 row, u8 column) override { inner_.set_cursor(page, row, column); }
+    void write_screen(u16 segment, u16 offset, u8 character, u8 attribute) override {
+        inner_.write_screen(segment, offset, character, attribute);
+    }
+    bool key_waiting() override { return inner_.key_waiting(); }
+    u8 read_key() override { return inner_.read_key(); }
     u8 printer_output(u16 port, u8 byte) override;
     u8 printer_write(u16 port, const u8* data, std::size_t n, std::size_t& sent) override;
+    u8 printer_flush() override { return inner_.printer_flush(); }
 
   private:
     // Counts n bytes sent; false when writing them out failed.
     bool sent(u16 port, std::size_t n);
 
-    std::array<std::string, 3> lpt_;  // the destinations, to tell devices
-    int out_fd_, err_fd_;
-    std::optional<bool> forced_;
-    bool batch_;
+    Platform& inner_;
+    ProgressSetup setup_;
     int shown_ = -1;  // -1 undecided until the first printer byte, 0 no, 1 yes
     ProgressLine line_;
     ProgressCounts counts_;
     std::uint64_t form_feeds_ = 0;  // in the input
     std::size_t unwritten_ = 0;     // bytes sent since the last write-out
-    const Run* run_ = nullptr;
-    bool in_write_ = false;  // printer_write may go through printer_output
+    PageSource page_source_;
 };
 
 }  // namespace vls

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/posix_platform.h"
+
 namespace vls {
 namespace {
 
@@ -94,7 +96,9 @@ TEST(Progress, PlatformCountsAndClears) {
         config.out_fd = open((dir / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         config.err_fd = open((dir / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         {
-            ProgressPlatform platform(config, forced);
+            PosixPlatform posix(config);
+            ProgressPlatform platform(posix, {config.lpt, config.out_fd, config.err_fd,
+                                              config.batch, forced});
             std::string name = config.input_name;
             u16 handle = 0, got = 0;
             ASSERT_TRUE(platform.handle_open(reinterpret_cast<const u8*>(name.c_str()), handle));
@@ -108,6 +112,7 @@ TEST(Progress, PlatformCountsAndClears) {
             EXPECT_EQ(sent, 2u);
             EXPECT_NE(platform.printer_flush(), kPrinterTimeOut);
             platform.finish();
+            posix.finish();
         }
         close(config.out_fd);
         close(config.err_fd);
@@ -144,7 +149,9 @@ TEST(Progress, ShownLineWritesTheBytesOutAsTheyGo) {
         config.batch = true;
         config.err_fd = open((dir / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         {
-            ProgressPlatform platform(config, true);
+            PosixPlatform posix(config);
+            ProgressPlatform platform(posix,
+                                      {config.lpt, config.out_fd, config.err_fd, config.batch, true});
             bool timed_out = false;
             for (int i = 0; i < 50 && !timed_out; ++i) {
                 std::size_t sent = 0;
@@ -158,6 +165,7 @@ TEST(Progress, ShownLineWritesTheBytesOutAsTheyGo) {
                 EXPECT_GE(fs::file_size(c.dest), 5000u - 1024u) << "held back in the buffer";
             }
             platform.finish();
+            posix.finish();
         }
         close(config.err_fd);
     }

@@ -41,7 +41,8 @@ void start_up(Run& run) {
 
     i16 font1 = load_font(run.font, run.platform, '1', ' ');
     pf.set_cursor(0, 24, 50);
-    write_console_dollar(run.platform, "  Press any key to continue$");
+    // Without keys to wait for (batch mode) the prompt is left out.
+    if (pf.has_keys()) write_console_dollar(run.platform, "  Press any key to continue$");
     wait_key(run.printer);
     pf.set_video_mode(mode);
     if (font1 != kOk) fail(run, "ERROR - Default font file (FONT1) not found or invalid$");
@@ -175,6 +176,15 @@ bool read_input_byte(Run& run) {
     fail(run, text);
 }
 
+// Tells the page listener a page number it was not told yet.
+void tell_page(Run& run) {
+    const PageListener& listener = run.page_listener;
+    if (listener.page == nullptr || run.formatter_active == 0) return;
+    if (run.formatter.page_number == run.job.page_told) return;
+    run.job.page_told = run.formatter.page_number;
+    listener.page(listener.context, run.formatter.page_number);
+}
+
 // Ends the stored line (its LF already in place at input_pos - 1) and hands
 // it to the formatter.
 void finish_line(Run& run) {
@@ -182,6 +192,7 @@ void finish_line(Run& run) {
     j.input_line[j.input_pos] = 0;
     i16 result = dispatch_line(run.formatting, TextRef(j.input_line));
     j.input_pos = 1;
+    tell_page(run);
     if (result != kOk) font_failure(run);
 }
 
@@ -205,6 +216,7 @@ void end_of_input(Run& run) {
     // cleared, and is reported like one in a line.
     i16 before = run.line_ok;
     finish_document(run.formatting);
+    tell_page(run);
     if (before != 0 && run.line_ok == 0) font_failure(run);
 
     bool closed = run.options.io_mode == 2 ? run.platform.handle_close(run.options.input_handle)

@@ -15,6 +15,9 @@ struct JobOptions : PrintOptions {
     u16 input_handle = 0;  // input file handle when io_mode is 2
 };
 
+// No page number told yet (outside the range of page numbers).
+inline constexpr int kNoPageTold = -32769;
+
 // The job driver's reading state.
 struct JobState {
     u8 input_byte = 0;
@@ -23,6 +26,7 @@ struct JobState {
     int exit_status = 0;               // process exit status of the run
     u8 ctrl_c = 0;                     // 1 when Ctrl-C ended the input
     u8 printer_timed_out = 0;          // 1 once the time-out message was written
+    int page_told = kNoPageTold;       // the page number the listener was told last
     Fcb input_fcb;                     // the input file when io_mode is 1
     // The input file's name when io_mode is 2, NUL-ended.
     std::array<u8, 4096> input_name{};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "fonts/font_builder.h"
 #include "platform/fake_platform.h"
@@ -183,7 +184,7 @@ TEST(JobInput, HostGivenNameIsOpenedWhole) {
 }
 
 TEST(JobInput, MissingInputFile) {
-    for (u8 major : {5, 1}) {
+    for (u8 major : {u8{5}, u8{1}}) {
         Machine m(" NONE.TXT /D");
         m.fake.major = major;
         m.go();
@@ -253,7 +254,7 @@ TEST(JobInput, KeysWhileReading) {
 }
 
 TEST(JobInput, CloseFailureIsReported) {
-    for (u8 major : {5, 1}) {
+    for (u8 major : {u8{5}, u8{1}}) {
         Machine m(" IN.TXT /D", "ab\n");
         m.fake.major = major;
         m.fake.fail_handle_close = true;
@@ -325,6 +326,18 @@ TEST(JobInput, FontFailureWhileFinishingTheDocumentIsReported) {
     EXPECT_EQ(m.run.font.loaded_font, 7);
     EXPECT_TRUE(m.fake.handles[0].open) << "input not closed";
     EXPECT_EQ(m.status, 1);
+}
+
+TEST(JobPages, TheListenerIsToldEachNewPageNumberOfTheFormatter) {
+    // Four lines a page; the first page is started by the first text line.
+    // Text before ".EN" is not the formatter's: no page is told for it.
+    Machine m(" IN.TXT /D", "before\n.EN\n.PL 4\n.NW\n1\n2\n3\n4\n5\n.PN 9\n6\n7\n8\n9\n");
+    std::vector<int> told;
+    m.run.page_listener = {
+        [](void* context, i16 n) { static_cast<std::vector<int>*>(context)->push_back(n); }, &told};
+    m.go();
+    EXPECT_EQ(m.status, 0);
+    EXPECT_EQ(told, (std::vector<int>{0, 1, 2, 9}));
 }
 
 }  // namespace

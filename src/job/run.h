@@ -17,6 +17,14 @@
 
 namespace vls {
 
+// Told the formatter's page number while the formatter runs (0 before its
+// first page): the job driver calls it after a line it handed to the
+// formatter, and at the end of the document, whenever the number changed.
+struct PageListener {
+    void (*page)(void* context, i16 number) = nullptr;
+    void* context = nullptr;
+};
+
 struct Run {
     explicit Run(Platform& p) : platform(p) {}
     Run(const Run&) = delete;
@@ -33,6 +41,7 @@ struct Run {
     FontState font;
     u8 formatter_active = 0;
     i16 line_ok = 0;  // per-line go-ahead of the stream interpreter
+    PageListener page_listener;
 
     // What each layer sees, over the records above.
     PrinterChannel printer{platform, options.printer_port};

@@ -30,6 +30,7 @@ class FakePlatform : public Platform {
     bool fail_handle_close = false;
     bool fail_fcb_close = false;
     std::set<std::string> fail_fcb_close_of;  // names whose FCB close fails
+    bool keyboard = true;                     // what has_keys() answers
 
     // Seen by the test.
     std::string console;              // every console byte in order
@@ -65,6 +66,7 @@ class FakePlatform : public Platform {
 
     void console_output(u8 c) override { console.push_back(static_cast<char>(c)); }
     u8 console_input_no_echo() override;
+    bool has_keys() override { return keyboard; }
     void exit_program(u8 return_code) override {
         ++exits;
         exit_code = return_code;

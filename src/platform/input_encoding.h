@@ -1,34 +1,76 @@
-// The input file in another character set, turned into the code page 437
-// bytes the job reads.
+// The input text in another character set, turned into the code page 437
+// bytes the job reads. The C library's iconv reads the character set; one
+// table of look-alikes, and the Unicode decompositions, stand in for the
+// characters code page 437 lacks.
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/int16.h"
 
 namespace vls {
 
-// Code page 437 byte for a Unicode character of the input; '?' when it has
-// none. ASCII (0-127) maps to itself.
-u8 unicode_to_cp437(char32_t c);
+// The longest code page 437 form of one character ("EUR", "3/4").
+inline constexpr std::size_t kMaxCp437Form = 8;
 
-// Turns a UTF-8 byte stream into code page 437 bytes, one input byte at a
-// time. A character with no code page 437 form, and each malformed or
-// broken-off sequence, gives '?'. A byte-order mark at the very start of the
-// stream gives nothing.
-class Utf8ToCp437 {
+// Writes the code page 437 form of Unicode character c into out: its own
+// code, else a look-alike (" for “, EUR for €, oe for œ, the base letter of
+// an accented one), else "?". Returns its length: 0 for the characters that
+// print nothing (zero-width spaces, a byte-order mark, combining marks).
+// ASCII (0-127) stays as it is.
+std::size_t unicode_to_cp437(char32_t c, u8 out[kMaxCp437Form]);
+
+// "auto" and the code page 437 names ("CP437", "ibm437", "437"): the input
+// goes in as bytes (auto: unless it proves to be UTF-8).
+bool is_auto_encoding(std::string_view name);
+bool is_cp437_encoding(std::string_view name);
+
+// Whether iconv can read `name`; "auto" and the code page 437 names too.
+bool encoding_known(const std::string& name);
+
+// How many bytes from the first non-ASCII byte "auto" looks at: when they
+// are valid UTF-8 (to the end of the input, if that comes first), the input
+// is UTF-8. Until that byte, both readings agree.
+inline constexpr std::size_t kAutoWindow = 64 * 1024;
+
+// Converts one input stream, chunk by chunk, in bounded memory: "auto"
+// holds back at most kAutoWindow bytes while it decides; otherwise each
+// chunk converts as it comes, a character cut at the chunk's end waiting
+// for the next. A byte sequence the encoding does not allow gives '?'.
+class InputDecoder {
   public:
-    // Takes one input byte; writes 0, 1 or 2 bytes to out, returns how many.
-    std::size_t feed(u8 b, u8 out[2]);
-    // At the end of the input: 1 and '?' when a sequence was cut short.
-    std::size_t finish(u8 out[2]);
+    // `encoding` must be known (encoding_known).
+    explicit InputDecoder(const std::string& encoding);
+    ~InputDecoder();
+    InputDecoder(const InputDecoder&) = delete;
+    InputDecoder& operator=(const InputDecoder&) = delete;
+
+    // Appends the code page 437 bytes for the next `n` input bytes to `out`.
+    void feed(const u8* data, std::size_t n, std::vector<u8>& out);
+    // At the end of the input: what was held back.
+    void finish(std::vector<u8>& out);
+    // Back to the start of a new input.
+    void reset();
 
   private:
-    std::size_t start(u8 b, u8* out);
-    char32_t code_ = 0;
-    int need_ = 0;    // continuation bytes still expected
-    int length_ = 0;  // length of the sequence being read
-    bool first_ = true;
+    enum class Mode {
+        ascii,     // auto: only ASCII so far
+        deciding,  // auto: held_ begins at the first non-ASCII byte
+        bytes,     // code page 437 as it is
+        convert,   // through iconv
+    };
+    void decide(bool at_end, std::vector<u8>& out);
+    void convert(const u8* data, std::size_t n, bool at_end, std::vector<u8>& out);
+    void open_iconv(const std::string& name);
+
+    std::string encoding_;
+    Mode mode_ = Mode::bytes;
+    void* cd_ = nullptr;      // iconv_t
+    std::vector<u8> held_;    // auto's window, or a character cut at a chunk's end
+    std::vector<u8> joined_;  // held_ and the next chunk
 };
 
 }  // namespace vls

@@ -3,49 +3,182 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "base/cp437.h"
 
 namespace vls {
 namespace {
 
-std::string convert(const std::string& in) {
-    Utf8ToCp437 d;
-    std::string out;
-    u8 buf[2];
-    for (char c : in) {
-        std::size_t n = d.feed(static_cast<u8>(c), buf);
-        out.append(reinterpret_cast<char*>(buf), n);
-    }
-    std::size_t n = d.finish(buf);
-    out.append(reinterpret_cast<char*>(buf), n);
-    return out;
+std::string form(char32_t c) {
+    u8 out[kMaxCp437Form];
+    return std::string(reinterpret_cast<char*>(out), unicode_to_cp437(c, out));
 }
 
-TEST(Cp437, EveryHighByteRoundTripsThroughUnicode) {
+// Converts `in` fed in pieces of `piece` bytes (0: all at once).
+std::string convert(const std::string& encoding, const std::string& in, std::size_t piece = 0) {
+    InputDecoder d(encoding);
+    std::vector<u8> out;
+    const u8* p = reinterpret_cast<const u8*>(in.data());
+    const std::size_t step = piece == 0 ? in.size() : piece;
+    for (std::size_t at = 0; at < in.size(); at += step)
+        d.feed(p + at, std::min(step, in.size() - at), out);
+    d.finish(out);
+    return std::string(out.begin(), out.end());
+}
+
+TEST(InputEncoding, EveryCodeOfTheSetIsItsOwnCharacter) {
     for (int b = 128; b < 256; ++b)
-        EXPECT_EQ(unicode_to_cp437(cp437_to_unicode(static_cast<u8>(b))), b) << b;
+        EXPECT_EQ(form(cp437_to_unicode(static_cast<u8>(b))), std::string(1, char(b))) << b;
+    for (int b = 0; b < 128; ++b)
+        EXPECT_EQ(form(static_cast<char32_t>(b)), std::string(1, char(b))) << "ASCII " << b;
 }
 
-TEST(Cp437, Utf8Input) {
+TEST(InputEncoding, LookAlikesForWhatTheSetLacks) {
+    struct Case {
+        char32_t c;
+        const char* form;
+    } cases[] = {
+        {U'“', "\""},
+        {U'”', "\""},
+        {U'„', "\""},
+        {U'‘', "'"},
+        {U'’', "'"},
+        {U'‚', "'"},
+        {U'–', "-"},
+        {U'—', "-"},
+        {U'…', "..."},
+        {U'•', "\xF9"},
+        {U'€', "EUR"},
+        {U'œ', "oe"},
+        {U'Œ', "OE"},
+        {U'ø', "o"},
+        {U'Ø', "O"},
+        {U'ł', "l"},
+        {U'ā', "a"},
+        {U'Č', "C"},
+        {U'ő', "o"},
+        {U'ẞ', "SS"},
+        {U'ﬁ', "fi"},
+        {U'¾', "3/4"},
+        {U'™', "TM"},
+        {U'©', "(C)"},
+        {U'µ', "\xE6"},
+        {U'β', "\xE1"},
+        {U'Ω', "\xEA"},
+        {U'ά', "\xE0"},
+        {U'Ａ', "A"},
+        {U'\u00A0', "\xFF"},
+        {U'\u2009', " "},
+        {U'\u200B', ""},
+        {U'\uFEFF', ""},
+        {U'\u0301', ""},
+        {U'\u00AD', ""},
+        {U'♥', "\x03"},
+        {U'§', "\x15"},
+        {U'⌂', "\x7F"},
+        // Nothing fits; never a control code, though the screen shows
+        // some of these for one (the arrow of ESC, the face of code 1).
+        {U'←', "?"},
+        {U'☺', "?"},
+        {U'😀', "?"},
+        {U'中', "?"},
+        {U'\u0085', "?"},
+        {U'﷽', "?"},  // decomposes into letters the set lacks
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(form(c.c), c.form) << "U+" << std::hex << static_cast<unsigned>(c.c);
+}
+
+TEST(InputEncoding, Utf8AnyWayItIsCut) {
     struct Case {
         std::string in, out;
     } cases[] = {
         {"plain\r\n", "plain\r\n"},
         {"\xef\xbb\xbf"
          "bom",
-         "bom"},                  // leading byte-order mark dropped
-        {"a\xef\xbb\xbf", "a?"},  // elsewhere it has no form
+         "bom"},
         {"\xc3\xa9\xe2\x94\x80\xc3\x9f", "\x82\xc4\xe1"},
-        {"\xe2\x82\xac", "?"},        // euro: none in the set
-        {"\xf0\x9f\x98\x80!", "?!"},  // four-byte sequence
-        {"\xc3x", "?x"},              // broken off
-        {"\xc0\xaf", "??"},           // overlong
-        {"\xed\xa0\x80", "?"},        // surrogate
-        {"\xff\x80", "??"},
-        {"end\xe2\x82", "end?"},  // cut short at the end
+        {"\xe2\x80\x9cquoted\xe2\x80\x9d \xe2\x82\xac", "\"quoted\" EUR"},
+        {"\xf0\x9f\x98\x80!", "?!"},
+        {"\xc3x", "?x"},     // broken off
+        {"\xc0\xaf", "??"},  // overlong
+        {"\xff\x80z", "??z"},
+        {"end\xe2\x82", "end?"},           // cut short at the end
+        {"e\xcc\x81t\xc3\xa9", "et\x82"},  // a combining accent adds nothing
     };
-    for (const Case& c : cases) EXPECT_EQ(convert(c.in), c.out) << c.in;
+    for (const Case& c : cases)
+        for (std::size_t piece : {0, 1, 2, 3})
+            EXPECT_EQ(convert("UTF-8", c.in, piece), c.out) << c.in << " in pieces of " << piece;
+}
+
+TEST(InputEncoding, OtherCharacterSetsThroughIconv) {
+    struct Case {
+        const char* encoding;
+        std::string in, out;
+    } cases[] = {
+        {"ISO-8859-1",
+         "Gr\xfc\xdf"
+         "e \xa9",
+         "Gr\x81\xe1"
+         "e (C)"},
+        {"WINDOWS-1252", "\x93hi\x94 \x80 \x85 \x96", "\"hi\" EUR ... -"},
+        {"windows-1252", "\x81", "?"},  // a byte the set leaves undefined
+        {"CP850", "\x9b\xc4\x82", "o\xc4\x82"},
+        {"UTF-16",
+         std::string("\xff\xfe"
+                     "A\0\xe9\0",
+                     6),
+         "A\x82"},
+        {"CP437", "\xc9\xcd\xbb\x82\x1b", "\xc9\xcd\xbb\x82\x1b"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(encoding_known(c.encoding)) << c.encoding;
+        EXPECT_EQ(convert(c.encoding, c.in), c.out) << c.encoding;
+        EXPECT_EQ(convert(c.encoding, c.in, 1), c.out) << c.encoding << " byte by byte";
+    }
+    EXPECT_FALSE(encoding_known("NO-SUCH-SET"));
+    EXPECT_FALSE(encoding_known(""));
+    EXPECT_TRUE(encoding_known("auto"));
+}
+
+TEST(InputEncoding, AutoTakesUtf8OnlyWhenTheTextProvesIt) {
+    const std::string ascii(100 * 1024, 'a');  // longer than the window
+    const std::string box = "\xc9\xcd\xcd\xbb\r\n\xba\x82t\x82\xba\r\n\xc8\xcd\xcd\xbc\r\n";
+    struct Case {
+        const char* what;
+        std::string in, out;
+    } cases[] = {
+        {"code page 437 box drawing", box, box},
+        {"ASCII, then code page 437", ascii + box, ascii + box},
+        {"UTF-8", "caf\xc3\xa9", "caf\x82"},
+        {"UTF-8 after a long ASCII start", ascii + "\xc3\xa9", ascii + "\x82"},
+        {"one stray high byte", "caf\xe9 ok", "caf\xe9 ok"},
+        {"UTF-8 then a bad byte in the window", "\xc3\xa9 \x82", "\xc3\xa9 \x82"},
+        {"UTF-8 cut off at the end", "\xc3\xa9\xe2\x82", "\xc3\xa9\xe2\x82"},
+        // Past the window, a bad byte is one '?' in UTF-8 text.
+        {"UTF-8, a bad byte past the window", "\xc3\xa9" + ascii + "\x82", "\x82" + ascii + "?"},
+        // A character across the window's end is not taken for a bad one.
+        {"UTF-8 across the window's end",
+         std::string(kAutoWindow - 1, 'b').insert(0, "\xc3\xa9") + "\xc3\xa9",
+         std::string(kAutoWindow - 1, 'b').insert(0, "\x82") + "\x82"},
+    };
+    for (const Case& c : cases)
+        for (std::size_t piece : {0, 1000, 4096})
+            EXPECT_EQ(convert("auto", c.in, piece), c.out) << c.what << " in pieces of " << piece;
+}
+
+TEST(InputEncoding, ResetStartsAgain) {
+    InputDecoder d("auto");
+    std::vector<u8> out;
+    const std::string box = "\xc4\xc4";
+    d.feed(reinterpret_cast<const u8*>(box.data()), box.size(), out);
+    d.finish(out);
+    d.reset();
+    const std::string utf8 = "\xc3\xa9";
+    d.feed(reinterpret_cast<const u8*>(utf8.data()), utf8.size(), out);
+    d.finish(out);
+    EXPECT_EQ(std::string(out.begin(), out.end()), "\xc4\xc4\x82");
 }
 
 }  // namespace

@@ -85,6 +85,11 @@ class Platform {
     // same unchanged file; false (the default) means "unknown", and every
     // font is read again.
     virtual bool fcb_file_stamp(const Fcb& /*fcb*/, std::uint64_t& /*stamp*/) { return false; }
+    // The identity fcb_file_stamp would give, for the file found by the
+    // last fcb_open of the name in fcb.field, looked at again without
+    // opening it or searching the folders. False when the platform cannot
+    // tell (the default) or the file is gone: the caller then opens the name.
+    virtual bool fcb_name_stamp(const Fcb& /*fcb*/, std::uint64_t& /*stamp*/) { return false; }
 
     // File handles (3Dh open for reading, 3Eh close, 3Fh read). Each returns
     // true when the system reports success (carry clear). `name` is NUL-ended.
@@ -99,6 +104,10 @@ class Platform {
         for (const u8* p = text_dollar; *p != '$'; ++p) console_output(*p);
     }
     virtual u8 console_input_no_echo() = 0;
+    // Whether a key wait waits for a key. A platform with no keys to read
+    // (batch mode, no terminal) returns false: its waits return at once,
+    // and the program writes no prompt for them.
+    virtual bool has_keys() { return true; }
 
     // Program end (4Ch): the return code the program asks for.
     virtual void exit_program(u8 return_code) = 0;

@@ -164,7 +164,7 @@ TEST_F(PosixPlatformTest, ByteRecordsReadPastWhatTheRecordFieldsCount) {
 TEST_F(PosixPlatformTest, HandlesReadBytesConvertedWhenAskedTo) {
     write("in.txt", "a\xc3\xa9z");
     fs::create_directory("folder");
-    config.utf8 = true;
+    config.encoding = "UTF-8";
     PosixPlatform p(config);
     u16 h = 0;
     EXPECT_FALSE(p.handle_open(reinterpret_cast<const u8*>("folder"), h));

@@ -170,7 +170,7 @@ TEST(RenderRow, ItalicSlantsEachDotOneColumnPerHeight) {
 }
 
 TEST(RenderRow, BandEndCoversTheOverreach) {
-    for (u8 double_width : {0, 1}) {
+    for (u8 double_width : {u8{0}, u8{1}}) {
         RunFixture f;
         f.use_font(1, make_test_font(10));
         f.run.style.proportional = 1;

@@ -149,9 +149,12 @@ i16 render_line(RenderRun& run, i16 debt) {
 i16 print_line(RenderRun& run) {
     i16 t = render_line(run, run.band.vertical_debt);
     if (t == kFailed) return kFailed;
+    if (run.line.glyph_observer != nullptr)
+        run.line.glyph_observer->line_printed(sub16(sub16(-12, run.band.vertical_debt), t));
     run.line.column = 0;
     run.band.vertical_debt = sub16(add16(run.band.vertical_debt, t), run.style.line_advance);
     reset_line(run);
+    ++run.font.line;  // fonts used from here on are checked again
     // Until a font digit command has run, the selected font is the loaded one
     // and font_digits are not needed.
     if (run.font.loaded_font != run.style.selected_font &&

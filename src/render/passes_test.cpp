@@ -138,7 +138,7 @@ TEST(PrintLine, MarginSkipSendsBlanksOf24Columns) {
         int blanks;
     };
     for (Case c : {Case{100, 3}, Case{35, 0}, Case{36, 1}, Case{0, 0}, Case{59, 1}, Case{60, 2}}) {
-        for (u8 quality : {2, 3}) {
+        for (u8 quality : {u8{2}, u8{3}}) {
             RunFixture f;
             f.use_font(1, font_with("A", one_strip({0x81})));
             f.run.options.skip_margin = 1;

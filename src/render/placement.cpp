@@ -1,6 +1,7 @@
 #include "render/placement.h"
 
 #include "fonts/font_loader.h"
+#include "render/glyph_observer.h"
 
 namespace vls {
 
@@ -85,7 +86,8 @@ void place_glyph(RenderRun& run, i16 code) {
     }
 
     // column is below 132 whenever the interpreter places a character.
-    if (line.column >= 0 && line.column < kColumns) line.column_x[line.column] = line.dot_x;
+    const i16 x = line.dot_x;
+    if (line.column >= 0 && line.column < kColumns) line.column_x[line.column] = x;
 
     if (s.proportional) {
         i16 step = w;
@@ -98,12 +100,27 @@ void place_glyph(RenderRun& run, i16 code) {
     if (s.double_width && (line.nonblank_seen || !run.formatter_active))
         line.dot_x = add16(line.dot_x, s.proportional ? w : s.pitch_dots);
 
+    const i16 advance = sub16(line.dot_x, x);
     if (code == kBlank && line.nonblank_seen && run.justify && line.prev_char != kBlank) {
         line.dot_x = add16(line.dot_x, line.space_extra);
         if (line.space_extra_left > 0) {
             line.dot_x = add16(line.dot_x, 1);
             line.space_extra_left = sub16(line.space_extra_left, 1);
         }
+    }
+
+    if (line.glyph_observer != nullptr) {
+        // The cell is the 24 rows below the glyph's base row; a half-height
+        // glyph prints in its lower half.
+        PlacedGlyph g;
+        g.code = low8(code);
+        g.blank = code == kBlank;
+        g.x = x;
+        g.width = advance;
+        g.pad = sub16(sub16(line.dot_x, x), advance);
+        g.top = add16(add16(12, s.vertical_shift), s.half_height ? 12 : 0);
+        g.height = s.half_height ? 12 : 24;
+        line.glyph_observer->glyph_placed(g);
     }
 
     line.prev_char = code;

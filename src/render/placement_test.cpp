@@ -153,7 +153,7 @@ TEST(PlaceGlyph, UnderlineShiftsAndBlanks) {
     }
 
     // Leading blanks are never underlined; later blanks only outside the formatter.
-    for (u8 formatter_active : {0, 1}) {
+    for (u8 formatter_active : {u8{0}, u8{1}}) {
         RunFixture f;
         f.use_font(1, font_with("A_", one_strip({1})));
         f.run.formatter_active = formatter_active;

@@ -100,7 +100,7 @@ TEST_P(RawMode, LastsAcrossLinesUntilClosed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, RawMode, testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Graphics" : "Direct"; });
+                         [](const auto& p) { return p.param ? "Graphics" : "Direct"; });
 
 TEST(GraphicsRawMode, CountsNoColumnAndPrintsNoLine) {
     RunFixture t(Setup::kGraphics);

@@ -1,22 +1,57 @@
 #include "vprinter/dot_page.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 
 namespace vls::printer {
 
+DotPage::Plane::Plane(const Plane& other) {
+    *this = other;
+}
+
+DotPage::Plane& DotPage::Plane::operator=(const Plane& other) {
+    if (this == &other) return *this;
+    std::free(words_);
+    words_ = nullptr;
+    size_ = 0;
+    if (!other.empty()) {
+        allocate(other.size_);
+        std::memcpy(words_, other.words_, size_ * sizeof *words_);
+    }
+    return *this;
+}
+
+DotPage::Plane::~Plane() {
+    std::free(words_);
+}
+
+void DotPage::Plane::allocate(std::size_t n) {
+    words_ = static_cast<std::uint64_t*>(std::calloc(n, sizeof *words_));
+    if (words_ == nullptr) throw std::bad_alloc();
+    size_ = n;
+}
+
 DotPage::DotPage(int width, int height)
-    : width_(std::max(width, 1)), height_(std::max(height, 1)), words_((width_ + 63) / 64) {}
+    : width_(std::max(width, 1)),
+      height_(std::max(height, 1)),
+      words_((width_ + 63) / 64),
+      top_(height_) {}
 
 void DotPage::set(int x, int y, Ink ink) {
     if (x < 0 || x >= width_ || y < 0 || y >= height_) return;
     auto& plane = planes_[ink];
-    if (plane.empty()) plane.assign(std::size_t(words_) * height_, 0);
-    plane[std::size_t(y) * words_ + x / 64] |= std::uint64_t{1} << (x % 64);
+    if (plane.empty()) plane.allocate(std::size_t(words_) * std::size_t(height_));
+    used_[ink] = true;
+    top_ = std::min(top_, y);
+    bottom_ = std::max(bottom_, y);
+    plane.data()[std::size_t(y) * words_ + x / 64] |= std::uint64_t{1} << (x % 64);
 }
 
 bool DotPage::dot(int x, int y, Ink ink) const {
-    if (x < 0 || x >= width_ || y < 0 || y >= height_ || planes_[ink].empty()) return false;
-    return planes_[ink][std::size_t(y) * words_ + x / 64] >> (x % 64) & 1;
+    if (x < 0 || x >= width_ || y < 0 || y >= height_ || !used_[ink]) return false;
+    return planes_[ink].data()[std::size_t(y) * words_ + x / 64] >> (x % 64) & 1;
 }
 
 bool DotPage::dot(int x, int y) const {
@@ -25,25 +60,42 @@ bool DotPage::dot(int x, int y) const {
     return false;
 }
 
-bool DotPage::empty() const {
-    for (const auto& plane : planes_)
-        if (std::any_of(plane.begin(), plane.end(), [](std::uint64_t w) { return w != 0; }))
-            return false;
-    return true;
-}
-
 void DotPage::scroll(int rows) {
     text_.clear();
     rows = std::clamp(rows, 0, height_);
-    const std::size_t moved = std::size_t(height_ - rows) * words_;
-    for (auto& plane : planes_) {
-        if (plane.empty()) continue;
-        std::copy(plane.begin() + std::size_t(rows) * words_, plane.end(), plane.begin());
-        std::fill(plane.begin() + moved, plane.end(), 0);
-        // A colour that left nothing behind gives its memory back.
-        if (std::all_of(plane.begin(), plane.begin() + moved, [](std::uint64_t w) { return !w; }))
-            plane.clear();
+    if (empty() || rows == 0) return;
+    // The dots lie in rows top_..bottom_. Rows from `rows` on move up by
+    // `rows` into rows lo..hi; every other row that held dots is cleared.
+    const std::size_t w = std::size_t(words_);
+    const int from = std::max(top_, rows);
+    const int lo = from - rows, hi = bottom_ - rows;  // empty when lo > hi
+    int top = height_, bottom = -1;
+    for (int ink = 0; ink < kInkCount; ++ink) {
+        if (!used_[ink]) continue;
+        std::uint64_t* plane = planes_[ink].data();
+        auto clear = [&](int a, int b) {
+            if (a <= b) std::fill(plane + std::size_t(a) * w, plane + std::size_t(b + 1) * w, 0);
+        };
+        if (lo <= hi) {
+            std::copy(plane + std::size_t(from) * w, plane + std::size_t(bottom_ + 1) * w,
+                      plane + std::size_t(lo) * w);
+            clear(top_, std::min(bottom_, lo - 1));
+            clear(std::max(top_, hi + 1), bottom_);
+        } else {
+            clear(top_, bottom_);
+        }
+        used_[ink] = false;
+        for (int y = lo; y <= hi; ++y) {
+            const std::uint64_t* r = plane + std::size_t(y) * w;
+            if (std::any_of(r, r + w, [](std::uint64_t v) { return v != 0; })) {
+                used_[ink] = true;
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
     }
+    top_ = bottom < 0 ? height_ : top;
+    bottom_ = bottom;
 }
 
 }  // namespace vls::printer

@@ -1,11 +1,14 @@
 // The dots struck on one page of paper: one bit plane per ribbon colour,
 // columns in 1/720 inch from the paper's left edge (fine enough for every
 // graphics density), rows in 1/216 inch from the top of form. Planes are
-// allocated when their colour first strikes, so a page costs about 1.9 MB
-// per colour used, whatever the input.
+// allocated when their colour first strikes and kept for the next pages, so
+// a page costs about 3.7 MB per colour used, whatever the input. The rows
+// that hold dots are tracked, so clearing, scrolling and testing a page cost
+// only the rows struck.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -42,12 +45,16 @@ class DotPage {
     bool dot(int x, int y, Ink ink) const;
     bool dot(int x, int y) const;  // in any colour
 
-    bool has_plane(Ink ink) const { return !planes_[ink].empty(); }
-    bool empty() const;  // no dot in any colour
+    bool has_plane(Ink ink) const { return used_[ink]; }
+    bool empty() const { return bottom_ < top_; }  // no dot in any colour
+    // Rows first_row() to last_row() hold every dot of the page (none when
+    // empty()).
+    int first_row() const { return top_; }
+    int last_row() const { return bottom_; }
     // The bits of row y (bit i of word w is column 64w + i); nullptr when the
     // colour has no plane.
     const std::uint64_t* row(Ink ink, int y) const {
-        return planes_[ink].empty() ? nullptr : planes_[ink].data() + std::size_t(y) * words_;
+        return used_[ink] ? planes_[ink].data() + std::size_t(y) * words_ : nullptr;
     }
 
     // Notes a printed character; beyond kMaxText (overprinting) they are dropped.
@@ -61,10 +68,31 @@ class DotPage {
     void scroll(int rows);
 
   private:
+    // Zeroed words from calloc: a large one comes straight from the system,
+    // so only the parts of a page that are struck cost memory and time.
+    class Plane {
+      public:
+        Plane() = default;
+        Plane(const Plane& other);
+        Plane& operator=(const Plane& other);
+        ~Plane();
+        bool empty() const { return words_ == nullptr; }
+        void allocate(std::size_t n);  // throws std::bad_alloc
+        std::uint64_t* data() { return words_; }
+        const std::uint64_t* data() const { return words_; }
+
+      private:
+        std::uint64_t* words_ = nullptr;
+        std::size_t size_ = 0;
+    };
+
     int width_;
     int height_;
     int words_;
-    std::array<std::vector<std::uint64_t>, kInkCount> planes_;
+    std::array<Plane, kInkCount> planes_;
+    std::array<bool, kInkCount> used_{};  // the colour has struck on this page
+    int top_;                             // first row with a dot [1/216 in]
+    int bottom_ = -1;                     // last row with a dot [1/216 in]
     std::vector<TextMark> text_;
 };
 

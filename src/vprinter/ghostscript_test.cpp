@@ -101,10 +101,9 @@ INSTANTIATE_TEST_SUITE_P(Devices, Ghostscript,
                          // from pnggray, so they cannot be compared dot for dot.)
                          testing::Values(Device{"eps9high", 240, 216},
                                          Device{"eps9high", 120, 216}),
-                         [](const testing::TestParamInfo<Device>& info) {
-                             return std::string(info.param.name) + "_" +
-                                    std::to_string(info.param.rx) + "x" +
-                                    std::to_string(info.param.ry);
+                         [](const testing::TestParamInfo<Device>& p) {
+                             return std::string(p.param.name) + "_" + std::to_string(p.param.rx) +
+                                    "x" + std::to_string(p.param.ry);
                          });
 
 }  // namespace

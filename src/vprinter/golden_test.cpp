@@ -45,9 +45,9 @@ TEST_P(Golden, PagesMatchPixelForPixel) {
     // No page more or less than the goldens.
     int goldens = 0;
     for (const auto& entry : fs::directory_iterator(kFixtures)) {
-        const std::string f = entry.path().filename().string();
-        if (entry.path().extension() == ".png" && f.find(".diff.") == std::string::npos &&
-            (f == name + ".png" || f.rfind(name + "-", 0) == 0))
+        const std::string png = entry.path().filename().string();
+        if (entry.path().extension() == ".png" && png.find(".diff.") == std::string::npos &&
+            (png == name + ".png" || png.rfind(name + "-", 0) == 0))
             ++goldens;
     }
     EXPECT_EQ(int(preview->files().size()), goldens);

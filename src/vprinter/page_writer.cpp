@@ -160,7 +160,12 @@ class PdfWriter : public PageWriter {
                     run.append(utf8, vls::encode_utf8(vls::cp437_to_unicode(t.code), utf8));
                 }
             }
-            cairo_set_font_size(cr, first.width / 10.0);  // one em is the advance
+            // One em is the cell: as wide as the advance and as high as the
+            // cell, so that characters of one line share one text height
+            // however wide each is (readers join letters into words by it).
+            cairo_matrix_t em;
+            cairo_matrix_init_scale(&em, first.width / 10.0, first.height / 3.0);
+            cairo_set_font_matrix(cr, &em);
             cairo_move_to(cr, first.x / 10.0, (first.y + first.height * 0.75) / 3.0);
             cairo_show_text(cr, run.c_str());
             i = j;

@@ -26,6 +26,9 @@ class Preview : private PageSink {
                                          std::string* error);
 
     void feed(const std::uint8_t* data, std::size_t n) { printer_.feed(data, n); }
+    // Text for the page's text layer, placed after the bytes fed so far (see
+    // VirtualPrinter::mark_text).
+    void mark_text(const TextMark& mark, int dy) { printer_.mark_text(mark, dy); }
     // Ends the input and completes the output. An input that prints nothing
     // gives one blank page, so that there is always a file to look at.
     bool finish(std::string* error);

@@ -32,6 +32,16 @@ class VirtualPrinter : private EscpHandler {
     // Ends the input and sends the last page.
     void finish();
 
+    // Notes a character that the stream printed as dot graphics: mark.x is
+    // counted from the left margin (where a pass starts after CR), and the
+    // cell's top lies `dy` rows below the head. A cell above the top of the
+    // page belongs to a page already sent and is dropped.
+    void mark_text(TextMark mark, int dy) {
+        if (paper_.head_y() + dy < 0) return;
+        mark.x += left_;
+        paper_.mark_text(mark, dy);
+    }
+
     const Diagnostics& diagnostics() const { return diag_; }
     const Paper& paper() const { return paper_; }
     int head_x() const { return x_; }  // [1/720 in] from the paper's left edge

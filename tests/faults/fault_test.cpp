@@ -13,6 +13,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -76,6 +77,12 @@ class Faults : public ::testing::Test {
     }
     std::string read(const fs::path& name) { return contents(dir / name); }
 
+    // Set for the next start(): the terminal that becomes the program's
+    // controlling terminal (-1: none).
+    int controlling_tty = -1;
+    // A process in the program's group holds its standard input open.
+    bool writer_in_group = false;
+
     // Starts vls80 in dir. Standard input is `stdin_fd` when given, else a
     // pipe; standard output and error are pipes. `file_limit` limits the
     // size of files it writes (writes beyond fail with EFBIG).
@@ -104,6 +111,20 @@ class Faults : public ::testing::Test {
         c.pid = fork();
         if (c.pid == 0) {
             if (chdir(dir.c_str()) != 0) _exit(126);
+            // A session of its own: no terminal unless one is given, whatever
+            // terminal the tests run on; a signal may go to its group.
+            setsid();
+            if (controlling_tty >= 0 && ioctl(controlling_tty, TIOCSCTTY, 0) != 0) _exit(125);
+            rlimit no_core{0, 0};
+            setrlimit(RLIMIT_CORE, &no_core);
+            if (writer_in_group && fork() == 0) {
+                // Holds the writing end of the program's standard input, as
+                // the program before it in a pipeline would, and is ended by
+                // the same signals.
+                for (int fd = 0; fd < 64; ++fd)
+                    if (fd != in[1]) close(fd);
+                for (;;) pause();
+            }
             dup2(stdin_fd >= 0 ? stdin_fd : in[0], 0);
             dup2(out[1], 1);
             dup2(err[1], 2);
@@ -119,6 +140,10 @@ class Faults : public ::testing::Test {
         if (stdin_fd < 0) {
             close(in[0]);
             c.in = in[1];
+            if (writer_in_group) {
+                close(in[1]);
+                c.in = -1;
+            }
         }
         close(out[1]);
         close(err[1]);
@@ -159,12 +184,18 @@ class Faults : public ::testing::Test {
         if (c.in >= 0) close(c.in);
         c.in = -1;
         int ws = 0;
-        for (int i = 0; waitpid(c.pid, &ws, WNOHANG) == 0; ++i) {
-            if (i == 12000) {  // two minutes
+        // By the clock: once the child has closed its output, pump returns
+        // at once, and a count of calls would give it no time to exit.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        bool killed = false;
+        while (waitpid(c.pid, &ws, WNOHANG) == 0) {
+            if (!killed && std::chrono::steady_clock::now() > deadline) {
                 ADD_FAILURE() << "the program does not end";
                 kill(c.pid, SIGKILL);
+                killed = true;
             }
             pump(c, 10);
+            usleep(1000);
         }
         pump(c, 0);
         close(c.out);
@@ -210,7 +241,8 @@ TEST_F(Faults, DestinationFailingAtAnyByteKeepsTheBytesBefore) {
         fs::remove(dir / "cut.prn");
         Child c = start({"--batch", "--lpt1=cut.prn", "in.txt"}, -1, limit);
         EXPECT_EQ(finish(c), 1);
-        EXPECT_EQ(c.out_seen, kPrompt + "Default to LPT1:\r\n" + kTimeOut);
+        EXPECT_EQ(c.out_seen, "Default to LPT1:\r\n" + kTimeOut);
+        EXPECT_EQ(c.err_seen, "vls80: cut.prn: File too large\n");
         EXPECT_EQ(read("cut.prn"), whole.substr(0, limit));
     }
 }
@@ -231,10 +263,11 @@ TEST_F(Faults, PipeClosedByItsReader) {
         if (n == 0) break;
     }
     close(c.out);
-    c.out = open("/dev/null", O_RDONLY);
+    c.out = -1;  // poll() passes over it: finish() waits for the end
     EXPECT_EQ(finish(c), 1);
     EXPECT_TRUE(starts_with(whole, got));
-    EXPECT_EQ(c.err_seen, kPrompt + "Default to LPT1:\r\n" + kTimeOut)
+    EXPECT_EQ(c.err_seen,
+              "Default to LPT1:\r\n" + kTimeOut + "vls80: standard output: Broken pipe\n")
         << "the console moves to stderr";
 }
 
@@ -245,11 +278,15 @@ struct SignalCase {
 const SignalCase kSignals[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
 
 // At the start-up prompt, with the keys coming from a terminal: the run
-// ends with the signal's status and the terminal gets its settings back.
+// ends with the signal's status and the terminal gets its settings back,
+// also when the signal kills the program.
 TEST_F(Faults, SignalAtTheStartUpKeyWait) {
     if (wrapped()) GTEST_SKIP() << "signals need the program on its own";
     write("in.txt", "text\n");
-    for (const SignalCase& s : kSignals) {
+    std::vector<SignalCase> cases(std::begin(kSignals), std::end(kSignals));
+    for (int sig : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGQUIT})
+        cases.push_back({sig, 128 + sig});
+    for (const SignalCase& s : cases) {
         SCOPED_TRACE(s.sig);
         int master, slave;
         ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
@@ -265,6 +302,123 @@ TEST_F(Faults, SignalAtTheStartUpKeyWait) {
         EXPECT_FALSE(fs::exists(dir / "lpt1.prn"));
         close(slave);
         close(master);
+    }
+}
+
+// Ctrl-C in a pipeline reaches every process of the job at once: the one
+// that writes the program's standard input ends, and the program sees its
+// input end together with the signal. That is the Ctrl-C, never a key.
+TEST_F(Faults, InterruptAtTheKeyWaitIsNeverTakenForAKey) {
+    if (wrapped()) GTEST_SKIP() << "signals need the program on its own";
+    write("in.txt", "text\n");
+    writer_in_group = true;
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        Child c = start({"in.txt", "/D"});
+        ASSERT_TRUE(wait_for(c, kPrompt));
+        kill(-c.pid, SIGINT);
+        EXPECT_EQ(finish(c), 130);
+        EXPECT_EQ(c.out_seen, kPrompt) << "the run goes no further";
+    }
+}
+
+// The text on standard input, by any of its names: the key waits do not
+// read it. Without a terminal they do not wait; with one the key comes
+// from the terminal.
+TEST_F(Faults, StandardInputIsTheTextNeverTheKeys) {
+    const std::string text = ".EN\nfirst\n";
+    write("in.txt", text);
+    run_to_end({"--batch", "in.txt", "/D"});
+    const std::string formatted = read("lpt1.prn");
+    ASSERT_EQ(formatted.substr(0, 6), "first\n");
+    for (const char* name : {"-", "/dev/stdin", "/dev/fd/0"}) {
+        SCOPED_TRACE(name);
+        fs::remove(dir / "lpt1.prn");
+        Child c = start({name, "/D"});
+        ASSERT_EQ(::write(c.in, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        EXPECT_EQ(finish(c), 0);
+        EXPECT_EQ(c.out_seen, "Default to LPT1:\r\n") << "no prompt for a wait that does not wait";
+        EXPECT_EQ(read("lpt1.prn"), formatted) << ".EN read as the formatter's";
+    }
+
+    int master, slave;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    fs::remove(dir / "lpt1.prn");
+    controlling_tty = slave;
+    Child c = start({"-", "/D"});
+    controlling_tty = -1;
+    ASSERT_EQ(::write(c.in, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    ASSERT_TRUE(wait_for(c, kPrompt));
+    EXPECT_FALSE(fs::exists(dir / "lpt1.prn")) << "waits for the key";
+    ASSERT_EQ(::write(master, "k", 1), 1);
+    EXPECT_EQ(finish(c), 0);
+    EXPECT_EQ(c.out_seen, kPrompt + "Default to LPT1:\r\n");
+    EXPECT_EQ(read("lpt1.prn"), formatted);
+    close(slave);
+    close(master);
+}
+
+// Opening a FIFO waits for a writer: a Ctrl-C there ends the run as one
+// while reading, not as a missing file.
+TEST_F(Faults, InterruptWhileOpeningAFifo) {
+    if (wrapped()) GTEST_SKIP() << "signals need the program on its own";
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    Child c = start({"--batch", "fifo", "/D"});
+    ASSERT_TRUE(wait_for(c, "Default to LPT1:\r\n"));
+    usleep(100000);  // into the open
+    kill(c.pid, SIGINT);
+    EXPECT_EQ(finish(c), 130);
+    EXPECT_EQ(c.out_seen, "Default to LPT1:\r\n");
+    EXPECT_EQ(c.err_seen, "");
+}
+
+// A read error ends the input as the end of the file does, and the run
+// says so and fails (the kernel refuses reads of the unmapped first page
+// of a process's memory with EIO).
+TEST_F(Faults, InputReadErrorIsReported) {
+    Child c = start({"--batch", "/proc/self/mem", "/D"});
+    EXPECT_EQ(finish(c), 1);
+    EXPECT_EQ(c.out_seen, "Default to LPT1:\r\n");
+    EXPECT_EQ(c.err_seen, "vls80: /proc/self/mem: Input/output error\n");
+}
+
+// With standard error on a terminal, a run that printed into the default
+// file says where its output is; nothing is said of a destination given.
+TEST_F(Faults, DefaultDestinationIsNamedOnATerminal) {
+    write("in.txt", "text\n");
+    for (bool given : {false, true}) {
+        SCOPED_TRACE(given);
+        int master, slave;
+        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+        std::vector<std::string> args{"--batch", "in.txt", "/D"};
+        if (given) args.insert(args.begin(), "--lpt1=out.prn");
+        pid_t pid = fork();
+        if (pid == 0) {
+            if (chdir(dir.c_str()) != 0) _exit(126);
+            setsid();
+            int null = open("/dev/null", O_RDWR);
+            dup2(null, 0);
+            dup2(null, 1);
+            dup2(slave, 2);
+            std::vector<char*> argv{const_cast<char*>(VLS80_PATH)};
+            for (std::string& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(VLS80_PATH, argv.data());
+            _exit(127);
+        }
+        close(slave);
+        std::string shown;
+        char buf[256];
+        for (pollfd p{master, POLLIN, 0}; poll(&p, 1, 10000) > 0;) {
+            ssize_t n = ::read(master, buf, sizeof buf);
+            if (n <= 0) break;
+            shown.append(buf, static_cast<std::size_t>(n));
+        }
+        int ws = 0;
+        waitpid(pid, &ws, 0);
+        close(master);
+        EXPECT_EQ(WEXITSTATUS(ws), 0);
+        EXPECT_EQ(shown, given ? "" : "vls80: printer output in lpt1.prn\r\n");
     }
 }
 

@@ -52,6 +52,14 @@ fi
     { cat filter.log; fail=1; }
 vls80 --batch --lpt1=- letter.txt LPT1 /Q < /dev/null > direct.prn 2> /dev/null
 cmp -s filter.prn direct.prn || { echo "the installed filter prints differently"; fail=1; }
+# Its second name prints a PDF (the preview, when there is one) through
+# Ghostscript.
+if [ -s out.pdf ] && command -v gs > /dev/null; then
+    PPD=/usr/share/ppd/vls80/vls80.ppd /usr/lib/cups/filter/vls80-gs 1 user letter 1 "" out.pdf \
+        > document.prn 2> document.log || { cat document.log; fail=1; }
+    [ "$(tail -c 3 document.prn | od -An -c | tr -d ' ')" = '\f033@' ] ||
+        { echo "the installed vls80-gs printed no page"; fail=1; }
+fi
 cd - > /dev/null
 
 DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq vls80 > /dev/null

@@ -1,0 +1,76 @@
+#include "host/preview_text.h"
+
+#include <algorithm>
+
+namespace vls {
+
+namespace {
+
+constexpr int kXPer240 = printer::kXPer240;
+
+// Codes that print as empty space: the blank, and NUL and FFh, which code
+// page 437 shows as blanks too.
+bool is_space(const PlacedGlyph& g) {
+    return g.blank != 0 || g.code == 0x00 || g.code == 0xFF;
+}
+
+// A glyph raised or lowered out of the line's cell (rows 12 to 35) is marked
+// as the printer marks its own script characters: a cell two thirds high at
+// the top or the bottom of the line's cell. Its text then stays in the line
+// for a reader, a little smaller, as a superscript or subscript would.
+constexpr int kCellTop = 12, kCellRows = 24, kScriptRows = 16;
+
+bool raised(const PlacedGlyph& g) {
+    return g.top < kCellTop;
+}
+bool lowered(const PlacedGlyph& g) {
+    return g.top + g.height > kCellTop + kCellRows;
+}
+
+int script_top(const PlacedGlyph& g) {
+    if (raised(g)) return kCellTop;
+    if (lowered(g)) return kCellTop + kCellRows - kScriptRows;
+    return g.top;
+}
+int script_height(const PlacedGlyph& g) {
+    return raised(g) || lowered(g) ? kScriptRows : g.height;
+}
+
+}  // namespace
+
+std::size_t line_marks(const PlacedGlyph* glyphs, std::size_t n, printer::TextMark* out) {
+    std::size_t count = 0;
+    bool gap = false;  // blanks since the last character
+    for (std::size_t i = 0; i < n; ++i) {
+        const PlacedGlyph& g = glyphs[i];
+        if (is_space(g)) {
+            gap = count > 0;
+            continue;
+        }
+        const int x = g.x * kXPer240;
+        if (gap) {
+            // One blank fills the room between the words, so that the text
+            // reads with one blank however wide the room is.
+            const printer::TextMark& prev = out[count - 1];
+            const int end = prev.x + prev.width;
+            out[count++] = {end, prev.y, std::max(x - end, kXPer240), prev.height, ' '};
+            gap = false;
+        }
+        out[count++] = {x, script_top(g), g.width * kXPer240, script_height(g), g.code};
+    }
+    return count;
+}
+
+void PreviewText::glyph_placed(const PlacedGlyph& glyph) {
+    if (count_ < line_.size()) line_[count_++] = glyph;
+}
+
+void PreviewText::line_printed(i16 row0) {
+    const std::size_t n = line_marks(line_.data(), count_, marks_.data());
+    count_ = 0;
+    if (n == 0) return;
+    deliver_();
+    for (std::size_t i = 0; i < n; ++i) mark_(marks_[i], row0 + marks_[i].y);
+}
+
+}  // namespace vls
