@@ -128,20 +128,25 @@ job() {
     fi
 }
 
-direct() {  # FILE SWITCHES...: vls80 run directly as the filter runs it.
+direct() {  # FILE JOB-OPTIONS...: vls80 run directly as the filter runs it.
     file=$1
     shift
-    "$VLS80" --batch --lpt1=- "$@" -- "$file" LPT1 /Q < /dev/null 2> /dev/null
+    "$VLS80" --batch --lpt1=- --eject "$@" -- "$file" LPT1 /Q < /dev/null 2> /dev/null
 }
 
-# A UTF-8 letter, two copies.
+# A UTF-8 letter that says so, two copies: each from a new sheet on.
 printf 'Gr\303\274\303\237e aus K\303\266ln,\nd\303\251j\303\240 vu \342\200\224 \302\241Se\303\261or!\n' \
     > "$tmp/utf8.txt"
 {
-    direct "$tmp/utf8.txt"
-    direct "$tmp/utf8.txt"
+    direct "$tmp/utf8.txt" --encoding=utf-8
+    direct "$tmp/utf8.txt" --encoding=utf-8
 } > "$tmp/utf8.want"
-job "UTF-8 text, two copies" "$tmp/utf8.want" -n 2 "$tmp/utf8.txt"
+job "UTF-8 text, two copies" "$tmp/utf8.want" -n 2 -o 'document-format=text/plain;charset=utf-8' \
+    "$tmp/utf8.txt"
+
+# A text without a charset, at 12 characters per inch.
+direct "$EXAMPLES/letter.txt" --encoding=auto --cpi=12 > "$tmp/cpi12.want"
+job "cpi=12" "$tmp/cpi12.want" -o cpi=12 "$EXAMPLES/letter.txt"
 
 # A PDF, made by escpview from a printed report, through the same queue,
 # as the Ghostscript filter prints it with the queue's defaults.
