@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "base/messages.h"
 #include "fonts/font_builder.h"
 
 extern char** environ;
@@ -27,9 +28,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kPrompt = "  Press any key to continue";
-const std::string kDefault = "Default to LPT1:\r\n";
-const std::string kTimeOut = "\r\nERROR - Time-out on sending to printer\r\nReturning to DOS";
+const std::string kPrompt = vls::message(vls::kMsgPressAnyKey);
+const std::string kDefault = vls::message(vls::kMsgDefaultPrinter);
+const std::string kTimeOut = vls::message(vls::kMsgPrinterTimeOut);
 
 struct Result {
     std::string out, err;

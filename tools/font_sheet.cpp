@@ -33,8 +33,9 @@ std::string literal(int code) {
 
 }  // namespace
 
-std::string specimen_text(const std::string& name, bool tall) {
-    std::string t;
+std::string specimen_text(const std::string& name, bool tall, const std::string& pitch) {
+    // The chart at the face's own pitch (the command `pitch`, or 10 cpi).
+    std::string t = pitch;
     std::string gap = tall ? "\n" : "";
     auto line = [&](const std::string& s) { t += s + "\n" + gap; };
     line("\\B" + name + "\\B");
@@ -120,6 +121,10 @@ bool write_specimen(const std::string& font_path, const std::string& out, const 
     // Faces for pitch 14 carry twice the columns they print: their box
     // glyphs are 28 columns wide.
     bool condensed = font.records[0xC4]->width > 24;
+    // A face for pitch 20 has box glyphs that wide (a face without them
+    // prints its question mark there).
+    bool boxes = font.offsets[0xC4] != font.offsets['?'];
+    std::string pitch = condensed ? "\\<" : boxes && font.records[0xC4]->width == 20 ? "\\|" : "";
 
     // A new folder of our own: a name known beforehand could be made first,
     // with links in it, by another user of a shared /tmp.
@@ -131,7 +136,7 @@ bool write_specimen(const std::string& font_path, const std::string& out, const 
     std::string name = fs::path(font_path).filename().string();
     {
         std::ofstream text(dir / "specimen.txt", std::ios::binary);
-        text << (so.sample ? sample_text(name, condensed) : specimen_text(name, tall));
+        text << (so.sample ? sample_text(name, condensed) : specimen_text(name, tall, pitch));
     }
     // The program finds its fonts in the current folder first.
     fs::path here = fs::current_path(ec);

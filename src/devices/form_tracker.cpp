@@ -1,5 +1,7 @@
 #include "devices/form_tracker.h"
 
+#include <algorithm>
+
 namespace vls {
 
 namespace {
@@ -67,6 +69,19 @@ void FormTracker::feed(u8 b) {
         advance(spacing_);
     else if (b == kFf)
         position_ = 0;
+}
+
+void FormTracker::feed(const u8* data, std::size_t n) {
+    std::size_t i = 0;
+    while (i < n) {
+        if (skip_ > 0) {
+            const std::size_t k = std::min<std::size_t>(skip_, n - i);
+            skip_ -= static_cast<u32>(k);
+            i += k;
+        } else {
+            feed(data[i++]);
+        }
+    }
 }
 
 }  // namespace vls

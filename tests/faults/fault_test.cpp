@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "base/messages.h"
 #include "fonts/font_builder.h"
 #include "job/job.h"
 #include "platform/fake_platform.h"
@@ -34,9 +35,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kPrompt = "  Press any key to continue";
+const std::string kPrompt = vls::message(vls::kMsgPressAnyKey);
 const std::string kPagePrompt = "Press a key to print next page ";
-const std::string kTimeOut = "\r\nERROR - Time-out on sending to printer\r\nReturning to DOS";
+const std::string kTimeOut = vls::message(vls::kMsgPrinterTimeOut);
 
 std::string contents(const fs::path& p) {
     std::ifstream f(p, std::ios::binary);
