@@ -59,9 +59,9 @@ std::string specimen_text(const std::string& name, bool tall, const std::string&
     return t;
 }
 
-std::string sample_text(const std::string& name, bool condensed) {
+std::string sample_text(const std::string& name, const std::string& pitch) {
     // Code page 437: 84h a-umlaut, 94h o-umlaut, 81h u-umlaut, E1h sharp s.
-    return (condensed ? "\\<" : "\\P") + name +
+    return (pitch.empty() ? "\\P" : pitch) + name +
            ":  The quick brown fox jumps over the lazy dog. \x84\x94\x81\xE1 0123456789\n";
 }
 
@@ -125,6 +125,10 @@ bool write_specimen(const std::string& font_path, const std::string& out, const 
     // prints its question mark there).
     bool boxes = font.offsets[0xC4] != font.offsets['?'];
     std::string pitch = condensed ? "\\<" : boxes && font.records[0xC4]->width == 20 ? "\\|" : "";
+    // The sample line: a fixed-pitch design (one width for i and m) at
+    // 10 cpi, the others at their pitch or in proportional spacing.
+    bool fixed = font.records['i']->width == font.records['m']->width;
+    std::string sample_pitch = !pitch.empty() ? pitch : fixed ? "\\>" : "";
 
     // A new folder of our own: a name known beforehand could be made first,
     // with links in it, by another user of a shared /tmp.
@@ -136,7 +140,7 @@ bool write_specimen(const std::string& font_path, const std::string& out, const 
     std::string name = fs::path(font_path).filename().string();
     {
         std::ofstream text(dir / "specimen.txt", std::ios::binary);
-        text << (so.sample ? sample_text(name, condensed) : specimen_text(name, tall, pitch));
+        text << (so.sample ? sample_text(name, sample_pitch) : specimen_text(name, tall, pitch));
     }
     // The program finds its fonts in the current folder first.
     fs::path here = fs::current_path(ec);

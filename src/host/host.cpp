@@ -315,9 +315,12 @@ int host_main(int argc, char** argv) {
         std::fprintf(stderr, "vls80: %s\n", error.c_str());
         return 2;
     }
-    RunFiles files{
-        config.input_name, config.in_fd, config.out_fd, printer_port_of(config.command_line), "",
-        o.preview};
+    RunFiles files{config.input_name,
+                   config.in_fd,
+                   config.out_fd,
+                   printer_port_of(config.command_line.second),
+                   "",
+                   o.preview};
     if (files.port >= 0) files.port_dest = config.lpt[static_cast<std::size_t>(files.port)];
     if (std::string refused = check_destinations(files); !refused.empty()) {
         std::fprintf(stderr, "vls80: %s\n", refused.c_str());

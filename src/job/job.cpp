@@ -50,16 +50,11 @@ void start_up(Run& run) {
 }
 
 void read_printer_parameter(Run& run) {
-    const std::array<u8, 8>& n = run.platform.command_line().second.name;
-    if (n[0] == ' ') {
-        write_console_text(run.platform, message(kMsgDefaultPrinter));
-        run.options.printer_port = 0;
-        return;
-    }
-    bool ok = (n[0] == 'L' || n[0] == 'l') && (n[1] == 'P' || n[1] == 'p') &&
-              (n[2] == 'T' || n[2] == 't') && n[3] >= '1' && n[3] <= '3' && n[4] == ' ';
-    if (!ok) fail(run, message(kMsgBadPrinter));
-    run.options.printer_port = static_cast<u16>(n[3] - '1');
+    const FileNameField& second = run.platform.command_line().second;
+    int port = printer_port_of(second);
+    if (port < 0) fail(run, message(kMsgBadPrinter));
+    if (second.name[0] == ' ') write_console_text(run.platform, message(kMsgDefaultPrinter));
+    run.options.printer_port = static_cast<u16>(port);
 }
 
 void check_syntax(Run& run) {
@@ -281,6 +276,14 @@ void finish_last_line(Run& run) {
         j.input_pos = add16(j.input_pos, 1);
         finish_line(run);
     }
+}
+
+int printer_port_of(const FileNameField& second) {
+    const std::array<u8, 8>& n = second.name;
+    if (n[0] == ' ') return 0;
+    bool ok = (n[0] == 'L' || n[0] == 'l') && (n[1] == 'P' || n[1] == 'p') &&
+              (n[2] == 'T' || n[2] == 't') && n[3] >= '1' && n[3] <= '3' && n[4] == ' ';
+    return ok ? n[3] - '1' : -1;
 }
 
 void terminate_job(Run& run) {

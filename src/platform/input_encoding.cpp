@@ -275,8 +275,41 @@ InputDecoder::~InputDecoder() {
     if (cd_ != nullptr) iconv_close(static_cast<iconv_t>(cd_));
 }
 
+void InputDecoder::put_form(char32_t c) {
+    if (c < 0x80) {
+        sink_->push_back(static_cast<u8>(c));
+        return;
+    }
+    u8 form[kMaxCp437Form];
+    const std::size_t k = unicode_to_cp437(c, form);
+    sink_->insert(sink_->end(), form, form + k);
+}
+
+// A letter and the combining accents after it print as the one character
+// they compose (e and U+0301 are é), so decomposed text prints its accented
+// letters; an accent that composes nothing prints nothing. The last
+// character waits until the next shows whether an accent follows.
+void InputDecoder::put(char32_t c) {
+    if (c >= 0x300 && c < 0x110000 && uc_combining_class(static_cast<ucs4_t>(c)) != UC_CCC_NR) {
+        if (waiting_)
+            if (ucs4_t composed =
+                    uc_composition(static_cast<ucs4_t>(*waiting_), static_cast<ucs4_t>(c));
+                composed != 0)
+                waiting_ = static_cast<char32_t>(composed);
+        return;
+    }
+    release();
+    waiting_ = c;
+}
+
+void InputDecoder::release() {
+    if (waiting_) put_form(*waiting_);
+    waiting_.reset();
+}
+
 void InputDecoder::open_iconv(const std::string& name) {
     if (cd_ != nullptr) iconv_close(static_cast<iconv_t>(cd_));
+    waiting_.reset();
     iconv_t cd = iconv_open("UTF-32LE", name.c_str());
     // An unknown name was refused on the command line; should it happen,
     // the bytes go in as they are.
@@ -351,18 +384,11 @@ void InputDecoder::convert(const u8* data, std::size_t n, bool at_end, std::vect
         in = joined_.data();
         left = joined_.size();
     }
-    u8 form[kMaxCp437Form];
+    sink_ = &out;
     auto emit = [&](const u8* units, std::size_t bytes) {
-        for (std::size_t i = 0; i + 4 <= bytes; i += 4) {
-            const char32_t c = static_cast<char32_t>(units[i]) | units[i + 1] << 8 |
-                               units[i + 2] << 16 | static_cast<char32_t>(units[i + 3]) << 24;
-            if (c < 0x80) {
-                out.push_back(static_cast<u8>(c));
-                continue;
-            }
-            const std::size_t k = unicode_to_cp437(c, form);
-            out.insert(out.end(), form, form + k);
-        }
+        for (std::size_t i = 0; i + 4 <= bytes; i += 4)
+            put(static_cast<char32_t>(units[i]) | units[i + 1] << 8 | units[i + 2] << 16 |
+                static_cast<char32_t>(units[i + 3]) << 24);
     };
     std::array<u8, 4096> units;
     while (left > 0) {
@@ -372,7 +398,12 @@ void InputDecoder::convert(const u8* data, std::size_t n, bool at_end, std::vect
         if (ascii_through_) {
             const u8* end = in + left;
             const u8* high = std::find_if(in, end, [](u8 b) { return b >= 0x80; });
-            out.insert(out.end(), in, high);
+            if (high > in) {
+                // The last byte may take an accent that follows.
+                release();
+                out.insert(out.end(), in, high - 1);
+                waiting_ = high[-1];
+            }
             left -= static_cast<std::size_t>(high - in);
             in = high;
             if (left == 0) break;
@@ -392,14 +423,14 @@ void InputDecoder::convert(const u8* data, std::size_t n, bool at_end, std::vect
             // A character cut at the chunk's end waits for the next one;
             // cut off at the end of the input, it is one '?'.
             if (at_end)
-                out.push_back('?');
+                put('?');
             else
                 held_.assign(in, in + left);
             break;
         }
         // A byte the encoding does not allow (or a character that an ASCII
         // byte cuts short).
-        out.push_back('?');
+        put('?');
         ++in;
         --left;
     }
@@ -409,6 +440,7 @@ void InputDecoder::convert(const u8* data, std::size_t n, bool at_end, std::vect
         std::size_t room = units.size();
         iconv(cd, nullptr, nullptr, &dst, &room);
         emit(units.data(), units.size() - room);
+        release();
     }
 }
 

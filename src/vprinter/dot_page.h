@@ -42,6 +42,9 @@ class DotPage {
 
     // Strikes a dot; dots outside the page are lost.
     void set(int x, int y, Ink ink);
+    // Strikes the pins of one head column: bit 7 at row y, each lower bit
+    // 3 rows further down (the pins are 1/72 inch apart).
+    void set_column(int x, int y, std::uint8_t pins, Ink ink);
     bool dot(int x, int y, Ink ink) const;
     bool dot(int x, int y) const;  // in any colour
 

@@ -23,6 +23,11 @@ bool ends_with(std::string s, const char* tail) {
     return s.size() > n && s.compare(s.size() - n, n, tail) == 0;
 }
 
+// PNG pages: mostly white paper, whose runs zlib's run-length strategy finds
+// as well as its hash chains do, at a fraction of the time; on dense
+// graphics it loses a little in size and gains most in speed.
+constexpr PngOptions kPagePng{1, PngFilter::kNone, true};
+
 class PngWriter : public PageWriter {
   public:
     PngWriter(std::string path, OutputGuard& guard) : path_(std::move(path)), guard_(guard) {}
@@ -32,7 +37,7 @@ class PngWriter : public PageWriter {
     void encode(const PageImage& image, double, double, const std::vector<TextMark>&,
                 EncodedPage* page) const override {
         page->error.clear();
-        if (!encode_png(image, &page->data, &page->error))
+        if (!encode_png(image, &page->data, &page->error, kPagePng))
             page->error = "cannot encode a page: " + page->error;
     }
 
@@ -91,7 +96,7 @@ class Deflater {
   public:
     Deflater() {
         std::memset(&z_, 0, sizeof z_);
-        ok_ = deflateInit2(&z_, 1, Z_DEFLATED, 15, 9, Z_DEFAULT_STRATEGY) == Z_OK;
+        ok_ = deflateInit2(&z_, 1, Z_DEFLATED, 15, 9, Z_RLE) == Z_OK;
     }
     ~Deflater() {
         if (ok_) deflateEnd(&z_);
@@ -265,6 +270,8 @@ class PdfWriter : public PageWriter {
         Deflater z;
         if (!z.ok()) return false;
         data->clear();
+        if (!image.colour && bits == 8 && image.stride == image.width)  // rows without gaps
+            return z.add(image.data.data(), image.data.size(), *data, true);
         std::vector<std::uint8_t> row;
         for (int y = 0; y < image.height; ++y) {
             const std::uint8_t* in = image.data.data() + std::size_t(y) * image.stride;

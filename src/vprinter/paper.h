@@ -53,6 +53,10 @@ class Paper {
 
     // Strikes a dot `dy` rows below the head.
     void strike(int x, int dy, Ink ink) { page_.set(x, head_y_ + dy, ink); }
+    // Strikes a head column of `pins` (bit 7 the top pin) with the top pin at the head.
+    void strike_column(int x, std::uint8_t pins, Ink ink) {
+        page_.set_column(x, head_y_, pins, ink);
+    }
     // Notes a character printed with its cell's top `dy` rows below the head.
     void mark_text(TextMark mark, int dy) {
         mark.y = head_y_ + dy;

@@ -1,6 +1,7 @@
 #include "vprinter/png_file.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -67,6 +68,7 @@ bool encode(std::FILE* file, std::vector<std::uint8_t>* bytes, const PageImage& 
         png_set_write_fn(png, bytes, append_bytes, no_flush);
     }
     png_set_compression_level(png, options.level);
+    if (options.runs) png_set_compression_strategy(png, Z_RLE);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, filter_flag(options.filter));
     png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8,
                  image.colour ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,

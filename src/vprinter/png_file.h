@@ -19,6 +19,7 @@ enum class PngFilter { kNone, kSub, kUp };
 struct PngOptions {
     int level = 3;                        // zlib level, 0 to 9
     PngFilter filter = PngFilter::kNone;  // the same filter on every row
+    bool runs = false;                    // zlib's run-length strategy (Z_RLE)
 };
 
 // False with `error` set ("cannot write PATH: ...") when the file cannot be

@@ -298,8 +298,7 @@ void VirtualPrinter::on_graphics_column(std::uint8_t bits) {
     fired_ = bits;
     // Columns beyond the right margin are not printed.
     if (x_ + step_ > right_) return;
-    for (int pin = 0; pin < 8; ++pin)
-        if (bits & (0x80 >> pin)) paper_.strike(x_, 3 * pin, ink_);
+    paper_.strike_column(x_, bits, ink_);
     x_ += step_;
 }
 

@@ -203,8 +203,15 @@ void render_page(const DotPage& page, int length, int paper_width, const RenderO
                 const std::uint8_t* cv = cover.data() + std::size_t(r) * cw + kPad;
                 std::uint8_t* out = img.data.data() + std::size_t(strip + r) * img.stride;
                 if (!img.colour) {
-                    // Black alone on white paper.
-                    for (int x = 0; x < img.width; ++x) out[x] = std::uint8_t(255 - cv[x]);
+                    // Black alone on white paper, 16 pixels at a time.
+                    int x = 0;
+                    for (; x + 16 <= img.width; x += 16) {
+                        Bytes16 c;
+                        std::memcpy(&c, cv + x, 16);
+                        c = ~c;
+                        std::memcpy(out + x, &c, 16);
+                    }
+                    for (; x < img.width; ++x) out[x] = std::uint8_t(255 - cv[x]);
                     continue;
                 }
                 for (int x = 0; x < img.width; ++x) {
