@@ -57,8 +57,7 @@ void send_printer_byte(PrinterChannel& printer, u8 b) {
 }
 
 void send_printer_bytes(PrinterChannel& printer, const u8* data, std::size_t n) {
-    if (printer.form != nullptr)
-        for (std::size_t i = 0; i < n; ++i) printer.form->feed(data[i]);
+    if (printer.form != nullptr) printer.form->feed(data, n);
     // The platform stops at a byte that timed out; the run ends as after
     // send_printer_byte.
     std::size_t sent = 0;

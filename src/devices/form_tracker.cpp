@@ -69,4 +69,16 @@ void FormTracker::feed(u8 b) {
         position_ = 0;
 }
 
+void FormTracker::feed(const u8* data, std::size_t n) {
+    for (std::size_t i = 0; i < n;) {
+        if (skip_ > 0) {
+            const std::size_t k = skip_ < n - i ? skip_ : n - i;
+            skip_ -= static_cast<u32>(k);
+            i += k;
+        } else {
+            feed(data[i++]);
+        }
+    }
+}
+
 }  // namespace vls

@@ -5,6 +5,8 @@
 // known here.
 #pragma once
 
+#include <cstddef>
+
 #include "base/int16.h"
 
 namespace vls {
@@ -16,6 +18,8 @@ class FormTracker {
   public:
     // One byte the program itself sends to the printer.
     void feed(u8 b);
+    // The bytes of one write, graphics data passed over at once.
+    void feed(const u8* data, std::size_t n);
     // Whether the paper stands at the top of a form: nothing fed yet, or
     // every feed since the last form feed adds up to whole forms.
     bool at_top_of_form() const { return position_ == 0; }

@@ -10,6 +10,14 @@ namespace {
 u32 position_after(const std::string& bytes) {
     FormTracker f;
     for (char c : bytes) f.feed(static_cast<u8>(c));
+    // The same bytes in two writes, cut anywhere, end in the same place.
+    const auto* data = reinterpret_cast<const u8*>(bytes.data());
+    for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
+        FormTracker g;
+        g.feed(data, cut);
+        g.feed(data + cut, bytes.size() - cut);
+        EXPECT_EQ(g.position(), f.position()) << "cut at " << cut;
+    }
     return f.position();
 }
 
