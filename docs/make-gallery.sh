@@ -29,7 +29,9 @@ rm -f "$out"/*.png
 draw() {
     "$VLS80" --batch --lpt1="$tmp/$2.prn" "$1" < /dev/null > "$tmp/console.txt" 2>&1 ||
         { cat "$tmp/console.txt" >&2; exit 1; }
-    "$ESCPVIEW" --dpi "$DPI" "$tmp/$2.prn" -o "$out/$2.png" 2> /dev/null
+    # The alignment under which the program's pages fit their sheets, as
+    # vls80 --preview uses it.
+    "$ESCPVIEW" --dpi "$DPI" --top 6 "$tmp/$2.prn" -o "$out/$2.png" 2> /dev/null
     if [ -f "$out/$2.png" ]; then
         echo "$2.png"
     else

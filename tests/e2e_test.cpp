@@ -19,17 +19,20 @@
 #include <string>
 #include <vector>
 
+#include "base/messages.h"
 #include "fonts/font_builder.h"
+#include "runner/program_run.h"
 
 extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
+using vls::test::Child;
 
-const std::string kPrompt = "  Press any key to continue";
-const std::string kDefault = "Default to LPT1:\r\n";
-const std::string kTimeOut = "\r\nERROR - Time-out on sending to printer\r\nReturning to DOS";
+const std::string kPrompt = vls::message(vls::kMsgPressAnyKey);
+const std::string kDefault = vls::message(vls::kMsgDefaultPrinter);
+const std::string kTimeOut = vls::message(vls::kMsgPrinterTimeOut);
 
 struct Result {
     std::string out, err;
@@ -64,50 +67,33 @@ class Vls80 : public ::testing::Test {
     // `input`, and the VLS80_ variables given (none inherited).
     Result run(const std::vector<std::string>& args, const std::string& input = "",
                const std::vector<std::string>& env = {}, const std::string& exe = VLS80_PATH) {
-        return wait(start(args, input, env, exe));
+        Child c = start(args, input, env, exe);
+        return wait(c);
     }
 
-    pid_t start(const std::vector<std::string>& args, const std::string& input = "",
+    Child start(const std::vector<std::string>& args, const std::string& input = "",
                 const std::vector<std::string>& env = {}, const std::string& exe = VLS80_PATH) {
         write(".in", input);
-        std::vector<std::string> envs;
-        for (char** e = environ; *e != nullptr; ++e)
-            if (std::strncmp(*e, "VLS80_", 6) != 0) envs.emplace_back(*e);
-        envs.insert(envs.end(), env.begin(), env.end());
-        // VLS_RUN_WRAPPER: words put in front of the program (a memory checker).
-        std::vector<std::string> wrapper;
-        if (const char* w = std::getenv("VLS_RUN_WRAPPER")) {
-            std::istringstream words(w);
-            for (std::string word; words >> word;) wrapper.push_back(word);
-        }
-        std::vector<char*> argv, envp;
-        for (std::string& w : wrapper) argv.push_back(w.data());
-        argv.push_back(const_cast<char*>(exe.c_str()));
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        for (std::string& e : envs) envp.push_back(e.data());
-        envp.push_back(nullptr);
-
-        pid_t pid = fork();
-        if (pid == 0) {
-            if (chdir(dir.c_str()) != 0) _exit(126);
-            int in = open(".in", O_RDONLY);
-            int out = open(".out", O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            int err = open(".err", O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(in, 0);
-            dup2(out, 1);
-            dup2(err, 2);
-            execvpe(argv[0], argv.data(), envp.data());
-            _exit(127);
-        }
-        return pid;
+        vls::test::ProgramCall call;
+        call.dir = dir;
+        call.exe = exe;
+        call.args = args;
+        call.env = env;
+        // The outputs go to files, so that the program never waits for the
+        // test to read them.
+        call.stdin_fd = open((dir / ".in").c_str(), O_RDONLY);
+        call.stdout_fd = open((dir / ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        call.stderr_fd = open((dir / ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        Child c = vls::test::start_program(call);
+        close(call.stdin_fd);
+        close(call.stdout_fd);
+        close(call.stderr_fd);
+        return c;
     }
 
-    Result wait(pid_t pid) {
+    Result wait(Child& c) {
         Result r;
-        int ws = 0;
-        waitpid(pid, &ws, 0);
-        r.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
+        r.status = vls::test::finish(c);
         r.out = read(".out");
         r.err = read(".err");
         fs::remove(dir / ".in");
@@ -129,10 +115,10 @@ class Vls80 : public ::testing::Test {
             ADD_FAILURE() << "mkfifo";
             return r;
         }
-        pid_t pid = start({"pipe", "/D"});
+        Child c = start({"pipe", "/D"});
         int w = open((dir / "pipe").c_str(), O_WRONLY);
         EXPECT_GE(w, 0);
-        kill(pid, sig);
+        kill(c.pid, sig);
         struct sigaction ignore {};
         struct sigaction old {};
         ignore.sa_handler = SIG_IGN;
@@ -143,7 +129,7 @@ class Vls80 : public ::testing::Test {
         close(w);
         sigaction(SIGPIPE, &old, nullptr);
         EXPECT_TRUE(n == 6 || (n < 0 && write_errno == EPIPE)) << n << " " << write_errno;
-        r = wait(pid);
+        r = wait(c);
         fs::remove(dir / "pipe");
         return r;
     }
@@ -316,7 +302,7 @@ TEST_F(Vls80, LateUtf8OnAPipe) {
     const std::string ascii(200 * 1024, 'a');
     for (const std::string& tail :
          {std::string("\xc3\xa9\xe2\x80\x94\n"), std::string("\xc9\xcd\n")}) {
-        pid_t pid = start({"late", "/D"});
+        Child c = start({"late", "/D"});
         int w = open((dir / "late").c_str(), O_WRONLY);
         ASSERT_GE(w, 0);
         const std::string text = ascii + "\n" + tail;
@@ -326,7 +312,7 @@ TEST_F(Vls80, LateUtf8OnAPipe) {
             at += static_cast<std::size_t>(n);
         }
         close(w);
-        EXPECT_EQ(wait(pid).status, 0);
+        EXPECT_EQ(wait(c).status, 0);
         const std::string got = read("lpt1.prn");
         EXPECT_EQ(got.substr(got.size() - 4), tail[0] == '\xc3' ? "\n\x82-\n" : "\n\xc9\xcd\n");
     }
@@ -495,6 +481,18 @@ TEST_F(Vls80, PreviewThroughTheVirtualPrinter) {
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.err.find("must end in .pdf or .png"), std::string::npos) << bad.err;
     EXPECT_FALSE(exists("lpt1.prn")) << "nothing runs";
+}
+
+TEST_F(Vls80, PreviewPutsEachOfOurPagesOnOneSheet) {
+    // Two full pages in the shipped FONT1, whose descenders on line 66 reach
+    // past 11 inches from the head's first position.
+    std::string text;
+    for (int i = 0; i < 132; ++i) text += "Jumping gjpqy " + std::to_string(i) + "\n";
+    write("in.txt", text);
+    const std::string fonts = std::string("--fonts=") + VLS_SOURCE_DIR + "/fonts";
+    Result r = run({fonts, "--batch", "--lpt1=/dev/null", "--preview=p.pdf", "in.txt"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("preview of 2 pages: p.pdf"), std::string::npos) << r.err;
 }
 
 TEST_F(Vls80, RecordServicesUnderAnOldSystemVersion) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -121,7 +122,7 @@ TEST(Compile, FailsOnASourceFreeTypeCannotOpen) {
 TEST(Vlsfont, RefusesToWriteAFontThatDoesNotFit) {
     if (!have("liberation2/LiberationSerif-Regular.ttf"))
         GTEST_SKIP() << "source font not installed";
-    std::string out = testing::TempDir() + "vlsfont_too_big";
+    std::string out = testing::TempDir() + "vlsfont_too_big_" + std::to_string(getpid());
     std::string log = out + ".log";
     std::remove(out.c_str());
     std::string cmd = std::string(VLSFONT_PATH) + " build --size 16 " + kFonts +
@@ -156,7 +157,7 @@ TEST(Vlsfont, HelpGoesToStandardOutputAndSucceeds) {
     for (const Case& c :
          {Case{"--help", 0, true}, Case{"-h", 0, true}, Case{"frobnicate", 2, false}}) {
         SCOPED_TRACE(c.args);
-        std::string out = testing::TempDir() + "vlsfont_help.out";
+        std::string out = testing::TempDir() + "vlsfont_help_" + std::to_string(getpid());
         std::string cmd = std::string(VLSFONT_PATH) + " " + c.args + " >" + out + " 2>/dev/null";
         int raw = std::system(cmd.c_str());
         ASSERT_TRUE(WIFEXITED(raw));
@@ -173,7 +174,9 @@ TEST(Vlsfont, HelpGoesToStandardOutputAndSucceeds) {
 // refused with the reason (status 1); numbers out of range are refused.
 TEST(Vlsfont, NeverOverwritesItsInputAndRefusesDirectories) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::path(testing::TempDir()) / "vlsfont_inputs";
+    // Of this process alone: other test runs may share the temporary folder.
+    const fs::path dir =
+        fs::path(testing::TempDir()) / ("vlsfont_inputs_" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "sub");
     fs::copy_file(fs::path(VLS_SOURCE_DIR) / "fonts" / "FONT1", dir / "FONT1");
@@ -184,6 +187,10 @@ TEST(Vlsfont, NeverOverwritesItsInputAndRefusesDirectories) {
     const std::string run = "cd " + dir.string() + " && " + VLSFONT_PATH + " ";
     ASSERT_EQ(std::system((run + "export FONT1 -o f.bdf >/dev/null 2>&1").c_str()), 0);
     const std::string font = bytes(dir / "FONT1"), bdf = bytes(dir / "f.bdf");
+    {
+        std::ofstream big(dir / "big.bdf");  // sparse: costs no disk
+    }
+    fs::resize_file(dir / "big.bdf", 5000000);
     struct Case {
         const char* args;
         const char* message;
@@ -200,6 +207,9 @@ TEST(Vlsfont, NeverOverwritesItsInputAndRefusesDirectories) {
           Case{"export sub -o x.bdf", "vlsfont: sub: Is a directory", 1},
           Case{"check nosuch", "vlsfont: nosuch: No such file or directory", 1},
           Case{"check /dev/zero", "/dev/zero: more than the 14080 bytes read", 1},
+          Case{"check big.bdf", "big.bdf: 5000000 bytes, more than the 14080 read", 1},
+          Case{"build big.bdf -o g", "big.bdf: 5000000 bytes, more than the 4194304 read", 1},
+          Case{"build /dev/zero -o g", "/dev/zero: not a regular file", 1},
           Case{"build --shift 2147483647 f.bdf -o g", "--shift wants a whole number from", 2},
           Case{"build --repeat 0 f.bdf -o g", "--repeat wants a whole number from", 2},
           Case{"build --size 8x f.bdf -o g", "--size wants a number from 1 to 72", 2}}) {
@@ -212,6 +222,7 @@ TEST(Vlsfont, NeverOverwritesItsInputAndRefusesDirectories) {
         EXPECT_EQ(bytes(dir / "FONT1"), font);
         EXPECT_EQ(bytes(dir / "f.bdf"), bdf);
     }
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "font_sheet.h"
 
-#include <cairo.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -17,6 +16,8 @@
 
 #include "font_file.h"
 #include "host/host.h"
+#include "vprinter/image_diff.h"
+#include "vprinter/png_file.h"
 #include "vprinter/preview.h"
 
 namespace vlsfont {
@@ -32,8 +33,9 @@ std::string literal(int code) {
 
 }  // namespace
 
-std::string specimen_text(const std::string& name, bool tall) {
-    std::string t;
+std::string specimen_text(const std::string& name, bool tall, const std::string& pitch) {
+    // The chart at the face's own pitch (the command `pitch`, or 10 cpi).
+    std::string t = pitch;
     std::string gap = tall ? "\n" : "";
     auto line = [&](const std::string& s) { t += s + "\n" + gap; };
     line("\\B" + name + "\\B");
@@ -57,38 +59,24 @@ std::string specimen_text(const std::string& name, bool tall) {
     return t;
 }
 
-std::string sample_text(const std::string& name, bool condensed) {
+std::string sample_text(const std::string& name, const std::string& pitch) {
     // Code page 437: 84h a-umlaut, 94h o-umlaut, 81h u-umlaut, E1h sharp s.
-    return (condensed ? "\\<" : "\\P") + name +
+    return (pitch.empty() ? "\\P" : pitch) + name +
            ":  The quick brown fox jumps over the lazy dog. \x84\x94\x81\xE1 0123456789\n";
 }
 
 // Cuts the PNG at `path` to the box of its dark pixels and a margin.
 bool crop_png(const std::string& path, int margin, std::string* error) {
-    cairo_surface_t* page = cairo_image_surface_create_from_png(path.c_str());
-    if (cairo_surface_status(page) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(page);
+    vls::printer::RgbImage page;
+    std::string why;
+    if (!vls::printer::load_png(path, &page, &why)) {
         if (error) *error = path + ": cannot read the page image";
         return false;
     }
-    cairo_surface_flush(page);
-    int w = cairo_image_surface_get_width(page), h = cairo_image_surface_get_height(page);
-    int stride = cairo_image_surface_get_stride(page);
-    cairo_format_t format = cairo_image_surface_get_format(page);
-    const unsigned char* data = cairo_image_surface_get_data(page);
+    const int w = page.width, h = page.height;
     auto dark = [&](int x, int y) {
-        const unsigned char* p = data + static_cast<long>(y) * stride;
-        switch (format) {
-            case CAIRO_FORMAT_A8:
-                return p[x] > 128;
-            case CAIRO_FORMAT_A1:
-                return (p[x / 8] >> (x % 8) & 1) != 0;
-            default: {
-                std::uint32_t v;
-                std::memcpy(&v, p + 4 * x, 4);
-                return ((v >> 16 & 0xFF) + (v >> 8 & 0xFF) + (v & 0xFF)) < 3 * 128;
-            }
-        }
+        const std::uint32_t v = page.pixels[static_cast<std::size_t>(y) * w + x];
+        return ((v >> 16 & 0xFF) + (v >> 8 & 0xFF) + (v & 0xFF)) < 3 * 128;
     };
     int x0 = w, y0 = h, x1 = -1, y1 = -1;
     for (int y = 0; y < h; ++y)
@@ -96,22 +84,22 @@ bool crop_png(const std::string& path, int margin, std::string* error) {
             if (dark(x, y))
                 x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y),
                 y1 = std::max(y1, y);
-    bool ok = true;
-    if (x1 >= 0) {
-        x0 = std::max(0, x0 - margin), y0 = std::max(0, y0 - margin);
-        x1 = std::min(w - 1, x1 + margin), y1 = std::min(h - 1, y1 + margin);
-        cairo_surface_t* cut =
-            cairo_image_surface_create(CAIRO_FORMAT_RGB24, x1 - x0 + 1, y1 - y0 + 1);
-        cairo_t* cr = cairo_create(cut);
-        cairo_set_source_surface(cr, page, -x0, -y0);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-        ok = cairo_surface_write_to_png(cut, path.c_str()) == CAIRO_STATUS_SUCCESS;
-        cairo_surface_destroy(cut);
-        if (!ok && error) *error = path + ": cannot write";
-    }
-    cairo_surface_destroy(page);
-    return ok;
+    if (x1 < 0) return true;
+    x0 = std::max(0, x0 - margin), y0 = std::max(0, y0 - margin);
+    x1 = std::min(w - 1, x1 + margin), y1 = std::min(h - 1, y1 + margin);
+    vls::printer::PageImage cut;
+    cut.width = x1 - x0 + 1;
+    cut.height = y1 - y0 + 1;
+    cut.stride = 4 * cut.width;
+    cut.colour = true;
+    cut.data.resize(static_cast<std::size_t>(cut.stride) * cut.height);
+    for (int y = 0; y < cut.height; ++y)
+        std::memcpy(cut.data.data() + static_cast<std::size_t>(y) * cut.stride,
+                    page.pixels.data() + static_cast<std::size_t>(y0 + y) * w + x0,
+                    4 * static_cast<std::size_t>(cut.width));
+    if (vls::printer::write_png_file(cut, path, &why)) return true;
+    if (error) *error = path + ": cannot write";
+    return false;
 }
 
 bool write_specimen(const std::string& font_path, const std::string& out, const SpecimenOptions& so,
@@ -133,6 +121,14 @@ bool write_specimen(const std::string& font_path, const std::string& out, const 
     // Faces for pitch 14 carry twice the columns they print: their box
     // glyphs are 28 columns wide.
     bool condensed = font.records[0xC4]->width > 24;
+    // A face for pitch 20 has box glyphs that wide (a face without them
+    // prints its question mark there).
+    bool boxes = font.offsets[0xC4] != font.offsets['?'];
+    std::string pitch = condensed ? "\\<" : boxes && font.records[0xC4]->width == 20 ? "\\|" : "";
+    // The sample line: a fixed-pitch design (one width for i and m) at
+    // 10 cpi, the others at their pitch or in proportional spacing.
+    bool fixed = font.records['i']->width == font.records['m']->width;
+    std::string sample_pitch = !pitch.empty() ? pitch : fixed ? "\\>" : "";
 
     // A new folder of our own: a name known beforehand could be made first,
     // with links in it, by another user of a shared /tmp.
@@ -144,7 +140,7 @@ bool write_specimen(const std::string& font_path, const std::string& out, const 
     std::string name = fs::path(font_path).filename().string();
     {
         std::ofstream text(dir / "specimen.txt", std::ios::binary);
-        text << (so.sample ? sample_text(name, condensed) : specimen_text(name, tall));
+        text << (so.sample ? sample_text(name, sample_pitch) : specimen_text(name, tall, pitch));
     }
     // The program finds its fonts in the current folder first.
     fs::path here = fs::current_path(ec);

@@ -8,11 +8,13 @@ namespace vlsfont {
 
 // The specimen's text (code page 437, backslash commands, LF line ends) for
 // the font `name`, printed as font 1. `tall` puts an empty line between the
-// sample lines for faces that reach beyond the 1/6-inch line pitch.
-std::string specimen_text(const std::string& name, bool tall);
-// One sample line instead: the name and a pangram with a few accents, in
-// proportional spacing, or at 17 characters per inch for a condensed face.
-std::string sample_text(const std::string& name, bool condensed);
+// sample lines for faces that reach beyond the 1/6-inch line pitch. The chart
+// is printed after `pitch`, the command of the face's own pitch ("" for
+// 10 cpi); the sample lines then show every pitch.
+std::string specimen_text(const std::string& name, bool tall, const std::string& pitch = "");
+// One sample line instead: the name and a pangram with a few accents, at the
+// pitch `pitch` (a backslash command; \P, proportional spacing, when empty).
+std::string sample_text(const std::string& name, const std::string& pitch = "");
 
 struct SpecimenOptions {
     int dpi = 180;

@@ -28,6 +28,8 @@ TEST(Specimen, TextEscapesTheBackslashAndShowsEveryStyle) {
         EXPECT_NE(t.find(part), std::string::npos) << part;
     EXPECT_EQ(t.find('\x1A'), std::string::npos);  // would end the input
     EXPECT_NE(specimen_text("FONT17", true).find("\n\n\n"), std::string::npos);
+    // A face for pitch 14 shows its chart at that pitch.
+    EXPECT_EQ(specimen_text("FONT13", false, "\\<").rfind("\\<\\BFONT13", 0), 0u);
 }
 
 TEST(Specimen, DrawsASheetThroughTheProgram) {

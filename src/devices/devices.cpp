@@ -1,5 +1,9 @@
 #include "devices/devices.h"
 
+#include <array>
+
+#include "base/messages.h"
+
 namespace vls {
 
 namespace {
@@ -32,8 +36,7 @@ const u8* char_translation_table() {
 }
 
 void report_printer_time_out(Platform& platform) {
-    write_console_dollar(platform,
-                         "\r\nERROR - Time-out on sending to printer\r\nReturning to DOS$");
+    write_console_text(platform, message(kMsgPrinterTimeOut));
 }
 
 namespace {
@@ -82,6 +85,14 @@ void write_console(Platform& platform, const u8* text) {
 
 void write_console_dollar(Platform& platform, const u8* text) {
     platform.console_string(text);
+}
+
+void write_console_text(Platform& platform, const char* text) {
+    std::array<u8, kConsoleTextMax + 1> dollar{};
+    std::size_t n = 0;
+    for (; text[n] != 0 && n < kConsoleTextMax; ++n) dollar[n] = static_cast<u8>(text[n]);
+    dollar[n] = '$';
+    platform.console_string(dollar.data());
 }
 
 }  // namespace vls

@@ -48,6 +48,10 @@ void write_console_dollar(Platform& platform, const u8* text);
 inline void write_console_dollar(Platform& platform, const char* text) {
     write_console_dollar(platform, reinterpret_cast<const u8*>(text));
 }
+// Writes text (without a "$" of its own, at most kConsoleTextMax bytes) as one
+// "$" text.
+inline constexpr std::size_t kConsoleTextMax = 255;
+void write_console_text(Platform& platform, const char* text);
 // The 256-byte translation applied to every input byte.
 const u8* char_translation_table();
 

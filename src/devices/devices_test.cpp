@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "base/messages.h"
 #include "platform/fake_platform.h"
 
 namespace vls {
@@ -54,7 +55,7 @@ TEST(Devices, TimeOutAndCtrlCEndTheRun) {
     send_printer_byte(printer, 'a');
     EXPECT_EQ(fake.console, "") << "01h together with other bits is no time-out";
     EXPECT_THROW(send_printer_byte(printer, 'b'), PrinterTimedOut);
-    EXPECT_EQ(fake.console, "\r\nERROR - Time-out on sending to printer\r\nReturning to DOS");
+    EXPECT_EQ(fake.console, message(kMsgPrinterTimeOut));
 
     FakePlatform keys;
     PrinterChannel keyboard{keys, port};

@@ -1,5 +1,7 @@
 #include "devices/form_tracker.h"
 
+#include <algorithm>
+
 namespace vls {
 
 namespace {
@@ -70,9 +72,10 @@ void FormTracker::feed(u8 b) {
 }
 
 void FormTracker::feed(const u8* data, std::size_t n) {
-    for (std::size_t i = 0; i < n;) {
+    std::size_t i = 0;
+    while (i < n) {
         if (skip_ > 0) {
-            const std::size_t k = skip_ < n - i ? skip_ : n - i;
+            const std::size_t k = std::min<std::size_t>(skip_, n - i);
             skip_ -= static_cast<u32>(k);
             i += k;
         } else {

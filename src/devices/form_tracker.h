@@ -18,7 +18,8 @@ class FormTracker {
   public:
     // One byte the program itself sends to the printer.
     void feed(u8 b);
-    // The bytes of one write, graphics data passed over at once.
+    // A block of them: the data of a graphics command is passed over at
+    // once, not byte by byte (a print line sends tens of kilobytes of it).
     void feed(const u8* data, std::size_t n);
     // Whether the paper stands at the top of a form: nothing fed yet, or
     // every feed since the last form feed adds up to whole forms.

@@ -10,14 +10,6 @@ namespace {
 u32 position_after(const std::string& bytes) {
     FormTracker f;
     for (char c : bytes) f.feed(static_cast<u8>(c));
-    // The same bytes in two writes, cut anywhere, end in the same place.
-    const auto* data = reinterpret_cast<const u8*>(bytes.data());
-    for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
-        FormTracker g;
-        g.feed(data, cut);
-        g.feed(data + cut, bytes.size() - cut);
-        EXPECT_EQ(g.position(), f.position()) << "cut at " << cut;
-    }
     return f.position();
 }
 
@@ -65,7 +57,17 @@ TEST(FormTracker, FollowsTheFeedsAtTheLineSpacingSet) {
          "E\x1bW\x01\x1bp\x01\x12\x1bM\x0f\x1br\x02\n",
          36},
     };
-    for (const Case& c : cases) EXPECT_EQ(position_after(c.bytes), c.position) << c.what;
+    for (const Case& c : cases) {
+        EXPECT_EQ(position_after(c.bytes), c.position) << c.what;
+        // Fed as blocks cut anywhere, the bytes give the same position.
+        for (std::size_t cut = 0; cut <= c.bytes.size(); ++cut) {
+            FormTracker f;
+            const u8* b = reinterpret_cast<const u8*>(c.bytes.data());
+            f.feed(b, cut);
+            f.feed(b + cut, c.bytes.size() - cut);
+            EXPECT_EQ(f.position(), c.position) << c.what << ", cut at " << cut;
+        }
+    }
 }
 
 }  // namespace

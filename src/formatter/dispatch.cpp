@@ -1,5 +1,6 @@
 #include "formatter/dispatch.h"
 
+#include "base/messages.h"
 #include "devices/devices.h"
 #include "formatter/dot_commands.h"
 #include "formatter/filling.h"
@@ -71,7 +72,7 @@ void reset_formatter(FormatterRun& run) {
 void run_backslash_command(FormatterRun& run, TextRef text, i16 start) {
     i16 i = skip_blanks(text, start);
     if (text[i] != '\\') {
-        write_console(run.platform, "\a\r\nERROR - Invalid command following '.!!': ");
+        write_console(run.platform, message(kMsgBadAfterDotBang));
         // The two characters go in as they stand; a NUL among them ends the piece.
         u8 piece[] = {'\'', text[i], text[i + 1], '\'', '\r', '\n', 0};
         write_console(run.platform, piece);

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "base/messages.h"
 #include "devices/devices.h"
 #include "formatter/dispatch.h"
 #include "formatter/filling.h"
@@ -42,7 +43,7 @@ i16 all_hf_lines(const FormatterRun& run) {
 }
 
 void room_message(FormatterRun& run) {
-    write_console(run.platform, "\r\n\aNot enough room in Header/Footer buffer\r\n");
+    write_console(run.platform, message(kMsgHeaderFooterFull));
 }
 
 void store(FormatterRun& run, const DotCall& c, HfKind kind) {
@@ -236,7 +237,7 @@ void do_dot_command(FormatterRun& run, TextRef line) {
             return;
         }
     }
-    write_console(run.platform, "\r\n\aERROR - Invalid dot formatting command: ");
+    write_console(run.platform, message(kMsgBadDotCommand));
     // As typed, not upper-cased; a NUL among them ends the piece.
     u8 piece[] = {'\'', line[i], line[i + 1], '\'', '\r', '\n', 0};
     write_console(run.platform, piece);

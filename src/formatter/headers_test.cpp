@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/messages.h"
 #include "job/run_fixture.h"
 
 namespace vls {
@@ -136,12 +137,12 @@ TEST(Headers, StoreRoomRule) {
     EXPECT_EQ(f.fake.console, "");
     EXPECT_EQ(f.run.formatter.hf_free, 927);
     f.lines(hundred);  // 123 > 73 free bytes
-    EXPECT_EQ(f.fake.console, "\r\n\aNot enough room in Header/Footer buffer\r\n");
+    EXPECT_EQ(f.fake.console, message(kMsgHeaderFooterFull));
     EXPECT_EQ(f.run.formatter.hf_count[kEvenHeader], 9);
     // 51 bytes need 74, one more than is free.
     f.fake.console.clear();
     f.lines(".EF" + std::string(50, 'f') + "\n");
-    EXPECT_EQ(f.fake.console, "\r\n\aNot enough room in Header/Footer buffer\r\n");
+    EXPECT_EQ(f.fake.console, message(kMsgHeaderFooterFull));
     EXPECT_EQ(f.run.formatter.hf_count[kEvenFooter], 0);
     EXPECT_EQ(f.run.formatter.hf_free, 927);
     // 50 bytes need exactly the 73 that are free; then 20 stay free for good.
@@ -151,7 +152,7 @@ TEST(Headers, StoreRoomRule) {
     EXPECT_EQ(f.run.formatter.hf_free, 980);
     EXPECT_EQ(f.run.formatter.even_body_end, 65);
     f.lines(".OF\n");
-    EXPECT_EQ(f.fake.console, "\r\n\aNot enough room in Header/Footer buffer\r\n");
+    EXPECT_EQ(f.fake.console, message(kMsgHeaderFooterFull));
     EXPECT_EQ(f.run.formatter.hf_count[kOddFooter], 0);
     EXPECT_EQ(f.run.formatter.odd_body_end, 66);
 }

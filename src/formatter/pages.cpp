@@ -1,5 +1,6 @@
 #include "formatter/pages.h"
 
+#include "base/messages.h"
 #include "devices/devices.h"
 #include "formatter/filling.h"
 #include "formatter/text_utils.h"
@@ -52,9 +53,9 @@ void end_page(FormatterRun& run) {
     if (f.stop_between_pages != 0) {
         // Without keys to wait for (batch mode) the prompt is left out.
         write_console(run.platform, "\r\n");
-        if (run.platform.has_keys()) write_console(run.platform, "Press a key to print next page ");
+        if (run.platform.has_keys()) write_console(run.platform, message(kMsgNextPage));
         wait_key(run.printer);
-        write_console(run.platform, "Printing page...");
+        write_console(run.platform, message(kMsgPrintingPage));
     }
     // page_line stays beyond the body end until the next page is started.
 }

@@ -83,14 +83,6 @@ std::string port_name(int port) {
 
 }  // namespace
 
-int printer_port_of(const CommandLine& cmd) {
-    const std::array<u8, 8>& n = cmd.second.name;
-    if (n[0] == ' ') return 0;
-    bool ok = (n[0] == 'L' || n[0] == 'l') && (n[1] == 'P' || n[1] == 'p') &&
-              (n[2] == 'T' || n[2] == 't') && n[3] >= '1' && n[3] <= '3' && n[4] == ' ';
-    return ok ? n[3] - '1' : -1;
-}
-
 std::string check_destinations(const RunFiles& f) {
     const FileId input = id_of_input(f.input, f.in_fd);
     FileId port;

@@ -11,11 +11,6 @@
 
 namespace vls {
 
-// The port the run prints to, as the job reads the printer word: 0 without
-// one, 0-2 for LPT1-LPT3, -1 for a word the job refuses (nothing is then
-// printed).
-int printer_port_of(const CommandLine& cmd);
-
 // The outputs of a run and the input they are checked against.
 struct RunFiles {
     std::string input;  // the input file's word ("-": standard input)

@@ -315,9 +315,12 @@ int host_main(int argc, char** argv) {
         std::fprintf(stderr, "vls80: %s\n", error.c_str());
         return 2;
     }
-    RunFiles files{
-        config.input_name, config.in_fd, config.out_fd, printer_port_of(config.command_line), "",
-        o.preview};
+    RunFiles files{config.input_name,
+                   config.in_fd,
+                   config.out_fd,
+                   printer_port_of(config.command_line.second),
+                   "",
+                   o.preview};
     if (files.port >= 0) files.port_dest = config.lpt[static_cast<std::size_t>(files.port)];
     if (std::string refused = check_destinations(files); !refused.empty()) {
         std::fprintf(stderr, "vls80: %s\n", refused.c_str());
@@ -326,12 +329,19 @@ int host_main(int argc, char** argv) {
     ProgressSetup shown{config.lpt, config.out_fd, config.err_fd, config.batch, o.progress};
     const int err_fd = config.err_fd;
     PosixPlatform posix(std::move(config));
-    ProgressPlatform platform(posix, std::move(shown));
+    // The display is put in front of the platform only when it is shown,
+    // so that a run without it costs nothing for it.
+    const bool with_progress =
+        files.port >= 0 && progress_shown(shown, static_cast<u16>(files.port));
+    ProgressPlatform progress(posix, std::move(shown));
+    Platform& platform = with_progress ? static_cast<Platform&>(progress) : posix;
     // The preview sees the bytes of every port as they are written out.
     std::unique_ptr<printer::Preview> preview;
     std::unique_ptr<PreviewText> preview_text;
     if (o.preview) {
-        preview = printer::Preview::open(*o.preview, {}, &error);
+        printer::PreviewOptions view;
+        view.printer.top = printer::kProgramPagesTop;  // each page of ours on one sheet
+        preview = printer::Preview::open(*o.preview, view, &error);
         if (!preview) {
             std::fprintf(stderr, "vls80: --preview: %s\n", error.c_str());
             return 2;
@@ -352,26 +362,22 @@ int host_main(int argc, char** argv) {
         run->options.pause_steps = pauses_steps(files, o.batch) ? 1 : 0;
         run->line.glyph_observer = preview_text.get();
         run->options.eject = o.eject ? 1 : 0;
-        // The display shows the formatter's page while it numbers pages:
-        // the job driver tells it each new page number.
-        std::uint64_t page = 0;
-        run->page_listener = {[](void* context, i16 number) {
-                                  *static_cast<std::uint64_t*>(context) =
-                                      number > 0 ? static_cast<std::uint64_t>(number) : 0;
+        // The display shows the formatter's page while it numbers pages.
+        run->page_listener = {[](void* display, i16 page) {
+                                  static_cast<ProgressPlatform*>(display)->set_page(
+                                      page > 0 ? static_cast<std::uint64_t>(page) : 0);
                               },
-                              &page};
-        platform.set_page_source([&page] { return page; });
+                              &progress};
         status = run_job(*run);
-        platform.set_page_source(nullptr);
     } catch (const std::exception& e) {
         // Only the host allocates; running out of memory is reported, and
         // the terminal is put back on the way out.
-        platform.finish();
+        progress.finish();
         posix.finish();
         std::fprintf(stderr, "vls80: %s\n", e.what());
         return 1;
     }
-    platform.finish();
+    progress.finish();
     posix.finish();
     if (preview) {
         platform.printer_flush();

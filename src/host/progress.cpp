@@ -72,6 +72,13 @@ bool want_progress(std::optional<bool> forced, bool batch, bool device, bool std
     return !batch && device && stderr_tty;
 }
 
+bool progress_shown(const ProgressSetup& s, u16 port) {
+    if (port >= s.lpt.size()) return false;
+    const std::string& dest = s.lpt[port];
+    bool device = dest == "-" ? is_device(s.out_fd) : is_device(dest);
+    return want_progress(s.forced, s.batch, device, isatty(s.err_fd) != 0);
+}
+
 void ProgressLine::update(const ProgressCounts& counts) {
     double now = clock_();
     if (!start_) start_ = now;
@@ -136,13 +143,8 @@ u8 ProgressPlatform::printer_write(u16 port, const u8* data, std::size_t n, std:
 }
 
 bool ProgressPlatform::sent(u16 port, std::size_t n) {
-    if (shown_ < 0 && port < setup_.lpt.size()) {
-        // Decided at the first byte, for the port the run prints to.
-        const std::string& dest = setup_.lpt[port];
-        bool device = dest == "-" ? is_device(setup_.out_fd) : is_device(dest);
-        shown_ =
-            want_progress(setup_.forced, setup_.batch, device, isatty(setup_.err_fd) != 0) ? 1 : 0;
-    }
+    // Decided at the first byte, for the port the run prints to.
+    if (shown_ < 0 && port < setup_.lpt.size()) shown_ = progress_shown(setup_, port) ? 1 : 0;
     counts_.bytes += n;
     if (shown_ != 1) return true;
     unwritten_ += n;
@@ -150,8 +152,7 @@ bool ProgressPlatform::sent(u16 port, std::size_t n) {
         unwritten_ = 0;
         if (inner_.printer_flush() == kPrinterTimeOut) return false;
     }
-    std::uint64_t page = page_source_ ? page_source_() : 0;
-    counts_.page = page != 0 ? page : form_feeds_ + 1;
+    counts_.page = page_ != 0 ? page_ : form_feeds_ + 1;
     line_.update(counts_);
     return true;
 }

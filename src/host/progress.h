@@ -60,17 +60,19 @@ struct ProgressSetup {
     std::optional<bool> forced;  // --progress, --no-progress
 };
 
+// Whether the display is shown for a run that prints to `port`.
+bool progress_shown(const ProgressSetup& setup, u16 port);
+
 // A platform with the display in front of another: it counts what passes
-// through and keeps the display up to date. The page number is what the
-// page source says (the formatter's page while it is active); without one,
-// or while it says 0, the form feeds read so far + 1.
+// through and keeps the display up to date. The page shown is the one it
+// was last told (the formatter's page); until it is told one above 0, the
+// form feeds read so far + 1.
 class ProgressPlatform : public Platform {
   public:
     ProgressPlatform(Platform& inner, ProgressSetup setup);
     ~ProgressPlatform() override;
 
-    using PageSource = std::function<std::uint64_t()>;
-    void set_page_source(PageSource source) { page_source_ = std::move(source); }
+    void set_page(std::uint64_t page) { page_ = page; }
     // Removes the display from the screen (at the end of the run).
     void finish() { line_.clear(); }
 
@@ -120,7 +122,7 @@ class ProgressPlatform : public Platform {
     ProgressCounts counts_;
     std::uint64_t form_feeds_ = 0;  // in the input
     std::size_t unwritten_ = 0;     // bytes sent since the last write-out
-    PageSource page_source_;
+    std::uint64_t page_ = 0;        // as told; 0: not told
 };
 
 }  // namespace vls

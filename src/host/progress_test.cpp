@@ -77,7 +77,7 @@ TEST(Progress, LineRedrawsAndGivesWayToTheConsole) {
 }
 
 // In front of any platform: every call reaches the one behind, and the page
-// shown is the one the page source tells, else the form feeds read + 1.
+// shown is the one it was told, else the form feeds read + 1.
 TEST(Progress, DecoratesAnyPlatform) {
     std::string t = (fs::temp_directory_path() / "vls80-progress-XXXXXX").string();
     ASSERT_NE(mkdtemp(t.data()), nullptr);
@@ -90,7 +90,7 @@ TEST(Progress, DecoratesAnyPlatform) {
         int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         {
             ProgressPlatform p(fake, {{"a", "b", "c"}, -1, err, false, true});
-            if (told != 0) p.set_page_source([told] { return told; });
+            p.set_page(told);
             u16 h = 0, got = 0;
             u8 buf[16];
             ASSERT_TRUE(p.handle_open(reinterpret_cast<const u8*>("IN"), h));

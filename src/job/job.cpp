@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/messages.h"
 #include "devices/devices.h"
 #include "fonts/font_loader.h"
 #include "formatter/dispatch.h"
@@ -17,9 +18,9 @@ constexpr u8 kLf = 10, kCr = 13, kEof = 0x1A, kCtrlC = 3;
 constexpr i16 kLineMax = 249;  // characters of one line before it is split
 static_assert(kPanelSize <= kFontAreaRoom, "the panel text lies in the font area");
 
-// Ends the run with an "ERROR - " message written as a "$" text.
-[[noreturn]] void fail(Run& run, const char* text_dollar) {
-    write_console_dollar(run.platform, text_dollar);
+// Ends the run with an "ERROR - " message.
+[[noreturn]] void fail(Run& run, const char* text) {
+    write_console_text(run.platform, text);
     run.job.exit_status = 1;
     terminate_job(run);
 }
@@ -42,34 +43,30 @@ void start_up(Run& run) {
     i16 font1 = load_font(run.font, run.platform, '1', ' ');
     pf.set_cursor(0, 24, 50);
     // Without keys to wait for (batch mode) the prompt is left out.
-    if (pf.has_keys()) write_console_dollar(run.platform, "  Press any key to continue$");
+    if (pf.has_keys()) write_console_text(run.platform, message(kMsgPressAnyKey));
     wait_key(run.printer);
     pf.set_video_mode(mode);
-    if (font1 != kOk) fail(run, "ERROR - Default font file (FONT1) not found or invalid$");
+    if (font1 != kOk) fail(run, message(kMsgDefaultFontMissing));
 }
 
 void read_printer_parameter(Run& run) {
-    const std::array<u8, 8>& n = run.platform.command_line().second.name;
-    if (n[0] == ' ') {
-        write_console_dollar(run.platform, "Default to LPT1:\r\n$");
-        run.options.printer_port = 0;
-        return;
-    }
-    bool ok = (n[0] == 'L' || n[0] == 'l') && (n[1] == 'P' || n[1] == 'p') &&
-              (n[2] == 'T' || n[2] == 't') && n[3] >= '1' && n[3] <= '3' && n[4] == ' ';
-    if (!ok) fail(run, "ERROR - Invalid 2nd parameter - printer$");
-    run.options.printer_port = static_cast<u16>(n[3] - '1');
+    const FileNameField& second = run.platform.command_line().second;
+    int port = printer_port_of(second);
+    if (port < 0) fail(run, message(kMsgBadPrinter));
+    if (second.name[0] == ' ') write_console_text(run.platform, message(kMsgDefaultPrinter));
+    run.options.printer_port = static_cast<u16>(port);
 }
 
 void check_syntax(Run& run) {
     if (run.platform.command_line().tail_length != 0) return;
     // The usage line takes the first three characters of the version text
     // after the command stem.
-    char text[96] = "ERROR - Bad syntax. Should be:\r\n        VLS";
+    char text[96] = "";
+    std::strcat(text, message(kMsgBadSyntax));
     std::size_t n = std::strlen(text);
     std::memcpy(text + n, kVersionText, 3);
     text[n + 3] = 0;
-    std::strcat(text, " inputfile [LPTx:] (x = 1,2,3)$");
+    std::strcat(text, message(kMsgBadSyntaxUsage));
     fail(run, text);
 }
 
@@ -174,7 +171,8 @@ bool read_input_byte(Run& run) {
 // the digit commands drop a leading zero, so the digits load_font was given
 // are always those of the number.
 [[noreturn]] void font_failure(Run& run) {
-    char text[64] = "ERROR - Font file not found or invalid: FONT";
+    char text[64] = "";
+    std::strcat(text, message(kMsgFontMissing));
     char field[8] = "       ";
     u8 f = run.font.loaded_font;
     if (f < 10) {
@@ -184,7 +182,6 @@ bool read_input_byte(Run& run) {
         field[1] = static_cast<char>('0' + f % 10);
     }
     std::strcat(text, field);  // "FONT" + 7 = 11 characters
-    std::strcat(text, "$");
     fail(run, text);
 }
 
@@ -234,7 +231,7 @@ void end_of_input(Run& run) {
 
     bool closed = run.options.io_mode == 2 ? run.platform.handle_close(run.options.input_handle)
                                            : run.platform.fcb_close(j.input_fcb) == 0;
-    if (!closed) fail(run, "ERROR - Input file fault$");
+    if (!closed) fail(run, message(kMsgInputFault));
     terminate_job(run);
 }
 
@@ -245,7 +242,7 @@ void end_of_input(Run& run) {
     run.options.io_mode = run.platform.dos_major_version() >= 2 ? 2 : 1;
     check_syntax(run);
     read_switches(run);
-    if (!open_input(run)) fail(run, "ERROR - Input file not found$");
+    if (!open_input(run)) fail(run, message(kMsgInputNotFound));
     run.job.input_pos = 1;
     reading_loop(run);
     end_of_input(run);
@@ -279,6 +276,14 @@ void finish_last_line(Run& run) {
         j.input_pos = add16(j.input_pos, 1);
         finish_line(run);
     }
+}
+
+int printer_port_of(const FileNameField& second) {
+    const std::array<u8, 8>& n = second.name;
+    if (n[0] == ' ') return 0;
+    bool ok = (n[0] == 'L' || n[0] == 'l') && (n[1] == 'P' || n[1] == 'p') &&
+              (n[2] == 'T' || n[2] == 't') && n[3] >= '1' && n[3] <= '3' && n[4] == ' ';
+    return ok ? n[3] - '1' : -1;
 }
 
 void terminate_job(Run& run) {

@@ -17,6 +17,10 @@ bool store_input_byte(Run& run, u8 b);
 // Hands the characters after the last line end to the formatter as a line.
 void finish_last_line(Run& run);
 
+// The printer port that the printer parameter (the second parameter field)
+// names: 0 when there is none, 0-2 for LPT1-LPT3, -1 for any other word.
+int printer_port_of(const FileNameField& second);
+
 // The single exit: ends the run from any depth (throws JobTerminated).
 [[noreturn]] void terminate_job(Run& run);
 

@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "base/messages.h"
 #include "fonts/font_builder.h"
 #include "platform/fake_platform.h"
 
 namespace vls {
 namespace {
 
-const std::string kPrompt = "  Press any key to continue";
+const std::string kPrompt = message(kMsgPressAnyKey);
 const std::string kUsage =
     "ERROR - Bad syntax. Should be:\r\n        VLS80  inputfile [LPTx:] (x = 1,2,3)";
 
@@ -272,7 +273,7 @@ TEST(JobPrinter, TimeOutEndsTheRunOnlyOnStatus01) {
     out.go();
     EXPECT_EQ(out.printed(), "abc");
     EXPECT_EQ(out.messages(),
-              "Default to LPT1:\r\n\r\nERROR - Time-out on sending to printer\r\nReturning to DOS");
+              std::string(message(kMsgDefaultPrinter)) + message(kMsgPrinterTimeOut));
     EXPECT_TRUE(out.fake.handles[0].open) << "input not closed";
     EXPECT_EQ(out.status, 1);
 
@@ -291,8 +292,7 @@ TEST(JobPrinter, HeldBackBytesAreWrittenAtKeyWaitsAndAtTheEnd) {
     Machine failing(" IN.TXT /D", "ab\n");
     failing.fake.flush_status = kPrinterTimeOut;
     failing.go();
-    EXPECT_EQ(failing.fake.console,
-              kPrompt + "\r\nERROR - Time-out on sending to printer\r\nReturning to DOS");
+    EXPECT_EQ(failing.fake.console, kPrompt + message(kMsgPrinterTimeOut));
     EXPECT_EQ(failing.fake.flushes, 1u) << "no second message at the end";
     EXPECT_EQ(failing.status, 1);
 }

@@ -68,48 +68,68 @@ constexpr LookAlike kLookAlikes[] = {
     {0x02CB, "`"},    // modifier grave
     {0x02DC, "~"},    // small tilde
     {0x0391, "A"},    // Greek capitals that look like Latin ones
-    {0x0392, "B"},    {0x0395, "E"},  {0x0396, "Z"}, {0x0397, "H"},    {0x0399, "I"},
-    {0x039A, "K"},    {0x039C, "M"},  {0x039D, "N"}, {0x039F, "O"},    {0x03A1, "P"},
-    {0x03A4, "T"},    {0x03A5, "Y"},  {0x03A7, "X"}, {0x03B2, "\xE1"},  // beta: the sharp s of code
-                                                                        // page 437 is drawn as one
-    {0x03BC, "\xE6"},                                                   // mu: the micro sign
-    {0x03BF, "o"},                                                      // omicron
-    {0x1E9E, "SS"},                                                     // capital sharp s
-    {0x2010, "-"},                                                      // hyphen
-    {0x2011, "-"},                                                      // non-breaking hyphen
-    {0x2012, "-"},                                                      // figure dash
-    {0x2013, "-"},                                                      // en dash
-    {0x2014, "-"},                                                      // em dash
-    {0x2015, "-"},                                                      // horizontal bar
-    {0x2016, "\xBA"},                                                   // double vertical line
-    {0x2018, "'"},                                                      // quotation marks
-    {0x2019, "'"},    {0x201A, "'"},  {0x201B, "'"}, {0x201C, "\""},   {0x201D, "\""},
-    {0x201E, "\""},   {0x201F, "\""}, {0x2020, "+"},  // dagger
-    {0x2022, "\xF9"},                                 // bullet: the bullet operator
-    {0x2026, "..."},                                  // ellipsis
-    {0x2030, "%o"},                                   // per mille
-    {0x2032, "'"},                                    // prime
-    {0x2033, "\""},                                   // double prime
-    {0x2039, "<"},                                    // single angle quotation marks
-    {0x203A, ">"},    {0x2043, "-"},                  // hyphen bullet
-    {0x2044, "/"},                                    // fraction slash
-    {0x20AC, "EUR"},                                  // euro
-    {0x2122, "TM"},                                   // trade mark
-    {0x2205, "\xED"},                 // empty set: the phi of code page 437 is drawn as one
-    {0x2208, "\xEE"},                 // element of: epsilon
-    {0x2211, "\xE4"},                 // n-ary sum: Sigma
-    {0x2212, "-"},                    // minus sign
-    {0x2215, "/"},                    // division slash
-    {0x2217, "*"},                    // asterisk operator
-    {0x2223, "|"},                    // divides
-    {0x2236, ":"},                    // ratio
-    {0x223C, "~"},                    // tilde operator
-    {0x25AA, "\xFE"},                 // small black square
-    {0x25CF, "\xF9"},                 // black circle
-    {0x25E6, "\xF8"},                 // white bullet: the degree sign
-    {0x2713, "v"},                    // check mark
-    {0x2714, "v"},    {0x2717, "x"},  // ballot x
-    {0x2718, "x"},    {0xFFFD, "?"},  // replacement character
+    {0x0392, "B"},
+    {0x0395, "E"},
+    {0x0396, "Z"},
+    {0x0397, "H"},
+    {0x0399, "I"},
+    {0x039A, "K"},
+    {0x039C, "M"},
+    {0x039D, "N"},
+    {0x039F, "O"},
+    {0x03A1, "P"},
+    {0x03A4, "T"},
+    {0x03A5, "Y"},
+    {0x03A7, "X"},
+    {0x03B2, "\xE1"},  // beta: the sharp s of code
+                       // page 437 is drawn as one
+    {0x03BC, "\xE6"},  // mu: the micro sign
+    {0x03BF, "o"},     // omicron
+    {0x1E9E, "SS"},    // capital sharp s
+    {0x2010, "-"},     // hyphen
+    {0x2011, "-"},     // non-breaking hyphen
+    {0x2012, "-"},     // figure dash
+    {0x2013, "-"},     // en dash
+    {0x2014, "-"},     // em dash
+    {0x2015, "-"},     // horizontal bar
+    {0x2016, "\xBA"},  // double vertical line
+    {0x2018, "'"},     // quotation marks
+    {0x2019, "'"},
+    {0x201A, "'"},
+    {0x201B, "'"},
+    {0x201C, "\""},
+    {0x201D, "\""},
+    {0x201E, "\""},
+    {0x201F, "\""},
+    {0x2020, "+"},     // dagger
+    {0x2022, "\xF9"},  // bullet: the bullet operator
+    {0x2026, "..."},   // ellipsis
+    {0x2030, "%o"},    // per mille
+    {0x2032, "'"},     // prime
+    {0x2033, "\""},    // double prime
+    {0x2039, "<"},     // single angle quotation marks
+    {0x203A, ">"},
+    {0x2043, "-"},     // hyphen bullet
+    {0x2044, "/"},     // fraction slash
+    {0x20AC, "EUR"},   // euro
+    {0x2122, "TM"},    // trade mark
+    {0x2205, "\xED"},  // empty set: the phi of code page 437 is drawn as one
+    {0x2208, "\xEE"},  // element of: epsilon
+    {0x2211, "\xE4"},  // n-ary sum: Sigma
+    {0x2212, "-"},     // minus sign
+    {0x2215, "/"},     // division slash
+    {0x2217, "*"},     // asterisk operator
+    {0x2223, "|"},     // divides
+    {0x2236, ":"},     // ratio
+    {0x223C, "~"},     // tilde operator
+    {0x25AA, "\xFE"},  // small black square
+    {0x25CF, "\xF9"},  // black circle
+    {0x25E6, "\xF8"},  // white bullet: the degree sign
+    {0x2713, "v"},     // check mark
+    {0x2714, "v"},
+    {0x2717, "x"},  // ballot x
+    {0x2718, "x"},
+    {0xFFFD, "?"},  // replacement character
 };
 
 constexpr bool sorted_by_character() {
@@ -255,13 +275,47 @@ InputDecoder::~InputDecoder() {
     if (cd_ != nullptr) iconv_close(static_cast<iconv_t>(cd_));
 }
 
+void InputDecoder::put_form(char32_t c) {
+    if (c < 0x80) {
+        sink_->push_back(static_cast<u8>(c));
+        return;
+    }
+    u8 form[kMaxCp437Form];
+    const std::size_t k = unicode_to_cp437(c, form);
+    sink_->insert(sink_->end(), form, form + k);
+}
+
+// A letter and the combining accents after it print as the one character
+// they compose (e and U+0301 are é), so decomposed text prints its accented
+// letters; an accent that composes nothing prints nothing. The last
+// character waits until the next shows whether an accent follows.
+void InputDecoder::put(char32_t c) {
+    if (c >= 0x300 && c < 0x110000 && uc_combining_class(static_cast<ucs4_t>(c)) != UC_CCC_NR) {
+        if (waiting_)
+            if (ucs4_t composed =
+                    uc_composition(static_cast<ucs4_t>(*waiting_), static_cast<ucs4_t>(c));
+                composed != 0)
+                waiting_ = static_cast<char32_t>(composed);
+        return;
+    }
+    release();
+    waiting_ = c;
+}
+
+void InputDecoder::release() {
+    if (waiting_) put_form(*waiting_);
+    waiting_.reset();
+}
+
 void InputDecoder::open_iconv(const std::string& name) {
     if (cd_ != nullptr) iconv_close(static_cast<iconv_t>(cd_));
+    waiting_.reset();
     iconv_t cd = iconv_open("UTF-32LE", name.c_str());
     // An unknown name was refused on the command line; should it happen,
     // the bytes go in as they are.
     cd_ = cd == reinterpret_cast<iconv_t>(-1) ? nullptr : cd;
     mode_ = cd_ != nullptr ? Mode::convert : Mode::bytes;
+    ascii_through_ = upper_name(name) == "UTF8";
 }
 
 void InputDecoder::reset() {
@@ -330,36 +384,53 @@ void InputDecoder::convert(const u8* data, std::size_t n, bool at_end, std::vect
         in = joined_.data();
         left = joined_.size();
     }
-    u8 form[kMaxCp437Form];
+    sink_ = &out;
     auto emit = [&](const u8* units, std::size_t bytes) {
-        for (std::size_t i = 0; i + 4 <= bytes; i += 4) {
-            const char32_t c = static_cast<char32_t>(units[i]) | units[i + 1] << 8 |
-                               units[i + 2] << 16 | static_cast<char32_t>(units[i + 3]) << 24;
-            const std::size_t k = unicode_to_cp437(c, form);
-            out.insert(out.end(), form, form + k);
-        }
+        for (std::size_t i = 0; i + 4 <= bytes; i += 4)
+            put(static_cast<char32_t>(units[i]) | units[i + 1] << 8 | units[i + 2] << 16 |
+                static_cast<char32_t>(units[i + 3]) << 24);
     };
     std::array<u8, 4096> units;
     while (left > 0) {
+        // UTF-8 text is mostly ASCII, which stands for itself: only the
+        // runs of other bytes go through iconv.
+        std::size_t part = left;
+        if (ascii_through_) {
+            const u8* end = in + left;
+            const u8* high = std::find_if(in, end, [](u8 b) { return b >= 0x80; });
+            if (high > in) {
+                // The last byte may take an accent that follows.
+                release();
+                out.insert(out.end(), in, high - 1);
+                waiting_ = high[-1];
+            }
+            left -= static_cast<std::size_t>(high - in);
+            in = high;
+            if (left == 0) break;
+            part =
+                static_cast<std::size_t>(std::find_if(in, end, [](u8 b) { return b < 0x80; }) - in);
+        }
         char* src = reinterpret_cast<char*>(const_cast<u8*>(in));
         char* dst = reinterpret_cast<char*>(units.data());
-        std::size_t room = units.size();
-        const std::size_t r = iconv(cd, &src, &left, &dst, &room);
+        std::size_t room = units.size(), part_left = part;
+        const std::size_t r = iconv(cd, &src, &part_left, &dst, &room);
         const int err = errno;
         in = reinterpret_cast<const u8*>(src);
+        left -= part - part_left;
         emit(units.data(), units.size() - room);
         if (r != static_cast<std::size_t>(-1) || err == E2BIG) continue;
-        if (err == EINVAL) {
+        if (err == EINVAL && part_left == left) {
             // A character cut at the chunk's end waits for the next one;
             // cut off at the end of the input, it is one '?'.
             if (at_end)
-                out.push_back('?');
+                put('?');
             else
                 held_.assign(in, in + left);
             break;
         }
-        // A byte the encoding does not allow.
-        out.push_back('?');
+        // A byte the encoding does not allow (or a character that an ASCII
+        // byte cuts short).
+        put('?');
         ++in;
         --left;
     }
@@ -369,6 +440,7 @@ void InputDecoder::convert(const u8* data, std::size_t n, bool at_end, std::vect
         std::size_t room = units.size();
         iconv(cd, nullptr, nullptr, &dst, &room);
         emit(units.data(), units.size() - room);
+        release();
     }
 }
 

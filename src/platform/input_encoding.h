@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,12 +67,20 @@ class InputDecoder {
     void decide(bool at_end, std::vector<u8>& out);
     void convert(const u8* data, std::size_t n, bool at_end, std::vector<u8>& out);
     void open_iconv(const std::string& name);
+    // One character of the converted text: composed with the accents that
+    // follow it, then in its code page 437 form.
+    void put(char32_t c);
+    void release();
+    void put_form(char32_t c);
 
     std::string encoding_;
     Mode mode_ = Mode::bytes;
-    void* cd_ = nullptr;      // iconv_t
-    std::vector<u8> held_;    // auto's window, or a character cut at a chunk's end
-    std::vector<u8> joined_;  // held_ and the next chunk
+    void* cd_ = nullptr;               // iconv_t
+    bool ascii_through_ = false;       // UTF-8: ASCII bytes need no iconv
+    std::optional<char32_t> waiting_;  // the last character: an accent may follow
+    std::vector<u8>* sink_ = nullptr;  // where convert() puts the characters
+    std::vector<u8> held_;             // auto's window, or a character cut at a chunk's end
+    std::vector<u8> joined_;           // held_ and the next chunk
 };
 
 }  // namespace vls

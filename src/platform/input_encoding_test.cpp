@@ -104,8 +104,13 @@ TEST(InputEncoding, Utf8AnyWayItIsCut) {
         {"\xc3x", "?x"},     // broken off
         {"\xc0\xaf", "??"},  // overlong
         {"\xff\x80z", "??z"},
-        {"end\xe2\x82", "end?"},           // cut short at the end
-        {"e\xcc\x81t\xc3\xa9", "et\x82"},  // a combining accent adds nothing
+        {"end\xe2\x82", "end?"},  // cut short at the end
+        // A letter and its combining accents print as the letter they make;
+        // an accent that makes none adds nothing.
+        {"e\xcc\x81t\xc3\xa9 a\xcc\x8a", "\x82t\x82 \x86"},
+        {"x\xcc\x81 \xcc\x81", "x "},
+        {"Cafe\xcc\x81", "Caf\x82"},
+        {std::string("a\0\xc3\xa9\0", 5), std::string("a\0\x82\0", 4)},  // NUL is a character
     };
     for (const Case& c : cases)
         for (std::size_t piece : {0, 1, 2, 3})

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "base/messages.h"
 #include "devices/devices.h"
 #include "render/placement.h"
 
@@ -39,9 +40,7 @@ using Handler = void (*)(StreamRun&, u8);
 void invalid(StreamRun& run, u8 c) {
     // Two NUL-terminated pieces; the second has a slot for the character,
     // written unchanged (a NUL there ends the piece at the backslash).
-    write_console(run.platform,
-                  "\r\n\x07"
-                  "ERROR - Invalid backslash command: ");
+    write_console(run.platform, message(kMsgBadBackslash));
     std::array<u8, 7> second = {'\'', '\\', c, '\'', '\r', '\n', 0};
     write_console(run.platform, second.data());
 }

@@ -49,6 +49,38 @@ void DotPage::set(int x, int y, Ink ink) {
     plane.data()[std::size_t(y) * words_ + x / 64] |= std::uint64_t{1} << (x % 64);
 }
 
+void DotPage::set_column(int x, int y, std::uint8_t pins, Ink ink) {
+    if (pins == 0 || x < 0 || x >= width_) return;
+    const std::uint64_t bit = std::uint64_t{1} << (x % 64);
+    auto& plane = planes_[ink];
+    if (plane.empty()) plane.allocate(std::size_t(words_) * std::size_t(height_));
+    std::uint64_t* words = plane.data() + x / 64;
+    int first, last;
+    if (y >= 0 && y + 21 < height_) {
+        // The whole head on the page: no branch on the pins, which graphics
+        // data sets at random.
+        for (int pin = 0; pin < 8; ++pin) {
+            const std::uint64_t on = std::uint64_t{0} - std::uint64_t(pins >> (7 - pin) & 1);
+            words[std::size_t(y + 3 * pin) * std::size_t(words_)] |= bit & on;
+        }
+        first = y + 3 * (__builtin_clz(unsigned(pins)) - 24);
+        last = y + 3 * (7 - __builtin_ctz(unsigned(pins)));
+    } else {
+        first = last = -1;
+        for (int pin = 0; pin < 8; ++pin) {
+            const int row = y + 3 * pin;
+            if (!(pins & (0x80 >> pin)) || row < 0 || row >= height_) continue;
+            words[std::size_t(row) * std::size_t(words_)] |= bit;
+            if (first < 0) first = row;
+            last = row;
+        }
+        if (first < 0) return;
+    }
+    used_[ink] = true;
+    top_ = std::min(top_, first);
+    bottom_ = std::max(bottom_, last);
+}
+
 bool DotPage::dot(int x, int y, Ink ink) const {
     if (x < 0 || x >= width_ || y < 0 || y >= height_ || !used_[ink]) return false;
     return planes_[ink].data()[std::size_t(y) * words_ + x / 64] >> (x % 64) & 1;
@@ -61,8 +93,15 @@ bool DotPage::dot(int x, int y) const {
 }
 
 void DotPage::scroll(int rows) {
-    text_.clear();
     rows = std::clamp(rows, 0, height_);
+    // A character whose cell lies mostly below `rows` is on the next page.
+    std::size_t kept = 0;
+    for (const TextMark& t : text_)
+        if (t.y + t.height / 2 >= rows) {
+            text_[kept] = t;
+            text_[kept++].y -= rows;
+        }
+    text_.resize(kept);
     if (empty() || rows == 0) return;
     // The dots lie in rows top_..bottom_. Rows from `rows` on move up by
     // `rows` into rows lo..hi; every other row that held dots is cleared.

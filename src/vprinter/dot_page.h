@@ -42,6 +42,9 @@ class DotPage {
 
     // Strikes a dot; dots outside the page are lost.
     void set(int x, int y, Ink ink);
+    // Strikes the pins of one head column: bit 7 at row y, each lower bit
+    // 3 rows further down (the pins are 1/72 inch apart).
+    void set_column(int x, int y, std::uint8_t pins, Ink ink);
     bool dot(int x, int y, Ink ink) const;
     bool dot(int x, int y) const;  // in any colour
 
@@ -63,8 +66,9 @@ class DotPage {
     }
     const std::vector<TextMark>& text() const { return text_; }
 
-    // Starts the next page (its text marks are this page's alone): rows from `rows` on move to the
-    // top, the rest is cleared (dots that ran over the form boundary continue there).
+    // Starts the next page: rows from `rows` on move to the top, the rest is
+    // cleared (dots and characters that ran over the form boundary continue
+    // there).
     void scroll(int rows);
 
   private:

@@ -50,5 +50,24 @@ TEST(DotPage, APageScrolledBlankTakesNewDots) {
     EXPECT_FALSE(page.dot(1, 1));
 }
 
+// A head column strikes what its pins would one by one, also where the head
+// reaches over the top or the bottom of the page.
+TEST(DotPage, AColumnStrikesItsPinsOneByOne) {
+    for (int y : {-22, -5, 0, 7, 28, 29, 40, 49}) {
+        for (int pins : {0x01, 0x80, 0x81, 0x5A, 0xFF}) {
+            DotPage column(70, 50), single(70, 50);
+            column.set_column(65, y, std::uint8_t(pins), kCyan);
+            for (int pin = 0; pin < 8; ++pin)
+                if (pins & (0x80 >> pin)) single.set(65, y + 3 * pin, kCyan);
+            EXPECT_EQ(column.empty(), single.empty()) << y << " " << pins;
+            if (single.empty()) continue;
+            EXPECT_EQ(column.first_row(), single.first_row()) << y << " " << pins;
+            EXPECT_EQ(column.last_row(), single.last_row()) << y << " " << pins;
+            for (int r = 0; r < 50; ++r)
+                EXPECT_EQ(column.dot(65, r, kCyan), single.dot(65, r, kCyan)) << y << " " << r;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vls::printer

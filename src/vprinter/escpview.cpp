@@ -1,124 +1,190 @@
 // escpview: prints an ESC/P byte stream on the virtual 8-pin printer and
 // writes the pages as PDF or PNG.
+#include <dirent.h>
+#include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
+#include <new>
+#include <set>
 #include <string>
+#include <system_error>
+#include <utility>
 
+#include "base/args.h"
 #include "vprinter/preview.h"
 
 namespace {
 
+using namespace vls::printer;
+
 constexpr const char* kUsage =
-    "usage: escpview [--dpi N] [--paper letter|a4] [--ideal] [--dot-grid] INPUT.prn -o OUT\n"
+    "usage: escpview [OPTION]... INPUT.prn -o OUT\n"
     "  OUT ends in .pdf (one file) or .png (OUT.png, or OUT-1.png, OUT-2.png ... for\n"
     "  several pages); INPUT - reads standard input.\n"
-    "  --dpi N       image resolution, 36 to 1200 (default 360)\n"
-    "  --paper       paper size (default letter: 8.5 x 11 inches)\n"
-    "  --ideal       print every dot, even where the real head must skip one\n"
-    "  --dot-grid    one pixel per dot position at 240 x 216 dpi\n";
+    "  --dpi N         image resolution, 36 to 1200 (default 360)\n"
+    "  --paper P       paper size: letter (8.5 x 11 inches, the default) or a4\n"
+    "  --top DIST      the sheet's top edge below the head's first position: N/216\n"
+    "                  inch, or with a unit (0.25in, 3mm); negative above it (default 0)\n"
+    "  --ideal         print every dot, even where the real head must skip one\n"
+    "  --dot-grid      one pixel per dot position at 240 x 216 dpi\n"
+    "  --max-pages N   write at most N pages, 1 to 1000000 (default 10000)\n"
+    "  --jobs N        pages drawn at the same time, 1 to 64 (default: the cores)\n";
 
-int fail(const std::string& message) {
+constexpr long kDefaultMaxPages = 10000;
+constexpr int kMaxTop = 22 * kYPerInch;  // the longest form [1/216 in]
+
+int fail(const std::string& message, int status = 1) {
     std::fprintf(stderr, "escpview: %s\n", message.c_str());
-    return 1;
+    return status;
 }
 
-// Whether writing OUT would overwrite INPUT: the same file, or for PNG one
-// of the page files OUT-1.png, OUT-2.png ... that several pages get.
-bool overwrites_input(const std::string& input, const std::string& output) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (input == "-") return false;
-    if (fs::equivalent(input, output, ec)) return true;
-    const std::string png = ".png";
-    if (output.size() <= png.size() ||
-        output.compare(output.size() - png.size(), png.size(), png) != 0)
-        return false;
-    const fs::path in(input), out(output);
-    const std::string stem = out.stem().string() + "-", name = in.filename().string();
-    if (name.size() <= stem.size() + png.size() || name.compare(0, stem.size(), stem) != 0 ||
-        name.compare(name.size() - png.size(), png.size(), png) != 0)
-        return false;
-    for (std::size_t i = stem.size(); i < name.size() - png.size(); ++i)
-        if (name[i] < '0' || name[i] > '9') return false;
-    const fs::path in_dir = in.parent_path().empty() ? "." : in.parent_path();
-    const fs::path out_dir = out.parent_path().empty() ? "." : out.parent_path();
-    return fs::equivalent(in_dir, out_dir, ec);
+int cores() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    const long n = sysconf(_SC_NPROCESSORS_ONLN);
+    return n > 0 ? int(n) : 1;
 }
 
-}  // namespace
+// "6" is 6/216 inch; "0.25in" and "3mm" are rounded to the nearest 1/216.
+bool parse_top(std::string_view v, int& rows) {
+    double per_unit = 0;
+    std::string_view number = v;
+    if (v.size() > 2 && (v.substr(v.size() - 2) == "in" || v.substr(v.size() - 2) == "mm")) {
+        per_unit = v.substr(v.size() - 2) == "in" ? kYPerInch : kYPerInch / 25.4;
+        number = v.substr(0, v.size() - 2);
+    }
+    if (per_unit == 0) return vls::args::parse_integer(v, -kMaxTop, kMaxTop, rows);
+    double d = 0;
+    if (!vls::args::parse_decimal(number, -kMaxTop / per_unit, kMaxTop / per_unit, d)) return false;
+    rows = int(d * per_unit + (d < 0 ? -0.5 : 0.5));
+    return true;
+}
 
-int main(int argc, char** argv) {
-    using namespace vls::printer;
-    PreviewOptions options;
-    std::string input, output;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&](const char* name) -> const char* {
-            const std::string prefix = std::string(name) + "=";
-            if (arg.compare(0, prefix.size(), prefix) == 0) return argv[i] + prefix.size();
-            if (arg == name && i + 1 < argc) return argv[++i];
-            return nullptr;
-        };
-        if (arg == "-h" || arg == "--help") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        } else if (arg == "--ideal") {
-            options.printer.ideal = true;
-        } else if (arg == "--dot-grid") {
-            options.render.dot_grid = true;
-        } else if (arg.rfind("--dpi", 0) == 0) {
-            const char* v = value("--dpi");
-            char* end = nullptr;
-            const long dpi = v ? std::strtol(v, &end, 10) : 0;
-            if (!v || *end || dpi < kMinDpi || dpi > kMaxDpi)
-                return fail("--dpi wants a number from 36 to 1200");
-            options.render.dpi = int(dpi);
-        } else if (arg.rfind("--paper", 0) == 0) {
-            const char* v = value("--paper");
-            if (v && std::strcmp(v, "letter") == 0) {
-                options.printer.paper = kLetter;
-            } else if (v && std::strcmp(v, "a4") == 0) {
-                options.printer.paper = kA4;
-            } else {
-                return fail("--paper wants letter or a4");
-            }
-        } else if (arg == "-o" || arg.rfind("--output", 0) == 0) {
-            const char* v = arg == "-o" ? (i + 1 < argc ? argv[++i] : nullptr) : value("--output");
-            if (!v || !*v) return fail("-o wants the output file");
-            output = v;
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            std::fputs(kUsage, stderr);
-            return fail("unknown option " + arg);
-        } else if (input.empty()) {
-            input = arg;
-        } else {
-            return fail("one input file only");
+// The protected file or other output that one of the files `out` may write
+// is, found before anything is written: OUT itself, and for PNG every page
+// file OUT-N.png already there.
+std::string find_clash(const std::string& out, const OutputGuard& guard, std::string* file) {
+    *file = out;
+    std::string hit = guard.clash(out);
+    if (!hit.empty() || !is_png_path(out)) return hit;
+    const std::size_t slash = out.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : out.substr(0, slash + 1);
+    const std::string stem = out.substr(slash == std::string::npos ? 0 : slash + 1);
+    const std::string prefix = stem.substr(0, stem.size() - 4) + "-",
+                      ending = stem.substr(stem.size() - 4);
+    DIR* d = opendir(dir.c_str());
+    if (!d) return {};
+    std::set<std::pair<dev_t, ino_t>> seen;
+    struct stat st;
+    if (stat(out.c_str(), &st) == 0) seen.insert({st.st_dev, st.st_ino});
+    while (const dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.size() <= prefix.size() + ending.size() ||
+            name.compare(0, prefix.size(), prefix) != 0 ||
+            name.compare(name.size() - ending.size(), ending.size(), ending) != 0)
+            continue;
+        const std::string digits =
+            name.substr(prefix.size(), name.size() - prefix.size() - ending.size());
+        if (digits.find_first_not_of("0123456789") != std::string::npos || digits[0] == '0')
+            continue;
+        const std::string page = slash == std::string::npos ? name : dir + name;
+        hit = guard.clash(page);
+        if (hit.empty() && stat(page.c_str(), &st) == 0 &&
+            !seen.insert({st.st_dev, st.st_ino}).second)
+            hit = "another page file of the same output";
+        if (!hit.empty()) {
+            *file = page;
+            break;
         }
+    }
+    closedir(d);
+    return hit;
+}
+
+int run(int argc, char** argv) {
+    PreviewOptions options;
+    options.printer.max_pages = kDefaultMaxPages;
+    options.jobs = std::min(cores(), kMaxJobs);
+    std::string input, output, paper = "letter";
+    bool help = false;
+    auto top = [&](std::string_view v, std::string& why) {
+        if (parse_top(v, options.printer.top)) return true;
+        why =
+            "wants a distance such as 6 (in 1/216 inch), 0.25in or 3mm, at most 22 inches, not '" +
+            std::string(v) + "'";
+        return false;
+    };
+    auto paper_size = [&](std::string_view v, std::string& why) {
+        if (v == "letter" || v == "a4") return paper = v, true;
+        why = "wants letter or a4, not '" + std::string(v) + "'";
+        return false;
+    };
+    const vls::args::Option table[] = {
+        {"--dpi", vls::args::Takes::value, "N",
+         vls::args::integer(options.render.dpi, kMinDpi, kMaxDpi)},
+        {"--paper", vls::args::Takes::value, "P", paper_size},
+        {"--top", vls::args::Takes::value, "DIST", top},
+        {"--ideal", vls::args::Takes::nothing, "", vls::args::flag(options.printer.ideal)},
+        {"--dot-grid", vls::args::Takes::nothing, "", vls::args::flag(options.render.dot_grid)},
+        {"--max-pages", vls::args::Takes::value, "N",
+         vls::args::integer(options.printer.max_pages, 1L, 1'000'000L)},
+        {"--jobs", vls::args::Takes::value, "N", vls::args::integer(options.jobs, 1, kMaxJobs)},
+        {"-o", vls::args::Takes::value, "OUT", vls::args::text(output)},
+        {"--output", vls::args::Takes::value, "OUT", vls::args::text(output)},
+        {"-h", vls::args::Takes::nothing, "", vls::args::flag(help)},
+        {"--help", vls::args::Takes::nothing, "", vls::args::flag(help)},
+    };
+    auto word = [&](std::string_view w, std::string& why) {
+        if (!input.empty()) return why = "one input file only", false;
+        input = std::string(w);
+        return true;
+    };
+    std::string error;
+    if (!vls::args::parse(argc, argv, 1, table, word, error)) {
+        vls::args::print_usage_error("escpview", error);
+        return 2;
+    }
+    if (help) {
+        std::fputs(kUsage, stdout);
+        return 0;
     }
     if (input.empty() || output.empty()) {
         std::fputs(kUsage, stderr);
         return 2;
     }
-    // The page images must never replace the stream they come from.
-    if (overwrites_input(input, output))
-        return fail("the output " + output + " would overwrite the input " + input);
+    options.printer.paper = paper == "a4" ? kA4 : kLetter;
 
     std::FILE* in = input == "-" ? stdin : std::fopen(input.c_str(), "rb");
     if (!in) return fail("cannot open " + input + ": " + std::strerror(errno));
-    std::string error;
-    auto preview = Preview::open(output, options, &error);
-    if (!preview) return fail(error);
+    // The page images must never replace the stream they come from, nor one
+    // another: checked before anything is written.
+    OutputGuard guard;
+    guard.protect_descriptor(fileno(in), "the input file");
+    std::string clashing;
+    const std::string clash = find_clash(output, guard, &clashing);
+    if (!clash.empty()) {
+        if (in != stdin) std::fclose(in);
+        return fail("the output " + clashing + " is " + clash +
+                        ", which it would overwrite; nothing was written",
+                    2);
+    }
+    auto preview = Preview::open(output, options, &error, &guard);
+    if (!preview) {
+        if (in != stdin) std::fclose(in);
+        return fail(error, guard.clashed() ? 2 : 1);
+    }
 
-    unsigned char buffer[1 << 16];
+    static unsigned char buffer[1 << 16];
     std::size_t n;
     while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) preview->feed(buffer, n);
-    const bool read_failed = std::ferror(in);
+    const int read_errno = std::ferror(in) ? errno : 0;
     if (in != stdin) std::fclose(in);
-    if (read_failed) return fail("cannot read " + input);
 
+    // What was read is printed, even when reading failed.
     const bool ok = preview->finish(&error);
     const Diagnostics& d = preview->diagnostics();
     if (d.count > 0) {
@@ -127,6 +193,20 @@ int main(int argc, char** argv) {
         for (const auto& line : d.first) std::fprintf(stderr, "  %s\n", line.c_str());
         if (d.count > long(d.first.size())) std::fprintf(stderr, "  ...\n");
     }
-    if (!ok) return fail(error);
+    if (read_errno) return fail("cannot read " + input + ": " + std::strerror(read_errno));
+    if (!ok) return fail(error, guard.clashed() ? 2 : 1);
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Memory that cannot be had ends the run with a message, whatever asked for it.
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        return fail("out of memory");
+    } catch (const std::system_error& e) {
+        return fail(std::string("cannot start a job: ") + e.what());
+    }
 }

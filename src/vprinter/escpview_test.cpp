@@ -142,42 +142,176 @@ TEST_F(Escpview, RefusesBadArguments) {
     write("one.prn", kPage);
     struct Case {
         std::string args;
+        int status;
         const char* message;
     };
     const Case cases[] = {
-        {"missing.prn -o a.png", "cannot open missing.prn"},
-        {"one.prn -o a.tiff", "must end in .pdf or .png"},
-        {"--dpi 5 one.prn -o a.png", "--dpi wants a number"},
-        {"--dpi 300x one.prn -o a.png", "--dpi wants a number"},
-        {"--paper legal one.prn -o a.png", "--paper wants letter or a4"},
-        {"--frobnicate one.prn -o a.png", "unknown option --frobnicate"},
-        {"one.prn -o no/such/dir/a.pdf", "cannot create"},
-        {"one.prn -o no/such/dir/a.png", "cannot write"},
-        {"one.prn", "usage"},
+        {"missing.prn -o a.png", 1, "cannot open missing.prn"},
+        {"one.prn -o a.tiff", 1, "must end in .pdf or .png"},
+        {"--dpi 5 one.prn -o a.png", 2, "--dpi wants a whole number from 36 to 1200, not '5'"},
+        {"--dpi 300x one.prn -o a.png", 2, "--dpi wants a whole number"},
+        {"--dpi= one.prn -o a.png", 2, "--dpi wants a whole number"},
+        {"--paper legal one.prn -o a.png", 2, "--paper wants letter or a4"},
+        {"--top 1x one.prn -o a.png", 2, "--top wants a distance"},
+        {"--top 23in one.prn -o a.png", 2, "--top wants a distance"},
+        {"--top=-4753 one.prn -o a.png", 2, "--top wants a distance"},
+        {"--jobs 0 one.prn -o a.png", 2, "--jobs wants a whole number from 1 to 64"},
+        {"--max-pages 0 one.prn -o a.png", 2, "--max-pages wants a whole number"},
+        {"--max-pages 99999999999999999999 one.prn -o a.png", 2, "--max-pages wants"},
+        {"--frobnicate one.prn -o a.png", 2, "unknown option '--frobnicate'"},
+        {"one.prn two.prn -o a.png", 2, "one input file only"},
+        {"one.prn -o no/such/dir/a.pdf", 1, "cannot write no/such/dir/a.pdf"},
+        {"one.prn -o no/such/dir/a.png", 1, "cannot write no/such/dir/a.png"},
+        {"one.prn", 2, "usage"},
     };
     for (const Case& c : cases) {
-        EXPECT_NE(run(c.args), 0) << c.args;
+        EXPECT_EQ(run(c.args), c.status) << c.args;
         EXPECT_NE(err_.find(c.message), std::string::npos) << c.args << ": " << err_;
     }
     EXPECT_TRUE(pngs().empty());
-    EXPECT_EQ(run("one.prn"), 2) << "the output not named";
 }
 
-// A stream kept under a name that the output would take is refused and
-// stays as it was, also a page file of a several-page PNG output.
-TEST_F(Escpview, NeverOverwritesItsInput) {
-    for (const char* name : {"same.pdf", "same.png", "same-2.png", "sub/../same.png"}) {
-        SCOPED_TRACE(name);
-        fs::remove_all(dir_);
-        fs::create_directories(dir_ / "sub");
-        write(fs::path(name).filename().string(), kTwoPages);
-        const std::string in = fs::path(name).filename().string();
-        const std::string out =
-            std::string(name).find("-2") != std::string::npos ? "same.png" : name;
-        EXPECT_EQ(run(in + " -o " + out), 1);
-        EXPECT_NE(err_.find("would overwrite the input"), std::string::npos) << err_;
-        EXPECT_EQ(read(path(in)), kTwoPages);
+TEST_F(Escpview, TopMovesTheSheetEdge) {
+    // A dot 10/216 inch below the first position, then one after a form feed.
+    write("dots.prn", std::string("\x1bJ\x0a\x1bK\x01\x00\x80\x0c\x1bK\x01\x00\x80", 14));
+    ASSERT_EQ(run("--dot-grid --top 0 dots.prn -o a.png"), 0) << err_;
+    EXPECT_EQ(pngs(), (std::vector<std::string>{"a-1.png", "a-2.png"}));
+    // With the sheet 6/216 lower, the printer's second top of form lies on the
+    // first sheet; the same in inches.
+    for (const char* top : {"6", "0.02778in", "0.7056mm"}) {
+        fs::remove(path("a-1.png"));
+        fs::remove(path("a-2.png"));
+        ASSERT_EQ(run(std::string("--dot-grid --top ") + top + " dots.prn -o a.png"), 0) << err_;
+        EXPECT_EQ(pngs(), std::vector<std::string>{"a.png"}) << top;
+        vls::printer::RgbImage img;
+        std::string error;
+        ASSERT_TRUE(vls::printer::load_png(path("a.png").string(), &img, &error)) << error;
+        std::vector<int> rows;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x)
+                if ((img.pixels[std::size_t(y) * img.width + x] & 0xFF) < 128) {
+                    rows.push_back(y);
+                    break;
+                }
+        EXPECT_EQ(rows, (std::vector<int>{4, 2370})) << top;
     }
+}
+
+TEST_F(Escpview, RefusesPagesTooLargeAndTooMany) {
+    // A 22-inch form at 1200 dpi: 10,200 by 26,400 pixels.
+    write("long.prn", std::string("\x1b"
+                                  "C\x00\x16"
+                                  "A\x0c",
+                                  6));
+    EXPECT_EQ(run("--dpi 1200 long.prn -o l.png"), 1);
+    EXPECT_NE(err_.find("page 1 would be 269280000 pixels (8.50 by 22.00 inches at 1200 dpi), "
+                        "more than the 160000000 a page may have"),
+              std::string::npos)
+        << err_;
+    EXPECT_TRUE(pngs().empty());
+    EXPECT_EQ(run("--dpi 1200 long.prn -o l.pdf"), 1);
+
+    std::string many = "x";
+    for (int i = 0; i < 2000; ++i) many += "\x0c";
+    write("many.prn", many + "y");
+    EXPECT_EQ(run("--dpi 36 --max-pages 3 many.prn -o m.png"), 1);
+    EXPECT_NE(err_.find("more than 3 pages; the first 3 were written"), std::string::npos) << err_;
+    EXPECT_EQ(pngs(), (std::vector<std::string>{"m-1.png", "m-2.png", "m-3.png"}));
+}
+
+TEST_F(Escpview, JobsGiveTheSameFiles) {
+    std::string pages;
+    for (int i = 0; i < 9; ++i) pages += "page " + std::to_string(i) + "\r\n\x1br\x01colour\x0c";
+    write("nine.prn", pages);
+    ASSERT_EQ(run("--dpi 72 --jobs 1 nine.prn -o one.pdf"), 0) << err_;
+    ASSERT_EQ(run("--dpi 72 --jobs 4 nine.prn -o four.pdf"), 0) << err_;
+    EXPECT_EQ(read(path("one.pdf")), read(path("four.pdf")));
+    ASSERT_EQ(run("--dpi 72 --jobs 1 nine.prn -o one.png"), 0) << err_;
+    ASSERT_EQ(run("--dpi 72 --jobs 3 nine.prn -o three.png"), 0) << err_;
+    for (int i = 1; i <= 9; ++i)
+        EXPECT_EQ(read(path("one-" + std::to_string(i) + ".png")),
+                  read(path("three-" + std::to_string(i) + ".png")))
+            << i;
+}
+
+// Other readers of PDF read the files; Ghostscript draws the very pixels of
+// the PNG pages.
+TEST_F(Escpview, PdfReadersSeeThePagesOfThePngs) {
+    write("t.prn",
+          "grey page (x) \\\r\n\x0c\x1br\x01"
+          "colour\r\n\x0c");
+    ASSERT_EQ(run("--dpi 100 t.prn -o t.pdf"), 0) << err_;
+    ASSERT_EQ(run("--dpi 100 t.prn -o t.png"), 0) << err_;
+    ASSERT_EQ(run("--dot-grid t.prn -o g.pdf"), 0) << err_;
+    ASSERT_EQ(run("--dot-grid t.prn -o g.png"), 0) << err_;
+    const std::string d = dir_.string();
+    if (std::system("pdfinfo -v > /dev/null 2>&1") == 0) {
+        ASSERT_EQ(std::system(("pdfinfo " + d + "/t.pdf > " + d + "/info.txt").c_str()), 0);
+        const std::string info = read(path("info.txt"));
+        EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
+        EXPECT_NE(info.find("612 x 792 pts"), std::string::npos) << info;
+    }
+    if (std::system("pdftoppm -v > /dev/null 2>&1") == 0) {
+        EXPECT_EQ(std::system(("pdftoppm -r 20 " + d + "/t.pdf " + d + "/pp").c_str()), 0);
+    }
+    if (std::system("gs --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no Ghostscript";
+    const std::string gs = "gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=png16m ";
+    ASSERT_EQ(std::system((gs + "-r100 -sOutputFile=" + d + "/gs-%d.png " + d + "/t.pdf").c_str()),
+              0);
+    ASSERT_EQ(
+        std::system((gs + "-r240x216 -sOutputFile=" + d + "/gg-%d.png " + d + "/g.pdf").c_str()),
+        0);
+    std::string error;
+    for (const char* page : {"1", "2"}) {
+        EXPECT_EQ(vls::printer::compare_png(path(std::string("t-") + page + ".png").string(),
+                                            path(std::string("gs-") + page + ".png").string(), "",
+                                            &error),
+                  0)
+            << page << error;
+        EXPECT_EQ(vls::printer::compare_png(path(std::string("g-") + page + ".png").string(),
+                                            path(std::string("gg-") + page + ".png").string(), "",
+                                            &error),
+                  0)
+            << page << error;
+    }
+}
+
+// A stream kept under a name that an output would take is refused and stays
+// as it was, whatever name reaches it: a page file of a several-page PNG
+// output, a path through "..", a link, standard input. Nothing is written.
+TEST_F(Escpview, NeverOverwritesItsInputOrAnotherOutput) {
+    struct Case {
+        const char* name;
+        const char* setup;  // shell commands run in the folder first
+        const char* args;
+        const char* input;  // the file that must stay
+    };
+    const Case cases[] = {
+        {"the output itself", "cp in.prn same.pdf", "same.pdf -o same.pdf", "same.pdf"},
+        {"a png page file", "cp in.prn same-2.png", "same-2.png -o same.png", "same-2.png"},
+        {"through ..", "mkdir sub; cp in.prn same.png", "same.png -o sub/../same.png", "same.png"},
+        {"a symbolic link", "ln -s in.prn link.pdf", "in.prn -o link.pdf", "in.prn"},
+        {"a hard link to a page file", "ln in.prn out-7.png", "in.prn -o out.png", "in.prn"},
+        {"standard input", "cp in.prn std.pdf", "- -o std.pdf < std.pdf", "std.pdf"},
+        {"two page files one file", "echo keep > p-1.png; ln p-1.png p-2.png", "in.prn -o p.png",
+         "p-1.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        write("in.prn", kTwoPages);
+        if (*c.setup) {
+            ASSERT_EQ(std::system(("cd " + dir_.string() + " && " + c.setup).c_str()), 0);
+        }
+        const std::string before = read(path(c.input));
+        EXPECT_EQ(run(c.args), 2);
+        EXPECT_NE(err_.find("which it would overwrite; nothing was written"), std::string::npos)
+            << err_;
+        EXPECT_EQ(read(path(c.input)), before);
+    }
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
     write("same-x.png", kTwoPages);
     EXPECT_EQ(run("same-x.png -o same.png"), 0) << err_;
     EXPECT_EQ(read(path("same-x.png")), kTwoPages);

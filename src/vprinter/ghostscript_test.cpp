@@ -1,7 +1,6 @@
 // Ghostscript as a second, independent printer: its epson devices turn a
 // PostScript page into an ESC/P stream, and its own page image of the same
 // page must equal what escpview prints from that stream, dot for dot.
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "vprinter/image_diff.h"
 #include "vprinter/test_support.h"
 
 namespace {
@@ -26,21 +26,16 @@ bool have_ghostscript() {
 template <typename Map>
 Dots read_dots(const fs::path& png, Map map) {
     Dots dots;
-    cairo_surface_t* s = cairo_image_surface_create_from_png(png.c_str());
-    EXPECT_EQ(cairo_surface_status(s), CAIRO_STATUS_SUCCESS) << png;
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) return dots;
-    cairo_surface_flush(s);
-    const unsigned char* data = cairo_image_surface_get_data(s);
-    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    const bool a8 = cairo_image_surface_get_format(s) == CAIRO_FORMAT_A8;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const unsigned char v = a8 ? data[y * stride + x] : data[y * stride + 4 * x];
+    vls::printer::RgbImage image;
+    std::string error;
+    EXPECT_TRUE(vls::printer::load_png(png.string(), &image, &error)) << error;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            // The blue channel: grey pages and ESC/P black alike.
+            const std::uint32_t v = image.pixels[std::size_t(y) * image.width + x] & 0xFF;
             int mx = x, my = y;
             if (v < 128 && map(mx, my)) dots.insert({mx, my});
         }
-    cairo_surface_destroy(s);
     return dots;
 }
 

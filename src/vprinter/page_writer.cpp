@@ -1,10 +1,11 @@
 #include "vprinter/page_writer.h"
 
-#include <cairo-pdf.h>
-#include <cairo.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -22,112 +23,222 @@ bool ends_with(std::string s, const char* tail) {
     return s.size() > n && s.compare(s.size() - n, n, tail) == 0;
 }
 
-// A cairo surface over the image's pixels (which must outlive it).
-cairo_surface_t* surface_of(const PageImage& image) {
-    auto* data = const_cast<unsigned char*>(image.data.data());
-    return cairo_image_surface_create_for_data(data,
-                                               image.colour ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_A8,
-                                               image.width, image.height, image.stride);
-}
+// PNG pages: mostly white paper, whose runs zlib's run-length strategy finds
+// as well as its hash chains do, at a fraction of the time; on dense
+// graphics it loses a little in size and gains most in speed.
+constexpr PngOptions kPagePng{1, PngFilter::kNone, true};
 
 class PngWriter : public PageWriter {
   public:
-    explicit PngWriter(std::string path) : path_(std::move(path)) {}
+    PngWriter(std::string path, OutputGuard& guard) : path_(std::move(path)), guard_(guard) {}
+    PngWriter(std::string path, std::unique_ptr<OutputGuard> own)
+        : path_(std::move(path)), own_(std::move(own)), guard_(*own_) {}
 
-    bool write(PageImage image, double, double, const std::vector<TextMark>&,
-               std::string* error) override {
+    void encode(const PageImage& image, double, double, const std::vector<TextMark>&,
+                EncodedPage* page) const override {
+        page->error.clear();
+        if (!encode_png(image, &page->data, &page->error, kPagePng))
+            page->error = "cannot encode a page: " + page->error;
+    }
+
+    bool put(EncodedPage& page, std::string* error) override {
+        if (!page.error.empty()) return *error = page.error, failed_ = true, false;
         ++pages_;
         // The first page waits: its name depends on whether a second follows.
         if (pages_ == 1) {
-            first_ = std::move(image);
+            first_ = std::move(page.data);
             return true;
         }
         if (pages_ == 2) {
-            const bool ok = put(*first_, numbered(1), error);
+            const bool ok = write(*first_, png_page_path(path_, 1), error);
             first_.reset();
             if (!ok) return false;
         }
-        return put(image, numbered(pages_), error);
+        return write(page.data, png_page_path(path_, pages_), error);
     }
 
     bool close(std::vector<std::string>* files, std::string* error) override {
-        if (first_ && !put(*first_, path_, error)) return false;
+        if (first_ && !write(*first_, path_, error)) return false;
         first_.reset();
         *files = written_;
         return !failed_;
     }
 
   private:
-    std::string numbered(int n) const {
-        return path_.substr(0, path_.size() - 4) + "-" + std::to_string(n) +
-               path_.substr(path_.size() - 4);
-    }
-    bool put(const PageImage& image, const std::string& name, std::string* error) {
-        if (!write_png_file(image, name, error)) return failed_ = true, false;
+    bool write(const std::vector<std::uint8_t>& bytes, const std::string& name,
+               std::string* error) {
+        std::FILE* f = guard_.open(name, error);
+        if (!f) return failed_ = true, false;
+        const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() &&
+                        std::fflush(f) == 0 && !std::ferror(f);
+        const int saved = errno;
+        if (std::fclose(f) != 0 || !ok) {
+            *error = "cannot write " + name + ": " + std::strerror(ok ? errno : saved);
+            return failed_ = true, false;
+        }
         written_.push_back(name);
         return true;
     }
 
     std::string path_;
-    int pages_ = 0;
+    std::unique_ptr<OutputGuard> own_;
+    OutputGuard& guard_;
+    long pages_ = 0;
     bool failed_ = false;
-    std::optional<PageImage> first_;
+    std::optional<std::vector<std::uint8_t>> first_;
     std::vector<std::string> written_;
 };
 
-class PdfWriter : public PageWriter {
+// Compresses rows of `width` bytes, `stride` apart (or made by `row_of`), with
+// zlib at a fast level: pages are mostly white paper, which any level packs
+// tightly, so the fastest level that finds the runs is the one worth its time.
+class Deflater {
   public:
-    PdfWriter(std::string path, cairo_surface_t* surface) : path_(std::move(path)), pdf_(surface) {}
-    ~PdfWriter() override {
-        if (pdf_) cairo_surface_destroy(pdf_);
-        if (font_) cairo_font_face_destroy(font_);
+    Deflater() {
+        std::memset(&z_, 0, sizeof z_);
+        ok_ = deflateInit2(&z_, 1, Z_DEFLATED, 15, 9, Z_RLE) == Z_OK;
+    }
+    ~Deflater() {
+        if (ok_) deflateEnd(&z_);
+    }
+    bool ok() const { return ok_; }
+
+    bool add(const std::uint8_t* data, std::size_t n, std::vector<std::uint8_t>& out, bool last) {
+        z_.next_in = const_cast<Bytef*>(data);
+        z_.avail_in = uInt(n);
+        const int flush = last ? Z_FINISH : Z_NO_FLUSH;
+        for (;;) {
+            if (out.size() - used_ < 65536)
+                out.resize(std::max<std::size_t>(out.size() * 2, used_ + 65536));
+            z_.next_out = out.data() + used_;
+            z_.avail_out = uInt(out.size() - used_);
+            const int r = deflate(&z_, flush);
+            used_ = out.size() - z_.avail_out;
+            if (r == Z_STREAM_ERROR) return false;
+            if (last ? r == Z_STREAM_END : z_.avail_in == 0) break;
+        }
+        if (last) out.resize(used_);
+        return true;
     }
 
-    bool write(PageImage image, double dpi_x, double dpi_y, const std::vector<TextMark>& text,
-               std::string* error) override {
-        const double w = image.width * 72.0 / dpi_x, h = image.height * 72.0 / dpi_y;
-        cairo_pdf_surface_set_size(pdf_, w, h);
-        // PDF images are grey or colour, not alpha: grey pages go in as RGB,
-        // which cairo stores as a grey image again.
-        PageImage rgb;
-        const PageImage* src = &image;
-        if (!image.colour) {
-            rgb.width = image.width;
-            rgb.height = image.height;
-            rgb.stride = image.width * 4;
-            rgb.colour = true;
-            rgb.data.resize(std::size_t(rgb.stride) * rgb.height);
-            for (int y = 0; y < image.height; ++y) {
-                const std::uint8_t* in = image.data.data() + std::size_t(y) * image.stride;
-                std::uint32_t* out =
-                    reinterpret_cast<std::uint32_t*>(rgb.data.data() + std::size_t(y) * rgb.stride);
-                for (int x = 0; x < image.width; ++x) out[x] = 0xFF000000u | in[x] * 0x010101u;
-            }
-            src = &rgb;
+  private:
+    z_stream z_;
+    bool ok_ = false;
+    std::size_t used_ = 0;
+};
+
+// Whether every pixel of a grey page is black or white.
+bool only_black_and_white(const PageImage& image) {
+    for (int y = 0; y < image.height; ++y) {
+        const std::uint8_t* row = image.data.data() + std::size_t(y) * image.stride;
+        for (int x = 0; x < image.width; ++x)
+            if (row[x] != 0 && row[x] != 255) return false;
+    }
+    return true;
+}
+
+void append(std::string& s, const char* format, double a) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, format, a);
+    s += buf;
+}
+
+class PdfWriter : public PageWriter {
+  public:
+    PdfWriter(std::string path, std::FILE* file) : path_(std::move(path)), file_(file) {
+        offsets_.assign(kFirstPage, 0);
+        out("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+        object(kFont,
+               "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000]"
+               " /FontMatrix [0.001 0 0 0.001 0 0] /FirstChar 0 /LastChar 255"
+               " /Widths [" +
+                   repeat_text("1000 ", 256) + "] /Encoding " + ref(kEncoding) + " /CharProcs " +
+                   ref(kCharProcs) + " /Resources << >> /ToUnicode " + ref(kToUnicode) + " >>");
+        std::string names = "<< /Type /Encoding /Differences [0";
+        std::string procs = "<< ";
+        for (int c = 0; c < 256; ++c) {
+            names += " /c" + std::to_string(c);
+            procs += "/c" + std::to_string(c) + " " + ref(kBlankGlyph) + " ";
         }
-        cairo_surface_t* img = surface_of(*src);
-        cairo_t* cr = cairo_create(pdf_);
-        write_text(cr, text);
-        cairo_scale(cr, 72.0 / dpi_x, 72.0 / dpi_y);
-        cairo_set_source_surface(cr, img, 0, 0);
-        cairo_paint(cr);
-        cairo_show_page(cr);
-        const cairo_status_t status = cairo_status(cr);
-        cairo_destroy(cr);
-        cairo_surface_destroy(img);
-        ++pages_;
-        if (status == CAIRO_STATUS_SUCCESS) return true;
-        *error = "cannot write " + path_ + ": " + cairo_status_to_string(status);
-        return false;
+        object(kEncoding, names + "] >>");
+        object(kCharProcs, procs + ">>");
+        // Every glyph draws nothing: the text is there to be found, not seen.
+        stream_object(kBlankGlyph, "", "1000 0 0 0 0 0 d1\n");
+        stream_object(kToUnicode, "", to_unicode_cmap());
+        object(kInfo,
+               "<< /Creator (escpview) /Producer (escpview)"
+               " /CreationDate (D:20000101000000Z) >>");
+    }
+    ~PdfWriter() override {
+        if (file_) std::fclose(file_);
+    }
+
+    void encode(const PageImage& image, double dpi_x, double dpi_y,
+                const std::vector<TextMark>& text, EncodedPage* page) const override {
+        page->error.clear();
+        page->width = image.width;
+        page->height = image.height;
+        page->colour = image.colour;
+        page->bits = !image.colour && only_black_and_white(image) ? 1 : 8;
+        page->width_pt = image.width * 72.0 / dpi_x;
+        page->height_pt = image.height * 72.0 / dpi_y;
+        page->data.clear();
+        if (!compress(image, page->bits, &page->data))
+            page->error = "cannot compress a page for " + path_;
+        page->content.clear();
+        append(page->content, "q %.4f 0 0 ", page->width_pt);
+        append(page->content, "%.4f 0 0 cm /Im Do Q\n", page->height_pt);
+        page->has_text = !text.empty();
+        add_text(text, page->height_pt, page->content);
+    }
+
+    bool put(EncodedPage& page, std::string* error) override {
+        if (!page.error.empty()) return *error = page.error, failed_ = true, false;
+        const int page_obj = next_++, contents = next_++, image = next_++;
+        pages_.push_back(page_obj);
+        std::string dict = "<< /Type /Page /Parent " + ref(kPages) + " /MediaBox [0 0 ";
+        append(dict, "%.4f ", page.width_pt);
+        append(dict, "%.4f", page.height_pt);
+        dict += "] /Resources << /XObject << /Im " + ref(image) + " >>";
+        if (page.has_text) dict += " /Font << /F " + ref(kFont) + " >>";
+        dict += " >> /Contents " + ref(contents) + " >>";
+        object(page_obj, dict);
+        stream_object(contents, "", page.content);
+        const std::string head =
+            "/Type /XObject /Subtype /Image /Width " + std::to_string(page.width) + " /Height " +
+            std::to_string(page.height) + " /ColorSpace " +
+            (page.colour ? "/DeviceRGB" : "/DeviceGray") + " /BitsPerComponent " +
+            std::to_string(page.bits) + " /Filter /FlateDecode ";
+        begin_object(image);
+        out("<< " + head + "/Length " + std::to_string(page.data.size()) + " >>\nstream\n");
+        out(page.data.data(), page.data.size());
+        out("\nendstream\nendobj\n");
+        if (failed_) *error = write_error();
+        return !failed_;
     }
 
     bool close(std::vector<std::string>* files, std::string* error) override {
-        cairo_surface_finish(pdf_);
-        const cairo_status_t status = cairo_surface_status(pdf_);
-        cairo_surface_destroy(pdf_);
-        pdf_ = nullptr;
-        if (status != CAIRO_STATUS_SUCCESS) {
-            *error = "cannot write " + path_ + ": " + cairo_status_to_string(status);
+        std::string kids;
+        for (int p : pages_) kids += ref(p) + " ";
+        object(kPages, "<< /Type /Pages /Kids [" + kids + "] /Count " +
+                           std::to_string(pages_.size()) + " >>");
+        object(kCatalog, "<< /Type /Catalog /Pages " + ref(kPages) + " >>");
+        const long xref = offset_;
+        std::string table =
+            "xref\n0 " + std::to_string(offsets_.size()) + "\n0000000000 65535 f \n";
+        for (std::size_t i = 1; i < offsets_.size(); ++i) {
+            char line[24];
+            std::snprintf(line, sizeof line, "%010ld 00000 n \n", offsets_[i]);
+            table += line;
+        }
+        out(table + "trailer\n<< /Size " + std::to_string(offsets_.size()) + " /Root " +
+            ref(kCatalog) + " /Info " + ref(kInfo) + " >>\nstartxref\n" + std::to_string(xref) +
+            "\n%%EOF\n");
+        if (std::fflush(file_) != 0 || std::ferror(file_)) failed_ = true;
+        if (std::fclose(file_) != 0) failed_ = true;
+        file_ = nullptr;
+        if (failed_) {
+            *error = write_error();
             return false;
         }
         *files = {path_};
@@ -135,17 +246,67 @@ class PdfWriter : public PageWriter {
     }
 
   private:
-    // The characters as text under the page image, which hides them: viewers
-    // find and copy the text, and the page looks as printed. Runs of
-    // characters side by side become one string.
-    // The font is one of our own, each glyph one em wide and a speck of ink
-    // (cairo leaves out text that draws nothing): no system font is looked
-    // up or embedded, and the image covers the specks.
-    void write_text(cairo_t* cr, const std::vector<TextMark>& text) {
+    // The objects written first; pages take the numbers from kFirstPage on.
+    enum : int {
+        kCatalog = 1,
+        kPages,
+        kFont,
+        kEncoding,
+        kCharProcs,
+        kBlankGlyph,
+        kToUnicode,
+        kInfo,
+        kFirstPage
+    };
+
+    static std::string ref(int obj) { return std::to_string(obj) + " 0 R"; }
+    static std::string repeat_text(const char* s, int n) {
+        std::string r;
+        for (int i = 0; i < n; ++i) r += s;
+        return r;
+    }
+
+    static bool compress(const PageImage& image, int bits, std::vector<std::uint8_t>* data) {
+        Deflater z;
+        if (!z.ok()) return false;
+        data->clear();
+        if (!image.colour && bits == 8 && image.stride == image.width)  // rows without gaps
+            return z.add(image.data.data(), image.data.size(), *data, true);
+        std::vector<std::uint8_t> row;
+        for (int y = 0; y < image.height; ++y) {
+            const std::uint8_t* in = image.data.data() + std::size_t(y) * image.stride;
+            const std::uint8_t* bytes = in;
+            std::size_t n = std::size_t(image.width);
+            if (image.colour) {
+                // 32-bit xRGB words in the machine's byte order to R, G, B bytes.
+                row.resize(std::size_t(image.width) * 3);
+                for (int x = 0; x < image.width; ++x) {
+                    std::uint32_t v;
+                    std::memcpy(&v, in + 4 * std::size_t(x), 4);
+                    row[3 * x] = std::uint8_t(v >> 16);
+                    row[3 * x + 1] = std::uint8_t(v >> 8);
+                    row[3 * x + 2] = std::uint8_t(v);
+                }
+                bytes = row.data();
+                n = row.size();
+            } else if (bits == 1) {
+                row.assign((std::size_t(image.width) + 7) / 8, 0);
+                for (int x = 0; x < image.width; ++x)
+                    if (in[x]) row[std::size_t(x) / 8] |= std::uint8_t(0x80 >> (x % 8));
+                bytes = row.data();
+                n = row.size();
+            }
+            if (!z.add(bytes, n, *data, y + 1 == image.height)) return false;
+        }
+        if (image.height == 0 && !z.add(nullptr, 0, *data, true)) return false;
+        return true;
+    }
+
+    // The characters, in text render mode 3 (neither filled nor stroked).
+    // One em of the font is the character's advance.
+    static void add_text(const std::vector<TextMark>& text, double height_pt, std::string& s) {
         if (text.empty()) return;
-        if (!font_) font_ = make_blank_font();
-        cairo_save(cr);
-        cairo_set_font_face(cr, font_);
+        s += "BT 3 Tr /F 1 Tf\n";
         for (std::size_t i = 0; i < text.size();) {
             const TextMark& first = text[i];
             // A mark without width or height has no place to be found in.
@@ -153,82 +314,121 @@ class PdfWriter : public PageWriter {
                 ++i;
                 continue;
             }
-            std::string run;
             std::size_t j = i;
+            std::string run;
             for (; j < text.size(); ++j) {
                 const TextMark& t = text[j];
                 if (j > i && (t.y != first.y || t.width != first.width ||
                               t.height != first.height || t.x != text[j - 1].x + text[j - 1].width))
                     break;
-                {
-                    char utf8[4];
-                    run.append(utf8, vls::encode_utf8(vls::cp437_to_unicode(t.code), utf8));
+                const std::uint8_t c = t.code;
+                if (c == '(' || c == ')' || c == '\\') {
+                    run += '\\';
+                    run += char(c);
+                } else if (c < 0x20 || c >= 0x7F) {
+                    char oct[8];
+                    std::snprintf(oct, sizeof oct, "\\%03o", c);
+                    run += oct;
+                } else {
+                    run += char(c);
                 }
             }
             // One em is the cell: as wide as the advance and as high as the
             // cell, so that characters of one line share one text height
             // however wide each is (readers join letters into words by it).
-            cairo_matrix_t em;
-            cairo_matrix_init_scale(&em, first.width / 10.0, first.height / 3.0);
-            cairo_set_font_matrix(cr, &em);
-            cairo_move_to(cr, first.x / 10.0, (first.y + first.height * 0.75) / 3.0);
-            cairo_show_text(cr, run.c_str());
+            append(s, "%.4f 0 0 ", first.width / 10.0);  // [1/720 in] to points
+            append(s, "%.4f ", first.height / 3.0);      // [1/216 in] to points
+            append(s, "%.4f ", first.x / 10.0);
+            append(s, "%.4f Tm (", height_pt - (first.y + first.height * 0.75) / 3.0);
+            s += run + ") Tj\n";
             i = j;
         }
-        cairo_restore(cr);
+        s += "ET\n";
     }
 
-    static cairo_font_face_t* make_blank_font() {
-        cairo_font_face_t* face = cairo_user_font_face_create();
-        cairo_user_font_face_set_init_func(
-            face, [](cairo_scaled_font_t*, cairo_t*, cairo_font_extents_t* e) {
-                e->ascent = 0.75;
-                e->descent = 0.25;
-                e->height = 1.0;
-                e->max_x_advance = 1.0;
-                e->max_y_advance = 0.0;
-                return CAIRO_STATUS_SUCCESS;
-            });
-        cairo_user_font_face_set_unicode_to_glyph_func(
-            face, [](cairo_scaled_font_t*, unsigned long unicode, unsigned long* glyph) {
-                *glyph = unicode;
-                return CAIRO_STATUS_SUCCESS;
-            });
-        cairo_user_font_face_set_render_glyph_func(
-            face, [](cairo_scaled_font_t*, unsigned long, cairo_t* cr, cairo_text_extents_t* e) {
-                cairo_rectangle(cr, 0.0, -0.01, 0.01, 0.01);
-                cairo_fill(cr);
-                e->x_advance = 1.0;
-                return CAIRO_STATUS_SUCCESS;
-            });
-        return face;
+    static std::string to_unicode_cmap() {
+        std::string s =
+            "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+            "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+            "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+            "1 begincodespacerange\n<00> <FF>\nendcodespacerange\n";
+        for (int start = 1; start < 256; start += 100) {
+            const int end = std::min(256, start + 100);
+            s += std::to_string(end - start) + " beginbfchar\n";
+            for (int c = start; c < end; ++c) {
+                char line[24];
+                std::snprintf(line, sizeof line, "<%02X> <%04X>\n", c,
+                              unsigned(vls::cp437_to_unicode(std::uint8_t(c))));
+                s += line;
+            }
+            s += "endbfchar\n";
+        }
+        return s + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+    }
+
+    void begin_object(int obj) {
+        if (std::size_t(obj) >= offsets_.size()) offsets_.resize(std::size_t(obj) + 1, 0);
+        offsets_[std::size_t(obj)] = offset_;
+        out(std::to_string(obj) + " 0 obj\n");
+    }
+    void object(int obj, const std::string& body) {
+        begin_object(obj);
+        out(body + "\nendobj\n");
+    }
+    void stream_object(int obj, const std::string& dict, const std::string& data) {
+        begin_object(obj);
+        out("<< " + dict + "/Length " + std::to_string(data.size()) + " >>\nstream\n" + data +
+            "\nendstream\nendobj\n");
+    }
+    void out(const std::string& s) { out(s.data(), s.size()); }
+    void out(const void* data, std::size_t n) {
+        if (failed_) return;
+        if (std::fwrite(data, 1, n, file_) != n) {
+            failed_ = true;
+            errno_ = errno;
+        }
+        offset_ += long(n);
+    }
+    std::string write_error() const {
+        return "cannot write " + path_ + ": " + std::strerror(errno_ ? errno_ : EIO);
     }
 
     std::string path_;
-    cairo_surface_t* pdf_;
-    cairo_font_face_t* font_ = nullptr;
-    int pages_ = 0;
+    std::FILE* file_;
+    long offset_ = 0;
+    std::vector<long> offsets_;  // of each object, by number
+    std::vector<int> pages_;     // page objects
+    int next_ = kFirstPage;
+    bool failed_ = false;
+    int errno_ = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<PageWriter> make_page_writer(const std::string& path, std::string* error) {
-    if (ends_with(path, ".png")) return std::make_unique<PngWriter>(path);
+bool is_png_path(const std::string& path) {
+    return ends_with(path, ".png");
+}
+
+std::string png_page_path(const std::string& path, long n) {
+    return path.substr(0, path.size() - 4) + "-" + std::to_string(n) + path.substr(path.size() - 4);
+}
+
+std::unique_ptr<PageWriter> make_page_writer(const std::string& path, OutputGuard& guard,
+                                             std::string* error) {
+    if (is_png_path(path)) return std::make_unique<PngWriter>(path, guard);
     if (!ends_with(path, ".pdf")) {
         *error = "the output must end in .pdf or .png: " + path;
         return nullptr;
     }
-    cairo_surface_t* pdf = cairo_pdf_surface_create(path.c_str(), 612, 792);
-    const cairo_status_t status = cairo_surface_status(pdf);
-    if (status != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(pdf);
-        *error = "cannot create " + path + ": " + cairo_status_to_string(status);
-        return nullptr;
-    }
-    // A fixed date keeps the bytes the same from run to run.
-    cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_CREATE_DATE, "2000-01-01T00:00:00Z");
-    cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_CREATOR, "escpview");
-    return std::make_unique<PdfWriter>(path, pdf);
+    std::FILE* f = guard.open(path, error);
+    if (!f) return nullptr;
+    return std::make_unique<PdfWriter>(path, f);
+}
+
+std::unique_ptr<PageWriter> make_page_writer(const std::string& path, std::string* error) {
+    auto own = std::make_unique<OutputGuard>();
+    if (is_png_path(path)) return std::make_unique<PngWriter>(path, std::move(own));
+    return make_page_writer(path, *own, error);  // a PDF is one file
 }
 
 }  // namespace vls::printer

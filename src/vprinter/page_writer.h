@@ -1,31 +1,80 @@
-// Writes page images: one multi-page PDF (through cairo), or one PNG a page
-// (OUT.png for a single page, OUT-1.png, OUT-2.png ... for several).
+// Writes page images: one multi-page PDF, or one PNG a page (OUT.png for a
+// single page, OUT-1.png, OUT-2.png ... for several).
+//
+// A page goes through in two steps so that pages can be encoded side by
+// side: encode() compresses one page and touches nothing shared, on any
+// thread; put() then writes the encoded pages to the file in page order.
+//
+// The PDF holds, for each page, one Flate-compressed image (8-bit grey,
+// 1-bit where the page is only black and white, RGB for colour pages) and
+// an invisible text layer (text render mode 3) of the characters the page
+// printed, so that viewers find and copy the text. To put text there, add
+// TextMark entries to the page (DotPage::add_text, Paper::mark_text): the
+// character as a code page 437 code, its cell's left edge and top on the
+// page, its advance and height. Neighbouring marks of one size on one line
+// become one string.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "vprinter/dot_page.h"
+#include "vprinter/output_guard.h"
 #include "vprinter/render.h"
 
 namespace vls::printer {
 
+// One page, ready for its file.
+struct EncodedPage {
+    std::vector<std::uint8_t> data;  // PNG: the whole file; PDF: the compressed image
+    std::string content;             // PDF: the page's content stream
+    int width = 0;                   // [pixels]
+    int height = 0;
+    int bits = 8;  // per component
+    bool colour = false;
+    double width_pt = 0;  // the page's size on paper [1/72 in]
+    double height_pt = 0;
+    bool has_text = false;
+    std::string error;  // when encoding failed
+};
+
 class PageWriter {
   public:
     virtual ~PageWriter() = default;
-    // Pages come in order; `dpi` gives their size on paper. `text` lists the
-    // characters printed from the built-in set (a PDF makes them searchable).
-    // The image is handed over: a writer may keep it without a copy.
-    virtual bool write(PageImage image, double dpi_x, double dpi_y,
-                       const std::vector<TextMark>& text, std::string* error) = 0;
+    // Encodes a page whose pixels are `dpi_x` by `dpi_y` to the inch, with
+    // the characters printed from the built-in set. Safe to call from
+    // several threads at once.
+    virtual void encode(const PageImage& image, double dpi_x, double dpi_y,
+                        const std::vector<TextMark>& text, EncodedPage* page) const = 0;
+    // Writes the next page; false with `error` set when writing failed.
+    virtual bool put(EncodedPage& page, std::string* error) = 0;
     // Completes the output and lists the files written; false with `error`
     // set when writing failed.
     virtual bool close(std::vector<std::string>* files, std::string* error) = 0;
+
+    // Encodes and writes the next page at once.
+    bool write(const PageImage& image, double dpi_x, double dpi_y,
+               const std::vector<TextMark>& text, std::string* error) {
+        EncodedPage page;
+        encode(image, dpi_x, dpi_y, text, &page);
+        return put(page, error);
+    }
 };
 
-// A writer for `path`, chosen by its ending (".pdf" or ".png", any case);
-// nullptr with `error` set for another ending or a file that cannot be made.
+// A writer for `path`, chosen by its ending (".pdf" or ".png", any case),
+// opening its files through `guard`; nullptr with `error` set for another
+// ending or a file that cannot be made (or that the guard refuses).
+std::unique_ptr<PageWriter> make_page_writer(const std::string& path, OutputGuard& guard,
+                                             std::string* error);
+// The same with a guard of its own: its outputs are never one another.
 std::unique_ptr<PageWriter> make_page_writer(const std::string& path, std::string* error);
+
+// Whether `path` names PNG output (and so, for several pages, the files
+// "STEM-N.png" beside it).
+bool is_png_path(const std::string& path);
+// The file of page `n` of a several-page PNG output.
+std::string png_page_path(const std::string& path, long n);
 
 }  // namespace vls::printer

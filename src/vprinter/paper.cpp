@@ -9,24 +9,43 @@ namespace {
 constexpr int kMaxForm = 22 * 216;
 }  // namespace
 
-Paper::Paper(PaperSize size, PageSink& sink)
+Paper::Paper(PaperSize size, PageSink& sink, int top)
     : sink_(sink),
       size_(size),
       form_length_(size.form_length),
       page_(size.width, kMaxForm + kReach),
+      top_(std::clamp(top, -size.form_length, size.form_length)),
+      head_y_(-top_),
       blank_(size.width, 1) {}
 
 void Paper::send(const DotPage& dots) {
-    for (; blank_pages_ > 0; --blank_pages_) sink_.page(blank_, ++sent_, form_length_);
+    show_through(long(sent_) + blank_pages_ - 1);
+    if (sent_ >= limit_) {
+        ++refused_;
+        return;
+    }
     sink_.page(dots, ++sent_, form_length_);
 }
 
+// Sends the held-back blank sheets up to number `sheet` (counted from 0).
+void Paper::show_through(long sheet) {
+    for (; blank_pages_ > 0 && sent_ <= sheet; --blank_pages_) {
+        if (sent_ >= limit_) {
+            refused_ += blank_pages_;
+            blank_pages_ = 0;
+            return;
+        }
+        sink_.page(blank_, ++sent_, form_length_);
+    }
+}
+
 void Paper::next_page() {
-    if (page_.empty()) {
+    if (page_.empty() && !show_current_) {
         ++blank_pages_;
     } else {
         send(page_);
     }
+    show_current_ = false;
     page_.scroll(form_length_);
 }
 
@@ -46,8 +65,17 @@ void Paper::feed(long n) {
 }
 
 void Paper::form_feed() {
-    next_page();
-    head_y_ = 0;
+    const int length = form_length_;
+    const int form_y = ((head_y_ + top_) % length + length) % length;  // below the top of form
+    // The form ended is shown on the sheet that holds its middle.
+    const long middle = long(head_y_) - form_y + length / 2;
+    const long sheet = long(sent_) + blank_pages_ + (middle < 0 ? -1 : middle / length);
+    feed(length - form_y);
+    if (sheet >= long(sent_) + blank_pages_) {
+        show_current_ = true;
+    } else {
+        show_through(sheet);
+    }
 }
 
 void Paper::set_form_length(int rows) {
@@ -61,12 +89,13 @@ void Paper::set_form_length(int rows) {
 
 void Paper::finish() {
     // Dots that ran over the end of the form make one more page.
-    while (!page_.empty()) {
+    while (!page_.empty() || show_current_) {
         send(page_);
+        show_current_ = false;
         page_.scroll(form_length_);
     }
     blank_pages_ = 0;
-    head_y_ = 0;
+    head_y_ = -top_;
 }
 
 }  // namespace vls::printer

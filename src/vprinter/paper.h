@@ -1,8 +1,15 @@
 // Continuous paper under the print head: the page being printed, the head's
-// distance from its top of form, and the cutting into pages at the form
-// length. Finished pages go to a PageSink; pages without a dot are held back
-// and sent only when a printed page follows, so the output never ends in
-// empty pages.
+// distance from the top of that sheet, and the cutting into sheets at the
+// form length. Finished sheets go to a PageSink. A sheet whose form was ended
+// by a form feed is sent even when blank; other blank sheets (paper moved by
+// line feeds alone) are held back and sent only when a later sheet is, so
+// the output never ends in paper that was merely fed through.
+//
+// The sheets need not begin where the printer's forms do: `top` puts the
+// sheet's top edge that far below the head's first position (above it when
+// negative). The printer still counts its forms from the first position, so
+// a form feed moves to the next such top of form, wherever the sheet
+// boundary lies; dots above the first sheet are off the paper.
 #pragma once
 
 #include "vprinter/dot_page.h"
@@ -32,16 +39,24 @@ class Paper {
     // rows, a character cell 24, double strike one more.
     static constexpr int kReach = 32;
 
-    Paper(PaperSize size, PageSink& sink);
+    // `top` [1/216 in], within a form length either way.
+    Paper(PaperSize size, PageSink& sink, int top = 0);
 
     DotPage& page() { return page_; }
     const DotPage& page() const { return page_; }
-    int head_y() const { return head_y_; }  // [1/216 in] below the top of form
+    int head_y() const { return head_y_; }  // [1/216 in] below the top of the sheet
     int form_length() const { return form_length_; }
     int pages_sent() const { return sent_; }
+    // Sends at most `pages` sheets; those beyond are counted as refused.
+    void set_page_limit(long pages) { limit_ = pages; }
+    bool over_limit() const { return refused_ > 0; }
 
     // Strikes a dot `dy` rows below the head.
     void strike(int x, int dy, Ink ink) { page_.set(x, head_y_ + dy, ink); }
+    // Strikes a head column of `pins` (bit 7 the top pin) with the top pin at the head.
+    void strike_column(int x, std::uint8_t pins, Ink ink) {
+        page_.set_column(x, head_y_, pins, ink);
+    }
     // Notes a character printed with its cell's top `dy` rows below the head.
     void mark_text(TextMark mark, int dy) {
         mark.y = head_y_ + dy;
@@ -50,24 +65,31 @@ class Paper {
     // Moves the paper up by n/216 inch (n >= 0), finishing every page the
     // head leaves.
     void feed(long n);
-    // Moves to the top of the next form.
+    // Moves to the printer's next top of form; the sheet of the form it ends
+    // is sent even if blank.
     void form_feed();
     // Sets the form length, counted from the top of the current page.
     void set_form_length(int rows);
-    // Sends the last page if it holds dots; trailing blank pages are dropped.
+    // Sends the last sheet if it holds dots or was fed out; the blank paper
+    // after it is dropped.
     void finish();
 
   private:
     void next_page();
     void send(const DotPage& dots);
+    void show_through(long sheet);
 
     PageSink& sink_;
     PaperSize size_;
     int form_length_;
     DotPage page_;
-    int head_y_ = 0;
-    int sent_ = 0;
-    long blank_pages_ = 0;  // finished blank pages not yet sent
+    int top_;                    // [1/216 in] of the sheet's top edge below the first position
+    int head_y_ = 0;             // [1/216 in] below the sheet's top; negative above sheet 1
+    int sent_ = 0;               // sheets sent
+    long blank_pages_ = 0;       // finished blank sheets not yet sent
+    bool show_current_ = false;  // a form feed ended a form on this sheet
+    long limit_ = 1L << 40;      // sheets that may be sent
+    long refused_ = 0;           // sheets beyond the limit
     DotPage blank_;
 };
 

@@ -1,10 +1,12 @@
 #include "vprinter/png_file.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace vls::printer {
@@ -38,8 +40,20 @@ int filter_flag(PngFilter f) {
 
 // The encoding proper. libpng reports errors by longjmp, so nothing here has
 // a destructor: `row` is a buffer of one output row, made by the caller.
-bool encode(std::FILE* file, const PageImage& image, const PngOptions& options, png_bytep row,
-            Failure* failure) {
+void append_bytes(png_structp png, png_bytep data, png_size_t n) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    // No exception may cross libpng's C frames: a failure goes by its longjmp.
+    try {
+        out->insert(out->end(), data, data + n);
+    } catch (const std::bad_alloc&) {
+        png_error(png, "out of memory");
+    }
+}
+
+void no_flush(png_structp) {}
+
+bool encode(std::FILE* file, std::vector<std::uint8_t>* bytes, const PageImage& image,
+            const PngOptions& options, png_bytep row, Failure* failure) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, failure, on_error, on_warning);
     if (!png)
         return std::snprintf(failure->message, sizeof failure->message, "out of memory"), false;
@@ -48,8 +62,13 @@ bool encode(std::FILE* file, const PageImage& image, const PngOptions& options, 
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, file);
+    if (file) {
+        png_init_io(png, file);
+    } else {
+        png_set_write_fn(png, bytes, append_bytes, no_flush);
+    }
     png_set_compression_level(png, options.level);
+    if (options.runs) png_set_compression_strategy(png, Z_RLE);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, filter_flag(options.filter));
     png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8,
                  image.colour ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
@@ -85,9 +104,14 @@ bool write_png_file(const PageImage& image, const std::string& path, std::string
         *error = "cannot write " + path + ": " + std::strerror(errno);
         return false;
     }
+    return write_png(file, path, image, error, options);
+}
+
+bool write_png(std::FILE* file, const std::string& path, const PageImage& image, std::string* error,
+               const PngOptions& options) {
     std::vector<png_byte> row(image.colour ? std::size_t(image.width) * 3 : 0);
     Failure failure{};
-    bool ok = encode(file, image, options, row.data(), &failure);
+    bool ok = encode(file, nullptr, image, options, row.data(), &failure);
     if (!ok) {
         std::fclose(file);
     } else if (std::fflush(file) != 0 || std::ferror(file)) {
@@ -100,6 +124,16 @@ bool write_png_file(const PageImage& image, const std::string& path, std::string
     }
     if (ok) return true;
     *error = "cannot write " + path + ": " + failure.message;
+    return false;
+}
+
+bool encode_png(const PageImage& image, std::vector<std::uint8_t>* bytes, std::string* error,
+                const PngOptions& options) {
+    bytes->clear();
+    std::vector<png_byte> row(image.colour ? std::size_t(image.width) * 3 : 0);
+    Failure failure{};
+    if (encode(nullptr, bytes, image, options, row.data(), &failure)) return true;
+    *error = failure.message;
     return false;
 }
 

@@ -6,7 +6,9 @@
 // compare the choices).
 #pragma once
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "vprinter/render.h"
 
@@ -17,11 +19,18 @@ enum class PngFilter { kNone, kSub, kUp };
 struct PngOptions {
     int level = 3;                        // zlib level, 0 to 9
     PngFilter filter = PngFilter::kNone;  // the same filter on every row
+    bool runs = false;                    // zlib's run-length strategy (Z_RLE)
 };
 
 // False with `error` set ("cannot write PATH: ...") when the file cannot be
 // made or written (what was written stays: the path may be a device).
 bool write_png_file(const PageImage& image, const std::string& path, std::string* error,
                     const PngOptions& options = {});
+// The file's bytes in memory; false with `error` set (libpng's reason).
+bool encode_png(const PageImage& image, std::vector<std::uint8_t>* bytes, std::string* error,
+                const PngOptions& options = {});
+// The image into `file`, opened for writing as `path`, which it closes.
+bool write_png(std::FILE* file, const std::string& path, const PageImage& image, std::string* error,
+               const PngOptions& options = {});
 
 }  // namespace vls::printer

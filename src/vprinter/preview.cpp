@@ -1,31 +1,94 @@
 #include "vprinter/preview.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <utility>
 
 namespace vls::printer {
 
 std::unique_ptr<Preview> Preview::open(const std::string& path, const PreviewOptions& options,
-                                       std::string* error) {
-    auto writer = make_page_writer(path, error);
+                                       std::string* error, OutputGuard* guard) {
+    std::unique_ptr<OutputGuard> own;
+    if (!guard) guard = (own = std::make_unique<OutputGuard>()).get();
+    auto writer = make_page_writer(path, *guard, error);
     if (!writer) return nullptr;
-    return std::unique_ptr<Preview>(new Preview(std::move(writer), options));
+    return std::unique_ptr<Preview>(new Preview(std::move(writer), std::move(own), options));
 }
 
-Preview::Preview(std::unique_ptr<PageWriter> writer, const PreviewOptions& options)
-    : options_(options), writer_(std::move(writer)), printer_(*this, options.printer) {}
+Preview::Preview(std::unique_ptr<PageWriter> writer, std::unique_ptr<OutputGuard> own_guard,
+                 const PreviewOptions& options)
+    : options_(options),
+      own_guard_(std::move(own_guard)),
+      writer_(std::move(writer)),
+      printer_(*this, options.printer),
+      slots_(std::size_t(std::clamp(options.jobs, 1, kMaxJobs))) {}
+
+Preview::~Preview() {
+    // Pages still being drawn refer to the slots.
+    for (Slot& s : slots_)
+        if (s.done.valid()) s.done.wait();
+}
+
+void Preview::draw(const DotPage& dots, int length, Slot& slot) const {
+    render_page(dots, length, options_.printer.paper.width, options_.render, &slot.image);
+    const double dpi_x = options_.render.dot_grid ? 240 : options_.render.dpi;
+    const double dpi_y = options_.render.dot_grid ? 216 : options_.render.dpi;
+    // The characters of this page; those below its end go on with the next.
+    slot.text.clear();
+    for (const TextMark& t : dots.text())
+        if (t.y + t.height / 2 < length) slot.text.push_back(t);
+    writer_->encode(slot.image, dpi_x, dpi_y, slot.text, &slot.encoded);
+}
+
+void Preview::put(Slot& slot) {
+    if (slot.done.valid()) slot.done.get();  // an exception of the job goes on from here
+    ++put_;
+    if (error_.empty()) writer_->put(slot.encoded, &error_);
+}
 
 void Preview::page(const DotPage& dots, int, int length) {
     ++pages_;
     if (!error_.empty()) return;  // the first failure is the one reported
-    PageImage image = render_page(dots, length, options_.printer.paper.width, options_.render);
-    const double dpi_x = options_.render.dot_grid ? 240 : options_.render.dpi;
-    const double dpi_y = options_.render.dot_grid ? 216 : options_.render.dpi;
-    writer_->write(std::move(image), dpi_x, dpi_y, dots.text(), &error_);
+    const long pixels = page_pixels(length, options_.printer.paper.width, options_.render);
+    if (pixels > options_.max_page_pixels) {
+        const RenderOptions& r = options_.render;
+        char why[200];
+        std::snprintf(why, sizeof why,
+                      "page %d would be %ld pixels (%.2f by %.2f inches at %d dpi), more than the "
+                      "%ld a page may have",
+                      pages_, pixels, options_.printer.paper.width / double(kXPerInch),
+                      length / double(kYPerInch), r.dot_grid ? 240 : r.dpi,
+                      options_.max_page_pixels);
+        error_ = why;
+        return;
+    }
+    Slot& slot = slots_[std::size_t(next_slot_ % long(slots_.size()))];
+    ++next_slot_;
+    if (slots_.size() == 1) {
+        draw(dots, length, slot);
+        put(slot);
+        return;
+    }
+    if (slot.done.valid()) put(slot);  // the oldest page in flight
+    if (!error_.empty()) return;
+    slot.dots = dots;  // the printer goes on with its own page
+    slot.length = length;
+    slot.done =
+        std::async(std::launch::async, [this, &slot] { draw(slot.dots, slot.length, slot); });
+}
+
+void Preview::drain() {
+    for (; put_ < next_slot_;) put(slots_[std::size_t(put_ % long(slots_.size()))]);
 }
 
 bool Preview::finish(std::string* error) {
     printer_.finish();
     if (pages_ == 0) page(DotPage(1, 1), 1, options_.printer.paper.form_length);
+    drain();
+    if (error_.empty() && printer_.paper().over_limit())
+        error_ = "the stream has more than " + std::to_string(options_.printer.max_pages) +
+                 " pages; the first " + std::to_string(options_.printer.max_pages) +
+                 " were written";
     std::string close_error;
     const bool closed = writer_->close(&files_, &close_error);
     if (!error_.empty()) {

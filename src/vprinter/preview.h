@@ -1,36 +1,64 @@
 // The virtual printer end to end: printer bytes in, page files out. Feed the
 // bytes as they come; finish() prints the last page and writes the output.
+// With several jobs, pages are drawn and compressed side by side while the
+// printer goes on reading; they are written in order, so the output is the
+// same byte for byte, and memory grows with the jobs, not with the pages.
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "vprinter/output_guard.h"
 #include "vprinter/page_writer.h"
 #include "vprinter/printer.h"
 #include "vprinter/render.h"
 
 namespace vls::printer {
 
+// Where vls80's own pages fit their sheets. Its pages are 66 lines of 1/6
+// inch counted from the head's first position, and the dots of a line reach
+// from about 14/216 to 38/216 inch below the line's position (3/216 to
+// 41/216 in the tallest shipped font): the last line's descenders would
+// cross the end of a sheet that began at the first position. With the
+// sheet's top 6/216 inch lower, each page lies on one sheet.
+inline constexpr int kProgramPagesTop = 6;  // [1/216 in]
+
+// The most pixels a page image may have: a letter page at the highest
+// resolution (10,200 x 13,200) with room to spare; a 22-inch form fits up
+// to about 800 dpi. A grey page costs a byte a pixel, a colour page four.
+inline constexpr long kMaxPagePixels = 160'000'000;
+
 struct PreviewOptions {
     PrinterOptions printer;
     RenderOptions render;
+    int jobs = 1;  // pages drawn and compressed at the same time, 1 to kMaxJobs
+    long max_page_pixels = kMaxPagePixels;
 };
+
+inline constexpr int kMaxJobs = 64;
 
 class Preview : private PageSink {
   public:
     // nullptr with `error` set when `path` has no .pdf or .png ending or
-    // cannot be created.
+    // cannot be created. Files are opened through `guard` (when given), which
+    // refuses any that is a file it protects.
     static std::unique_ptr<Preview> open(const std::string& path, const PreviewOptions& options,
-                                         std::string* error);
+                                         std::string* error, OutputGuard* guard = nullptr);
+    ~Preview() override;
 
-    void feed(const std::uint8_t* data, std::size_t n) { printer_.feed(data, n); }
+    void feed(const std::uint8_t* data, std::size_t n) {
+        if (error_.empty()) printer_.feed(data, n);
+    }
     // Text for the page's text layer, placed after the bytes fed so far (see
     // VirtualPrinter::mark_text).
     void mark_text(const TextMark& mark, int dy) { printer_.mark_text(mark, dy); }
     // Ends the input and completes the output. An input that prints nothing
     // gives one blank page, so that there is always a file to look at.
+    // False with `error` set when a page is too large, there are more pages
+    // than allowed, or writing failed.
     bool finish(std::string* error);
 
     const Diagnostics& diagnostics() const { return printer_.diagnostics(); }
@@ -38,12 +66,30 @@ class Preview : private PageSink {
     const std::vector<std::string>& files() const { return files_; }
 
   private:
-    Preview(std::unique_ptr<PageWriter> writer, const PreviewOptions& options);
+    // A page being drawn and compressed.
+    struct Slot {
+        DotPage dots{1, 1};
+        int length = 0;
+        PageImage image;
+        std::vector<TextMark> text;
+        EncodedPage encoded;
+        std::future<void> done;
+    };
+
+    Preview(std::unique_ptr<PageWriter> writer, std::unique_ptr<OutputGuard> own_guard,
+            const PreviewOptions& options);
     void page(const DotPage& dots, int number, int length) override;
+    void draw(const DotPage& dots, int length, Slot& slot) const;
+    void put(Slot& slot);
+    void drain();
 
     PreviewOptions options_;
+    std::unique_ptr<OutputGuard> own_guard_;
     std::unique_ptr<PageWriter> writer_;
     VirtualPrinter printer_;
+    std::vector<Slot> slots_;
+    long next_slot_ = 0;  // pages handed to the slots
+    long put_ = 0;        // pages written
     int pages_ = 0;
     std::string error_;
     std::vector<std::string> files_;

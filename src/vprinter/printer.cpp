@@ -22,7 +22,9 @@ int switch_value(std::uint8_t n) {
 }  // namespace
 
 VirtualPrinter::VirtualPrinter(PageSink& sink, PrinterOptions options)
-    : options_(options), parser_(*this, diag_), paper_(options.paper, sink) {}
+    : options_(options), parser_(*this, diag_), paper_(options.paper, sink, options.top) {
+    paper_.set_page_limit(options.max_pages);
+}
 
 void VirtualPrinter::finish() {
     parser_.finish();
@@ -296,8 +298,7 @@ void VirtualPrinter::on_graphics_column(std::uint8_t bits) {
     fired_ = bits;
     // Columns beyond the right margin are not printed.
     if (x_ + step_ > right_) return;
-    for (int pin = 0; pin < 8; ++pin)
-        if (bits & (0x80 >> pin)) paper_.strike(x_, 3 * pin, ink_);
+    paper_.strike_column(x_, bits, ink_);
     x_ += step_;
 }
 

@@ -18,6 +18,11 @@ struct PrinterOptions {
     // Print every dot of the high-speed densities, which the real head
     // cannot fire on neighbouring columns.
     bool ideal = false;
+    // The sheet's top edge below the head's first position [1/216 in]
+    // (negative: above it); see paper.h.
+    int top = 0;
+    // Sheets sent at most; the printer goes on reading but sends no more.
+    long max_pages = 1L << 40;
 };
 
 // The print line: 8 inches from a quarter inch off the paper's left edge.

@@ -354,7 +354,15 @@ TEST(Printer, PagesAndFormFeeds) {
          text("A") + repeat(bytes({0x0A}), 200),
          {2376},
          {false}},
-        {"nothing printed, no page", bytes({0x0C, 0x0A, 0x0C}), {}, {}},
+        // A form fed out is a sheet, blank or not; only the form begun after
+        // the last FF is not shown when nothing is on it.
+        {"HELLO FF FF", text("HELLO") + bytes({0x0C, 0x0C}), {2376, 2376}, {false, true}},
+        {"form feeds alone", bytes({0x0C, 0x0A, 0x0C}), {2376, 2376}, {true, true}},
+        {"nothing printed, no page", repeat(bytes({0x0A}), 100), {}, {}},
+        {"blank forms fed by LF before an FF",
+         text("A") + repeat(bytes({kEsc, 'J', 216}), 12) + bytes({0x0C}),
+         {2376, 2376},
+         {false, true}},
         {"ESC C in lines", bytes({kEsc, 'C', 22}) + repeat(line, 23), {792, 792}, {false, false}},
         {"ESC C in inches",
          bytes({kEsc, 'C', 0, 3}) + text("A") + bytes({0x0C}) + text("B"),
@@ -374,6 +382,49 @@ TEST(Printer, PagesAndFormFeeds) {
             EXPECT_EQ(pages[i].dots.empty(), c.blank[i]) << c.name << " page " << i + 1;
         }
     }
+}
+
+TEST(Printer, SheetTopMayLieOffTheFirstPosition) {
+    struct Case {
+        const char* name;
+        int top;
+        Bytes input;
+        std::vector<std::vector<int>> rows;  // inked rows of each sheet
+    };
+    const Bytes down10 = bytes({kEsc, 'J', 10});
+    const Bytes ff = bytes({0x0C});
+    const Case cases[] = {
+        {"default", 0, down10 + kMark, {{10}}},
+        {"sheet below the first position", 6, down10 + kMark, {{4}}},
+        {"sheet above the first position", -6, down10 + kMark, {{16}}},
+        // The printer's top of form stays where the head began: 6 rows above
+        // the end of sheet 1, or 6 rows into sheet 2.
+        {"FF with the sheet below", 6, down10 + kMark + ff + kMark, {{4, 2370}}},
+        {"FF with the sheet above", -6, down10 + kMark + ff + kMark, {{16}, {6}}},
+        {"HELLO FF FF with the sheet below", 6, kMark + down10 + kMark + ff + ff, {{4}, {}}},
+        {"dots above the first sheet are off the paper", 6, kMark, {}},
+    };
+    for (const Case& c : cases) {
+        PrinterOptions options;
+        options.top = c.top;
+        auto pages = print(c.input, options);
+        ASSERT_EQ(pages.size(), c.rows.size()) << c.name;
+        for (std::size_t i = 0; i < pages.size(); ++i)
+            EXPECT_EQ(inked_rows(pages[i].dots, pages[i].length), c.rows[i])
+                << c.name << " sheet " << i + 1;
+    }
+}
+
+TEST(Printer, PageLimitStopsSendingButNotReading) {
+    PrinterOptions options;
+    options.max_pages = 3;
+    KeepPages sink;
+    VirtualPrinter printer(sink, options);
+    const Bytes input = repeat(text("x") + bytes({0x0C}), 2000) + text("y");
+    printer.feed(input.data(), input.size());
+    printer.finish();
+    EXPECT_EQ(sink.pages.size(), 3u);
+    EXPECT_TRUE(printer.paper().over_limit());
 }
 
 TEST(Printer, DotsCrossingTheFormBoundaryContinueOnTheNextPage) {
@@ -433,6 +484,17 @@ TEST(Printer, NotesTheCharactersItPrintsForTheTextLayer) {
     ASSERT_EQ(next.size(), 1u);
     EXPECT_EQ(next[0].width, 144);
     EXPECT_EQ(next[0].y, 0);
+
+    // A character whose cell runs over the end of the sheet is text of the
+    // next page, where its dots mostly are.
+    PrinterOptions below;
+    below.top = 6;
+    auto over = print(text("A") + bytes({0x0C}) + text("B"), below);
+    ASSERT_EQ(over.size(), 2u);
+    ASSERT_EQ(over[0].dots.text().size(), 2u);  // "B" is still in the list
+    ASSERT_EQ(over[1].dots.text().size(), 1u);
+    EXPECT_EQ(over[1].dots.text()[0].code, 'B');
+    EXPECT_EQ(over[1].dots.text()[0].y, -6);
 
     // Overprinting the same line again and again keeps a bounded list.
     auto many = print(repeat(text(std::string(80, 'x')) + bytes({0x0D}), 1000));

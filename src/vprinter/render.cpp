@@ -73,8 +73,7 @@ std::uint8_t mix(std::uint8_t channel, std::uint8_t cover, std::uint8_t ink) {
     return std::uint8_t(channel * through / 255);
 }
 
-PageImage render_dot_grid(const DotPage& page, int length, int paper_width) {
-    PageImage img;
+void render_dot_grid(const DotPage& page, int length, int paper_width, PageImage& img) {
     img.width = paper_width / kXPer240;
     img.height = length;
     img.stride = (img.width + 3) & ~3;
@@ -89,7 +88,6 @@ PageImage render_dot_grid(const DotPage& page, int length, int paper_width) {
                     if (x < img.width) img.data[std::size_t(y) * img.stride + x] = 0;
                 }
         }
-    return img;
 }
 
 }  // namespace
@@ -108,14 +106,28 @@ std::uint32_t PageImage::rgb(int x, int y) const {
     return v & 0xFFFFFF;
 }
 
+long page_pixels(int length, int paper_width, const RenderOptions& options) {
+    if (options.dot_grid) return long(paper_width / kXPer240) * length;
+    const long dpi = std::clamp(options.dpi, kMinDpi, kMaxDpi);
+    return (long(paper_width) * dpi / kXPerInch) * (long(length) * dpi / kYPerInch);
+}
+
 PageImage render_page(const DotPage& page, int length, int paper_width,
                       const RenderOptions& options) {
-    if (options.dot_grid) return render_dot_grid(page, length, paper_width);
+    PageImage img;
+    render_page(page, length, paper_width, options, &img);
+    return img;
+}
+
+void render_page(const DotPage& page, int length, int paper_width, const RenderOptions& options,
+                 PageImage* image) {
+    PageImage& img = *image;
+    img.colour = false;
+    if (options.dot_grid) return render_dot_grid(page, length, paper_width, img);
     const int dpi = std::clamp(options.dpi, kMinDpi, kMaxDpi);
     const Stamps stamps = make_stamps(dpi);
     const int s = stamps.size;
 
-    PageImage img;
     img.width = int(long(paper_width) * dpi / kXPerInch);
     img.height = int(long(length) * dpi / kYPerInch);
     for (int i = 1; i < kInkCount; ++i) img.colour |= page.has_plane(Ink(i));
@@ -191,8 +203,15 @@ PageImage render_page(const DotPage& page, int length, int paper_width,
                 const std::uint8_t* cv = cover.data() + std::size_t(r) * cw + kPad;
                 std::uint8_t* out = img.data.data() + std::size_t(strip + r) * img.stride;
                 if (!img.colour) {
-                    // Black alone on white paper.
-                    for (int x = 0; x < img.width; ++x) out[x] = std::uint8_t(255 - cv[x]);
+                    // Black alone on white paper, 16 pixels at a time.
+                    int x = 0;
+                    for (; x + 16 <= img.width; x += 16) {
+                        Bytes16 c;
+                        std::memcpy(&c, cv + x, 16);
+                        c = ~c;
+                        std::memcpy(out + x, &c, 16);
+                    }
+                    for (; x < img.width; ++x) out[x] = std::uint8_t(255 - cv[x]);
                     continue;
                 }
                 for (int x = 0; x < img.width; ++x) {
@@ -208,7 +227,6 @@ PageImage render_page(const DotPage& page, int length, int paper_width,
             }
         }
     }
-    return img;
 }
 
 }  // namespace vls::printer

@@ -35,6 +35,12 @@ struct PageImage {
 // The image of rows 0 to length - 1 of `page`, `paper_width` [1/720 in] wide.
 PageImage render_page(const DotPage& page, int length, int paper_width,
                       const RenderOptions& options);
+// The same into `image`, whose memory is used again where it is large enough.
+void render_page(const DotPage& page, int length, int paper_width, const RenderOptions& options,
+                 PageImage* image);
+
+// The size of that image [pixels].
+long page_pixels(int length, int paper_width, const RenderOptions& options);
 
 // The ink of a ribbon colour, 0xRRGGBB.
 std::uint32_t ink_colour(Ink ink);

@@ -24,9 +24,11 @@
 #include <string>
 #include <vector>
 
+#include "base/messages.h"
 #include "fonts/font_builder.h"
 #include "job/job.h"
 #include "platform/fake_platform.h"
+#include "runner/program_run.h"
 
 extern char** environ;
 
@@ -34,9 +36,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kPrompt = "  Press any key to continue";
+const std::string kPrompt = vls::message(vls::kMsgPressAnyKey);
 const std::string kPagePrompt = "Press a key to print next page ";
-const std::string kTimeOut = "\r\nERROR - Time-out on sending to printer\r\nReturning to DOS";
+const std::string kTimeOut = vls::message(vls::kMsgPrinterTimeOut);
 
 std::string contents(const fs::path& p) {
     std::ifstream f(p, std::ios::binary);
@@ -45,18 +47,10 @@ std::string contents(const fs::path& p) {
     return s.str();
 }
 
-// A started vls80 with the ends of its standard streams that the test keeps.
-struct Child {
-    pid_t pid = -1;
-    int in = -1;   // writing end of its standard input (-1: not a pipe)
-    int out = -1;  // reading end of its standard output
-    int err = -1;  // reading end of its standard error
-    std::string out_seen, err_seen;
-};
-
-void set_nonblocking(int fd) {
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-}
+using vls::test::Child;
+using vls::test::finish;
+using vls::test::pump;
+using vls::test::wait_for;
 
 class Faults : public ::testing::Test {
   protected:
@@ -89,119 +83,15 @@ class Faults : public ::testing::Test {
     // size of files it writes (writes beyond fail with EFBIG).
     Child start(const std::vector<std::string>& args, int stdin_fd = -1,
                 rlim_t file_limit = RLIM_INFINITY, const std::string& exe = VLS80_PATH) {
-        std::vector<std::string> wrapper;
-        if (const char* w = std::getenv("VLS_RUN_WRAPPER")) {
-            std::istringstream words(w);
-            for (std::string word; words >> word;) wrapper.push_back(word);
-        }
-        std::vector<std::string> words = wrapper;
-        words.push_back(exe);
-        words.insert(words.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& w : words) argv.push_back(w.data());
-        argv.push_back(nullptr);
-        std::vector<char*> envp;
-        for (char** e = environ; *e != nullptr; ++e)
-            if (std::strncmp(*e, "VLS80_", 6) != 0) envp.push_back(*e);
-        envp.push_back(nullptr);
-
-        int in[2] = {-1, -1}, out[2], err[2];
-        if (stdin_fd < 0 && pipe(in) != 0) ADD_FAILURE();
-        if (pipe(out) != 0 || pipe(err) != 0) ADD_FAILURE();
-        Child c;
-        c.pid = fork();
-        if (c.pid == 0) {
-            if (chdir(dir.c_str()) != 0) _exit(126);
-            // A session of its own: no terminal unless one is given, whatever
-            // terminal the tests run on; a signal may go to its group.
-            setsid();
-            if (controlling_tty >= 0 && ioctl(controlling_tty, TIOCSCTTY, 0) != 0) _exit(125);
-            rlimit no_core{0, 0};
-            setrlimit(RLIMIT_CORE, &no_core);
-            if (writer_in_group && fork() == 0) {
-                // Holds the writing end of the program's standard input, as
-                // the program before it in a pipeline would, and is ended by
-                // the same signals.
-                for (int fd = 0; fd < 64; ++fd)
-                    if (fd != in[1]) close(fd);
-                for (;;) pause();
-            }
-            dup2(stdin_fd >= 0 ? stdin_fd : in[0], 0);
-            dup2(out[1], 1);
-            dup2(err[1], 2);
-            for (int fd = 3; fd < 64; ++fd) close(fd);
-            if (file_limit != RLIM_INFINITY) {
-                std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead
-                rlimit lim{file_limit, file_limit};
-                setrlimit(RLIMIT_FSIZE, &lim);
-            }
-            execvpe(argv[0], argv.data(), envp.data());
-            _exit(127);
-        }
-        if (stdin_fd < 0) {
-            close(in[0]);
-            c.in = in[1];
-            if (writer_in_group) {
-                close(in[1]);
-                c.in = -1;
-            }
-        }
-        close(out[1]);
-        close(err[1]);
-        c.out = out[0];
-        c.err = err[0];
-        set_nonblocking(c.out);
-        set_nonblocking(c.err);
-        return c;
-    }
-
-    // Reads what the child wrote so far; waits up to `ms` for more.
-    static void pump(Child& c, int ms) {
-        pollfd p[2] = {{c.out, POLLIN, 0}, {c.err, POLLIN, 0}};
-        if (poll(p, 2, ms) <= 0) return;
-        char buf[65536];
-        for (int i = 0; i < 2; ++i) {
-            ssize_t n;
-            while ((n = ::read(p[i].fd, buf, sizeof buf)) > 0)
-                (i == 0 ? c.out_seen : c.err_seen).append(buf, static_cast<std::size_t>(n));
-        }
-    }
-
-    // Waits (up to 20 s) until `text` has appeared on the child's standard
-    // output or error.
-    static bool wait_for(Child& c, const std::string& text) {
-        for (int i = 0; i < 2000; ++i) {
-            if (c.out_seen.find(text) != std::string::npos ||
-                c.err_seen.find(text) != std::string::npos)
-                return true;
-            pump(c, 10);
-        }
-        return false;
-    }
-
-    // Closes its input, reads everything it writes and returns its status
-    // (128 + the signal when one ended it).
-    static int finish(Child& c) {
-        if (c.in >= 0) close(c.in);
-        c.in = -1;
-        int ws = 0;
-        // By the clock: once the child has closed its output, pump returns
-        // at once, and a count of calls would give it no time to exit.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-        bool killed = false;
-        while (waitpid(c.pid, &ws, WNOHANG) == 0) {
-            if (!killed && std::chrono::steady_clock::now() > deadline) {
-                ADD_FAILURE() << "the program does not end";
-                kill(c.pid, SIGKILL);
-                killed = true;
-            }
-            pump(c, 10);
-            usleep(1000);
-        }
-        pump(c, 0);
-        close(c.out);
-        close(c.err);
-        return WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
+        vls::test::ProgramCall call;
+        call.dir = dir;
+        call.exe = exe;
+        call.args = args;
+        call.stdin_fd = stdin_fd;
+        call.file_limit = file_limit;
+        call.controlling_tty = controlling_tty;
+        call.writer_in_group = writer_in_group;
+        return vls::test::start_program(call);
     }
 
     std::string run_to_end(const std::vector<std::string>& args) {

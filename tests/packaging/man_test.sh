@@ -30,7 +30,7 @@ done
 
 # What a reader sees, without the hyphenation that would split names.
 render() {
-    MANWIDTH=200 man -l "$1" 2> /dev/null | col -b | sed 's/\xe2\x80\x90/-/g'
+    MANWIDTH=200 man -l "$1" 2> /dev/null | col -b | sed 's/\xe2\x80\x90/-/g; s/\xe2\x88\x92/-/g'
 }
 
 for path; do
@@ -64,4 +64,19 @@ while IFS= read -r key; do
         fail=1
     fi
 done < "$tmp/dots"
+# Console messages: each one of the message table that names a page is
+# documented there, up to its first line end (CR, LF and BEL left out, and
+# the blanks and colon before the part that follows it).
+render "$MAN/vls80.1" > "$tmp/page1"
+sed -n 's/^ *{kMsg[A-Za-z]*, "\(.*\)", ".*", "\(vls80\.[17]\)"},$/\2 \1/p' \
+    "$SRC/src/base/messages.h" > "$tmp/messages"
+[ -s "$tmp/messages" ] || { echo "no messages read from src/base/messages.h"; fail=1; }
+while read -r page text; do
+    words=$(printf '%s\n' "$text" | sed 's/^\(\\[rna]\)*//; s/\\[rn].*//; s/\\a//g; s/[ :]*$//')
+    case $page in vls80.1) rendered=$tmp/page1 ;; *) rendered=$tmp/page7 ;; esac
+    if ! grep -q -F -- "$words" "$rendered"; then
+        echo "$page does not document the message \"$words\""
+        fail=1
+    fi
+done < "$tmp/messages"
 exit $fail
