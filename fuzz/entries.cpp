@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <sstream>
@@ -17,6 +18,7 @@
 #include "job/job.h"
 #include "platform/fake_platform.h"
 #include "platform/input_encoding.h"
+#include "platform/name_field.h"
 #include "platform/text_start.h"
 
 #ifdef VLS_FUZZ_PRINTER
@@ -75,6 +77,15 @@ class FuzzPlatform : public FakePlatform {
   public:
     std::size_t printed = 0;
     std::size_t timeout_at = SIZE_MAX;  // index of the byte that times out
+    // Files tell an identity, so the font loader may reuse what it decoded.
+    bool stamps = false;
+
+    bool fcb_file_stamp(const Fcb& fcb, std::uint64_t& stamp) override {
+        return stamp_of(fcb, stamp);
+    }
+    bool fcb_name_stamp(const Fcb& fcb, std::uint64_t& stamp) override {
+        return stamp_of(fcb, stamp);
+    }
 
     u8 printer_output(u16, u8) override { return printed++ == timeout_at ? kPrinterTimeOut : 0x90; }
     u8 printer_write(u16, const u8*, std::size_t n, std::size_t& sent) override {
@@ -86,6 +97,16 @@ class FuzzPlatform : public FakePlatform {
         sent = n;
         printed += n;
         return 0x90;
+    }
+
+  private:
+    bool stamp_of(const Fcb& fcb, std::uint64_t& stamp) {
+        if (!stamps) return false;
+        char buf[13];
+        const auto it = files.find(std::string(field_file_name(fcb.field, buf)));
+        if (it == files.end()) return false;
+        stamp = std::hash<std::string>{}(it->first + '\0' + it->second);
+        return true;
     }
 };
 
@@ -148,6 +169,7 @@ void program_input(const std::uint8_t* data, std::size_t size) {
     put_fonts(fake);
     fake.files["IN.TXT"] = std::string(reinterpret_cast<const char*>(data + 1), size - 1);
     if (opt & 0x10) fake.major = 1;  // file control blocks for the input
+    fake.stamps = (opt & 0x80) != 0;
     std::string tail = " IN.TXT";
     if (opt & 0x20) tail += " LPT2";
     if (opt & 0x01) tail += " /D";
@@ -174,6 +196,7 @@ void formatter_input(const std::uint8_t* data, std::size_t size) {
     text.append(reinterpret_cast<const char*>(data), size);
     for (const char* tail : {" IN.TXT", " IN.TXT /D"}) {
         FuzzPlatform fake;
+        fake.stamps = true;  // fonts decoded once a run
         put_fonts(fake);
         fake.files["IN.TXT"] = text;
         run_program(fake, tail);

@@ -19,7 +19,9 @@ struct Target {
 };
 
 // Whole program: the first byte picks the switches (direct mode, quality,
-// /O), the rest is the input text, printed with FONT1 and a second font.
+// /O, LPT2, file control blocks, a printer time-out) and whether the font
+// files tell their identity (so decoded fonts are reused); the rest is the
+// input text, printed with FONT1 and a second font.
 void program_input(const std::uint8_t* data, std::size_t size);
 // The formatter: ".EN" and a line end, then the bytes; in both modes.
 void formatter_input(const std::uint8_t* data, std::size_t size);

@@ -187,6 +187,10 @@ TEST(Vlsfont, NeverOverwritesItsInputAndRefusesDirectories) {
     const std::string run = "cd " + dir.string() + " && " + VLSFONT_PATH + " ";
     ASSERT_EQ(std::system((run + "export FONT1 -o f.bdf >/dev/null 2>&1").c_str()), 0);
     const std::string font = bytes(dir / "FONT1"), bdf = bytes(dir / "f.bdf");
+    {
+        std::ofstream big(dir / "big.bdf");  // sparse: costs no disk
+    }
+    fs::resize_file(dir / "big.bdf", 5000000);
     struct Case {
         const char* args;
         const char* message;
@@ -203,6 +207,9 @@ TEST(Vlsfont, NeverOverwritesItsInputAndRefusesDirectories) {
           Case{"export sub -o x.bdf", "vlsfont: sub: Is a directory", 1},
           Case{"check nosuch", "vlsfont: nosuch: No such file or directory", 1},
           Case{"check /dev/zero", "/dev/zero: more than the 14080 bytes read", 1},
+          Case{"check big.bdf", "big.bdf: 5000000 bytes, more than the 14080 read", 1},
+          Case{"build big.bdf -o g", "big.bdf: 5000000 bytes, more than the 4194304 read", 1},
+          Case{"build /dev/zero -o g", "/dev/zero: not a regular file", 1},
           Case{"build --shift 2147483647 f.bdf -o g", "--shift wants a whole number from", 2},
           Case{"build --repeat 0 f.bdf -o g", "--repeat wants a whole number from", 2},
           Case{"build --size 8x f.bdf -o g", "--size wants a number from 1 to 72", 2}}) {
