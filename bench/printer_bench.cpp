@@ -2,12 +2,10 @@
 // page of text (66 lines of 80 characters) and a page full of ESC Z rows
 // (99 passes of 1920 columns, every pin firing where the head allows).
 //
-// On one core of the development machine (pages/s; PNG through libpng at
-// level 3 unfiltered, before that cairo's PNG writer):
-//   text page      PNG 17 (was 4.4)   PDF 3.6
-//   graphics page  PNG 21 (was 6.1)   PDF 4.2    rendering alone 55-60
-// PDF time is mostly cairo's: it copies the page image it is given and
-// deflates it at zlib's default level.
+// These run in memory; bench/escpview_bench.sh measures the built escpview
+// on real streams, as a user runs it. PDF images and PNG pages go through
+// zlib's run-length strategy at level 1; the *PngEncode rows compare the
+// PNG choices.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

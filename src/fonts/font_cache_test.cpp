@@ -160,10 +160,11 @@ TEST(FontCache, PrintsTheSameBytesAsReadingEachTime) {
     std::vector<u8> expected = print(plain);
     EXPECT_FALSE(expected.empty());
     EXPECT_EQ(print(stamping), expected);
-    EXPECT_GT(plain.opened.size(), 6u);
-    // Each font opened once: the rows of the line take the decoded fonts.
+    // Read at each of the six loads, or once a font: the line's rows take
+    // the strips drawn when they were placed.
+    EXPECT_EQ(plain.opened.size(), 6u);
     EXPECT_EQ(stamping.opened, (std::vector<std::string>{"FONT1", "FONT2"}));
-    EXPECT_LT(stamping.reads * 3, plain.reads);
+    EXPECT_EQ(stamping.reads * 3, plain.reads);
 }
 
 }  // namespace

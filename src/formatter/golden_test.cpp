@@ -1,7 +1,8 @@
-// Documents beside their expected direct-mode text: every NAME.txt in
-// testdata/ (and every formatter document, one that begins with ".EN", in
-// examples/) is printed through the formatter, and the text that reaches the printer, control codes
-// taken out, is compared with NAME.out. VLS_UPDATE_GOLDEN=1 writes the .out files anew.
+// The golden documents, tests/golden/NAME.in, beside their expected
+// direct-mode text NAME.out: each is printed through the formatter, and the
+// text that reaches the printer, control codes taken out, is compared with
+// NAME.out. VLS_UPDATE_GOLDEN=1 writes the .out files anew (tests/golden/
+// update.sh does, and shows what changed).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -30,15 +31,11 @@ std::string read_file(const fs::path& p) {
 }
 
 std::vector<Golden> goldens() {
-    const fs::path source = VLS_SOURCE_DIR;
+    const fs::path golden = fs::path(VLS_SOURCE_DIR) / "tests/golden";
     std::vector<Golden> all;
-    for (const auto& e : fs::directory_iterator(source / "src/formatter/testdata"))
-        if (e.path().extension() == ".txt")
+    for (const auto& e : fs::directory_iterator(golden))
+        if (e.path().extension() == ".in")
             all.push_back({e.path(), fs::path(e.path()).replace_extension(".out")});
-    for (const auto& e : fs::directory_iterator(source / "examples"))
-        if (e.path().extension() == ".txt" && read_file(e.path()).starts_with(".EN"))
-            all.push_back({e.path(), source / "src/formatter/testdata/examples" /
-                                         e.path().filename().replace_extension(".out")});
     std::sort(all.begin(), all.end(),
               [](const Golden& a, const Golden& b) { return a.input.string() < b.input.string(); });
     return all;
@@ -85,8 +82,7 @@ TEST_P(GoldenDocument, PrintsThroughTheProgram) {
 
 INSTANTIATE_TEST_SUITE_P(Documents, GoldenDocument, testing::ValuesIn(goldens()),
                          [](const testing::TestParamInfo<Golden>& p) {
-                             std::string name = p.param.input.parent_path().filename().string() +
-                                                "_" + p.param.input.stem().string();
+                             std::string name = p.param.input.stem().string();
                              for (char& c : name)
                                  if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                              return name;

@@ -16,33 +16,14 @@ constexpr int kLastBandColumn = kBandColumns - 1;
 // ORs v into band column p. Columns outside 0-1919 are never sent, so ink
 // that falls there (a glyph pulled left of column 0 by centring, or reaching
 // past the right end through width, bold and slant) is dropped here.
-inline void or_column(BandState& band, int p, u8 v) {
-    if (p >= 0 && p <= kLastBandColumn) band.band_buffer[p] |= v;
+inline void or_column(u8* row, int p, u8 v) {
+    if (p >= 0 && p <= kLastBandColumn) row[p] |= v;
 }
 
-// 0FFh in the first 32 bytes and 0 in the next 32: the 32 bytes from
-// kWidthMask + 32 - n keep the first n bytes of a 32-byte block.
-constexpr std::array<u8, 64> kWidthMask = [] {
-    std::array<u8, 64> m{};
-    for (int i = 0; i < 32; ++i) m[i] = 0xFF;
-    return m;
-}();
-
-// ORs the first n (1 to 32) bytes at from into to, eight at a time: the
-// last word is masked, so the bytes past n OR a 0 into their column. Both
-// blocks must have n rounded up to a multiple of 8 bytes. Whole words keep
-// the loop free of branches on the low bits of n, which vary from glyph to
-// glyph.
-inline void or_span(u8* to, const u8* from, int n) {
-    const u8* mask = kWidthMask.data() + 32 - n;
-    for (int i = 0; i < n; i += 8) {
-        std::uint64_t a, b, m;
-        std::memcpy(&a, to + i, sizeof a);
-        std::memcpy(&b, from + i, sizeof b);
-        std::memcpy(&m, mask + i, sizeof m);
-        a |= b & m;
-        std::memcpy(to + i, &a, sizeof a);
-    }
+// italic_spread into a row of 1920 columns.
+void spread_into(u8* row, int p, u8 v) {
+    if (v == 0) return;
+    for (int n = 0; n < 8; ++n) or_column(row, p + n, static_cast<u8>(v & (1u << n)));
 }
 
 // The font digits load_font takes for font number f (0-31).
@@ -50,22 +31,6 @@ i16 load_font_number(RenderRun& run, int f) {
     if (f < 10) return load_font(run.font, run.files, static_cast<u8>('0' + f), ' ');
     return load_font(run.font, run.files, static_cast<u8>('0' + f / 10),
                      static_cast<u8>('0' + f % 10));
-}
-
-// The strips of the glyph at offset g and their width.
-struct GlyphView {
-    u32 g = 0;
-    int w = 0;
-
-    u32 columns(int k) const { return g + 2 + static_cast<u32>(k) * (static_cast<u32>(w) + 1); }
-};
-
-GlyphView view_glyph(const FontState& font, u8 code) {
-    GlyphView v;
-    v.g = find_glyph(font, code);
-    u8 width_byte = font_byte(font, v.g);
-    v.w = (width_byte & 0x1F) == 0 ? 32 : (width_byte & 0x1F);
-    return v;
 }
 
 // Number of strips of the glyph, counted up to 3 along the "more" bits.
@@ -91,12 +56,12 @@ void half_height_strip(const FontState& font, const GlyphView& v, int k, u8* out
 }
 
 // Puts v at band column p with the record's bold and italic.
-inline void put(BandState& band, u8 style, int p, u8 v) {
+inline void put(u8* row, u8 style, int p, u8 v) {
     auto one = [&](int q) {
         if (style & kStyleItalic) {
-            italic_spread_into(band, q, v);
+            spread_into(row, q, v);
         } else {
-            or_column(band, q, v);
+            or_column(row, q, v);
         }
     };
     one(p);
@@ -105,27 +70,122 @@ inline void put(BandState& band, u8 style, int p, u8 v) {
 
 }  // namespace
 
+GlyphView view_glyph(const FontState& font, u8 code) {
+    GlyphView v;
+    v.g = find_glyph(font, code);
+    u8 width_byte = font_byte(font, v.g);
+    v.w = (width_byte & 0x1F) == 0 ? 32 : (width_byte & 0x1F);
+    return v;
+}
+
 void italic_spread_into(BandState& band, int p, u8 v) {
-    if (v == 0) return;
-    for (int n = 0; n < 8; ++n) or_column(band, p + n, static_cast<u8>(v & (1u << n)));
+    spread_into(band.band_buffer.data(), p, v);
 }
 
 void italic_spread(RenderRun& run, i16 p, u8 v) {
     italic_spread_into(run.band, p, v);
 }
 
+GlyphDraw glyph_draw(const FontState& font, u8 code, u8 style, u8 column, int x) {
+    GlyphDraw d;
+    d.v = view_glyph(font, code);
+    const int w = d.v.w;
+    int e = w;
+    if ((style & kStyleProportional) == 0) {
+        int c = 20;
+        if (style & kStylePitch14) {
+            c = 14;
+            e = (w + 1) / 2;
+        } else if (style & kStylePitch24) {
+            c = 24;
+        }
+        if (e < c) {
+            x += (c - e) / 2;
+        } else if (column != 0) {
+            x -= (e - c) / 2;
+        }
+    }
+    d.x = x;
+    d.e = e;
+    return d;
+}
+
+int draw_strip_styled(const FontState& font, const GlyphDraw& d, u8 style, int k, u8* row,
+                      std::array<u8, 32>& work) {
+    const GlyphView& v = d.v;
+    const int w = v.w, e = d.e, x = d.x;
+    // All four bits of the strip number are used, so the strips 8 to 15
+    // of a tall glyph print their own columns.
+    // The source columns: the strip in the font itself, or its transformed
+    // copy in work, which w (at most 32) never overruns.
+    const u8* src = nullptr;
+    if (style & kStyleHalfHeight) {
+        // Half height is the image of the first three strips folded into
+        // the lower half of their 24-dot cell; strips 3 and up have no
+        // place in it and print nothing.
+        if (k >= 3) return 0;
+        half_height_strip(font, v, k, work.data());
+        src = work.data();
+    } else if ((style & kStylePitch14) == 0) {
+        // 32 bytes, so that the plain case below can take whole words.
+        src = font_span(font, v.columns(k), work.size());
+    }
+    if (src == nullptr) {
+        font_bytes(font, v.columns(k), work.data(), static_cast<std::size_t>(w));
+        src = work.data();
+    }
+    if (style & kStylePitch14) {
+        for (int j = 0; j < e; ++j) {
+            u8 right = 2 * j + 1 < w ? work[2 * j + 1] : 0;
+            work[j] = work[2 * j] | right;
+        }
+    }
+
+    if (style & kStyleDoubleWidth) {
+        u8 before = 0;
+        for (int i = 0; i < e; ++i) {
+            put(row, style, x + 2 * i, src[i] | before);
+            before = src[i];
+        }
+        put(row, style, x + 2 * e, src[e - 1]);
+        return x + 2 * e + 9;
+    }
+    if ((style & (kStyleBold | kStyleItalic)) == 0) {
+        // src has 32 readable bytes (the font or work).
+        if (x >= 0 && x + 32 <= kBandColumns) {
+            or_columns(row + x, src, e);
+        } else {
+            for (int i = 0; i < e; ++i) or_column(row, x + i, src[i]);
+        }
+    } else {
+        for (int i = 0; i < e; ++i) put(row, style, x + i, src[i]);
+    }
+    return x + e + 9;
+}
+
 i16 render_row(RenderRun& run, i16 r) {
     BandState& band = run.band;
+    band.band_end = 0;
+    if (r < 0 || r >= kRows) {
+        band.band_buffer.fill(0);
+        return kOk;
+    }
+    const LineState& line = run.line;
+    // A line whose strips were all drawn as they were placed: the row is
+    // ready, and no font is needed.
+    if (line.drawn) {
+        std::memcpy(band.band_buffer.data(), line.line_bitmap[r].data(), kBandColumns);
+        band.band_end = static_cast<i16>(std::min(line.row_end[r], kLastBandColumn));
+        return kOk;
+    }
     band.band_buffer.fill(0);
     int band_end = 0;
-    band.band_end = 0;
-    if (r < 0 || r >= kRows) return kOk;
 
     // The records and the font are read through locals: a store into the
     // band (bytes may alias anything) would otherwise make the compiler
     // fetch them again through the run after every column.
-    const LineState& line = run.line;
     const FontState& font = run.font;
+    u8* row = band.band_buffer.data();
     for (i16 at = line.row_lists[r]; at != kNoRecord;) {
         const PlacementRecord rec = line.record_pool[at];
         at = rec.next;
@@ -135,74 +195,9 @@ i16 render_row(RenderRun& run, i16 r) {
         // A record's column is below 132 when placed by the interpreter;
         // any other column starts at the line's left end.
         int x = rec.column < kColumns ? line.column_x[rec.column] : 0;
-        GlyphView v = view_glyph(font, rec.code);
-        int w = v.w;
-        int e = w;
-
-        if ((rec.style & kStyleProportional) == 0) {
-            int c = 20;
-            if (rec.style & kStylePitch14) {
-                c = 14;
-                e = (w + 1) / 2;
-            } else if (rec.style & kStylePitch24) {
-                c = 24;
-            }
-            if (e < c) {
-                x += (c - e) / 2;
-            } else if (rec.column != 0) {
-                x -= (e - c) / 2;
-            }
-        }
-
-        // All four bits of the strip number are used, so the strips 8 to 15
-        // of a tall glyph print their own columns.
-        int k = rec.font_strip >> 4;
-        // The source columns: the strip in the font itself, or its
-        // transformed copy in strip_work, which w (at most 32) never overruns.
-        std::array<u8, 32>& work = band.strip_work;
-        const u8* src = nullptr;
-        if (rec.style & kStyleHalfHeight) {
-            // Half height is the image of the first three strips folded into
-            // the lower half of their 24-dot cell; strips 3 and up have no
-            // place in it and print nothing.
-            if (k >= 3) continue;
-            half_height_strip(font, v, k, work.data());
-            src = work.data();
-        } else if ((rec.style & kStylePitch14) == 0) {
-            // 32 bytes, so that the plain case below can take whole words.
-            src = font_span(font, v.columns(k), work.size());
-        }
-        if (src == nullptr) {
-            font_bytes(font, v.columns(k), work.data(), static_cast<std::size_t>(w));
-            src = work.data();
-        }
-        if (rec.style & kStylePitch14) {
-            for (int j = 0; j < e; ++j) {
-                u8 right = 2 * j + 1 < w ? work[2 * j + 1] : 0;
-                work[j] = work[2 * j] | right;
-            }
-        }
-
-        if (rec.style & kStyleDoubleWidth) {
-            u8 before = 0;
-            for (int i = 0; i < e; ++i) {
-                put(band, rec.style, x + 2 * i, src[i] | before);
-                before = src[i];
-            }
-            put(band, rec.style, x + 2 * e, src[e - 1]);
-            band_end = std::max(band_end, x + 2 * e + 9);
-        } else if ((rec.style & (kStyleBold | kStyleItalic)) == 0) {
-            // src has 32 readable bytes (the font or strip_work).
-            if (x >= 0 && x + 32 <= kBandColumns) {
-                or_span(band.band_buffer.data() + x, src, e);
-            } else {
-                for (int i = 0; i < e; ++i) or_column(band, x + i, src[i]);
-            }
-            band_end = std::max(band_end, x + e + 9);
-        } else {
-            for (int i = 0; i < e; ++i) put(band, rec.style, x + i, src[i]);
-            band_end = std::max(band_end, x + e + 9);
-        }
+        const GlyphDraw d = glyph_draw(font, rec.code, rec.style, rec.column, x);
+        band_end = std::max(
+            band_end, draw_strip(font, d, rec.style, rec.font_strip >> 4, row, band.strip_work));
     }
     band.band_end = static_cast<i16>(std::min(band_end, kLastBandColumn));
     return kOk;

@@ -182,22 +182,78 @@ TEST(RenderRow, BandEndCoversTheOverreach) {
     }
 }
 
-TEST(RenderRow, AlternatingFontsLoadOncePerChange) {
-    RunFixture f;
-    f.add_font(1, make_test_font(12, true, 0x01));
-    f.add_font(2, make_test_font(12, true, 0x02));
-    for (int font : {1, 2, 2, 1}) {
-        ASSERT_EQ(load_font(f.run.font, f.run.platform, static_cast<u8>('0' + font), ' '), 0);
-        f.run.style.selected_font = static_cast<u8>(font);
-        f.place('A');
+TEST(RenderRow, AlternatingFontsAreDrawnWithoutLoads) {
+    // The list runs newest first: fonts 1, 2, 2, 1, with font 1 loaded. The
+    // strips were drawn as they were placed; drawn from the records instead
+    // (as a line with a font above 31 is), each change of font loads it.
+    for (bool from_records : {false, true}) {
+        SCOPED_TRACE(from_records ? "from the records" : "drawn at placement");
+        RunFixture f;
+        f.add_font(1, make_test_font(12, true, 0x01));
+        f.add_font(2, make_test_font(12, true, 0x02));
+        for (int font : {1, 2, 2, 1}) {
+            ASSERT_EQ(load_font(f.run.font, f.run.platform, static_cast<u8>('0' + font), ' '), 0);
+            f.run.style.selected_font = static_cast<u8>(font);
+            f.place('A');
+        }
+        if (from_records) f.run.line.drawn = 0;
+        f.fake.opened.clear();
+        ASSERT_EQ(render_row(f.run.render, 12), 0);
+        const std::vector<std::string> loads =
+            from_records ? std::vector<std::string>{"FONT2", "FONT1"} : std::vector<std::string>{};
+        EXPECT_EQ(f.fake.opened, loads);
+        EXPECT_EQ(f.run.font.loaded_font, 1);
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(f.run.band.band_buffer[24 * c + 6], c == 1 || c == 2 ? 0x02 : 0x01) << c;
     }
-    // The list runs newest first: fonts 1, 2, 2, 1, with font 1 loaded.
-    f.fake.opened.clear();
-    ASSERT_EQ(render_row(f.run.render, 12), 0);
-    EXPECT_EQ(f.fake.opened, (std::vector<std::string>{"FONT2", "FONT1"}));
-    EXPECT_EQ(f.run.font.loaded_font, 1);
-    for (int c = 0; c < 4; ++c)
-        EXPECT_EQ(f.run.band.band_buffer[24 * c + 6], c == 1 || c == 2 ? 0x02 : 0x01) << c;
+}
+
+// Every style drawn at placement gives the rows that the records give.
+TEST(RenderRow, DrawnRowsEqualRowsFromTheRecords) {
+    Glyph tall{7, true, {}};
+    for (int k = 0; k < 5; ++k)
+        tall.strips.push_back(GlyphStrip{k - 2, {0xFF, 0x81, 0x42, 0x24, 0x18, 0x3C, 0x7E}});
+    struct Style {
+        u8 bold, italic, double_width, half_height, underline, proportional;
+        i16 pitch, shift;
+    };
+    const Style styles[] = {
+        {0, 0, 0, 0, 0, 0, 24, 0},  {1, 0, 0, 0, 0, 0, 20, 0}, {0, 1, 0, 0, 0, 0, 14, 0},
+        {0, 0, 1, 0, 0, 1, 24, 0},  {0, 0, 0, 1, 0, 0, 24, 0}, {0, 0, 0, 0, 1, 0, 24, 3},
+        {1, 1, 1, 1, 1, 0, 14, -6}, {1, 1, 1, 0, 1, 1, 24, 9}, {0, 1, 1, 1, 0, 1, 20, -12},
+    };
+    for (const Style& st : styles) {
+        SCOPED_TRACE(::testing::Message()
+                     << int(st.bold) << int(st.italic) << int(st.double_width)
+                     << int(st.half_height) << int(st.underline) << int(st.proportional) << " "
+                     << st.pitch << " " << st.shift);
+        RunFixture f;
+        f.use_font(1, font_with("A_", tall));
+        StyleState& s = f.run.style;
+        s.bold = st.bold;
+        s.italic = st.italic;
+        s.double_width = st.double_width;
+        s.half_height = st.half_height;
+        s.underline = st.underline;
+        s.proportional = st.proportional;
+        s.pitch_dots = st.pitch;
+        s.vertical_shift = st.shift;
+        // A line that reaches past the right end, so that the clipping shows.
+        f.place(std::string(90, 'A'));
+        ASSERT_EQ(f.run.line.drawn, 1);
+        std::vector<std::vector<u8>> drawn, recorded;
+        std::vector<int> drawn_end, recorded_end;
+        for (int pass = 0; pass < 2; ++pass) {
+            f.run.line.drawn = static_cast<u8>(pass == 0);
+            for (i16 r = 0; r < kRows; ++r) {
+                ASSERT_EQ(render_row(f.run.render, r), 0);
+                (pass == 0 ? drawn : recorded).push_back(band(f.run, 0, kBandColumns - 1));
+                (pass == 0 ? drawn_end : recorded_end).push_back(f.run.band.band_end);
+            }
+        }
+        EXPECT_EQ(drawn, recorded);
+        EXPECT_EQ(drawn_end, recorded_end);
+    }
 }
 
 TEST(RenderRow, TwoDigitFontsAndAMissingFont) {

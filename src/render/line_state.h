@@ -49,6 +49,15 @@ struct LineState {
     // Told where each character went (a preview's text layer); none when
     // nobody asks.
     GlyphObserver* glyph_observer = nullptr;
+    // The rows drawn as the strips are placed, from the font loaded at the
+    // time, which is the font each record names while `drawn` holds: band
+    // rendering then takes a row as it is. A strip placed under another
+    // font than its record's (a two-digit number above 31) clears `drawn`
+    // for the line, whose rows are then drawn from the records.
+    u8 drawn = 1;
+    std::array<std::array<u8, kBandColumns>, kRows> line_bitmap{};
+    std::array<int, kRows> row_end{};  // each row's band_end before its limit
+    u32 dirty_rows = 0;                // rows of line_bitmap that hold ink, one bit each
 
     LineState() { row_lists.fill(kNoRecord); }
 };

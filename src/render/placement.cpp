@@ -1,6 +1,7 @@
 #include "render/placement.h"
 
 #include "fonts/font_loader.h"
+#include "render/band.h"
 #include "render/glyph_observer.h"
 
 namespace vls {
@@ -41,6 +42,16 @@ i16 place_strips(RenderRun& run, i16 code, i16 shift) {
     const u8 font_bits = run.style.selected_font & 0x0F;
     const u8 column = low8(line.column);
     i16 next = line.pool_next;
+    // Strips are drawn at once while the loaded font is the one the records
+    // name and the column is one of the line's.
+    if (run.font.loaded_font != run.style.selected_font || line.column < 0 ||
+        line.column >= kColumns)
+        line.drawn = 0;
+    const bool drawn = line.drawn != 0;
+    // Where band rendering puts the glyph: at column_x[column], which
+    // place_glyph sets to the dot_x of now.
+    GlyphDraw d;
+    if (drawn) d = glyph_draw(run.font, low8(code), style, column, line.dot_x);
     ++at;
     // The walk ends at a header without the "more" bit; font_byte reads 0
     // past the font, so a chain that runs off the font ends there.
@@ -60,6 +71,12 @@ i16 place_strips(RenderRun& run, i16 code, i16 shift) {
             r.next = line.row_lists[row];
             line.row_lists[row] = next;
             ++next;
+            if (drawn) {
+                const int end = draw_strip(run.font, d, style, k, line.line_bitmap[row].data(),
+                                           run.band.strip_work);
+                if (end > line.row_end[row]) line.row_end[row] = end;
+                line.dirty_rows |= u32{1} << row;
+            }
         }
         if ((header & 0x80) == 0) break;
     }
@@ -131,6 +148,13 @@ void reset_line(RenderRun& run) {
     LineState& line = run.line;
     line.row_lists.fill(kNoRecord);
     line.pool_next = 0;
+    for (u32 rows = line.dirty_rows; rows != 0; rows &= rows - 1) {
+        const int r = __builtin_ctz(rows);
+        line.line_bitmap[static_cast<std::size_t>(r)].fill(0);
+        line.row_end[static_cast<std::size_t>(r)] = 0;
+    }
+    line.dirty_rows = 0;
+    line.drawn = 1;
     line.nonblank_seen = 0;
     line.line_extent = 0;
     line.dot_x = 0;

@@ -121,9 +121,9 @@ struct FontCase {
 
 TEST(GraphicsFontDigits, SelectAndLoadTheFont) {
     const std::vector<FontCase> cases = {
-        // Decided by the LF, which then prints the x (loading its font 1) and
-        // brings font 3 back.
-        {"x\\3\n", 3, "3 ", {"FONT3", "FONT1", "FONT3"}, 0},
+        // Decided by the LF, which then prints the x: its strips were drawn
+        // from font 1 as it was placed, so no font is loaded for it.
+        {"x\\3\n", 3, "3 ", {"FONT3"}, 0},
         {"\\12x", 12, "12", {"FONT12"}, 1},
         {"\\1a", 1, "1 ", {}, 1},  // already loaded
         {"\\05x", 5, "5 ", {"FONT5"}, 1},
@@ -251,21 +251,29 @@ TEST(GraphicsMode, FeedsOwedPaperAfterACharacter) {
 
 // ---- Graphics mode with the printing of lines ---------------------------------
 
-TEST(GraphicsPrinting, FontFailureWhilePrintingSilencesTheRestOfTheLine) {
-    // "a" is placed in font 1, which has gone missing by the time the line
-    // is printed; "b" in font 3.
+TEST(GraphicsPrinting, AMissingFontFailsAtItsNextUse) {
+    // "a" is placed in font 1, loaded at the start, whose file has gone by
+    // the time the line is printed; "b" in font 3. The line prints from the
+    // fonts in memory; selecting font 1 again fails and silences the rest
+    // of that line.
     for (const std::string& end :
          std::vector<std::string>{"\n", "\f", "\\<" + std::string(130, 'b')}) {
         RunFixture t(Setup::kGraphics);
         t.fake.files["FONT3"] = test_font_file();
         t.fake.files.erase("FONT1");
         t.feed("a\\3b" + end);
+        EXPECT_EQ(t.run.line_ok, 1) << end;
+        EXPECT_EQ(t.fake.opened, (std::vector<std::string>{"FONT3"})) << end;
+        ASSERT_FALSE(t.printed().empty()) << end;
+        EXPECT_EQ(t.printed().back() == '\f', end == "\f") << end;
+        t.feed("c\\1d");
         EXPECT_EQ(t.run.line_ok, 0) << end;
         EXPECT_EQ(t.fake.opened, (std::vector<std::string>{"FONT3", "FONT1"})) << end;
-        EXPECT_EQ(t.printed().find('\f'), std::string::npos) << end;
         const i16 column = t.run.line.column;
-        t.feed("c\n");
+        const std::size_t printed = t.printed().size();
+        t.feed("e\f");
         EXPECT_EQ(t.run.line.column, column) << end;
+        EXPECT_EQ(t.printed().size(), printed) << end;
         EXPECT_EQ(t.fake.console, "") << end;
     }
 }

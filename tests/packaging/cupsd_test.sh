@@ -128,20 +128,37 @@ job() {
     fi
 }
 
-direct() {  # FILE SWITCHES...: vls80 run directly as the filter runs it.
+direct() {  # FILE JOB-OPTIONS...: vls80 run directly as the filter runs it.
     file=$1
     shift
-    "$VLS80" --batch --lpt1=- "$@" -- "$file" LPT1 /Q < /dev/null 2> /dev/null
+    "$VLS80" --batch --lpt1=- --eject "$@" -- "$file" LPT1 /Q < /dev/null 2> /dev/null
 }
 
-# A UTF-8 letter, two copies.
+# A UTF-8 letter that says so, two copies: each from a new sheet on (a copy
+# ends with a form feed).
 printf 'Gr\303\274\303\237e aus K\303\266ln,\nd\303\251j\303\240 vu \342\200\224 \302\241Se\303\261or!\n' \
     > "$tmp/utf8.txt"
 {
-    direct "$tmp/utf8.txt"
-    direct "$tmp/utf8.txt"
+    direct "$tmp/utf8.txt" --encoding=utf-8
+    direct "$tmp/utf8.txt" --encoding=utf-8
 } > "$tmp/utf8.want"
-job "UTF-8 text, two copies" "$tmp/utf8.want" -n 2 "$tmp/utf8.txt"
+[ "$(direct "$tmp/utf8.txt" --encoding=utf-8 | tail -c 1 | od -An -c | tr -d ' ')" = '\f' ] ||
+    { echo "FAIL: a copy does not end with a form feed"; fail=1; }
+job "UTF-8 text, two copies" "$tmp/utf8.want" -n 2 -o 'document-format=text/plain;charset=utf-8' \
+    "$tmp/utf8.txt"
+
+# A Latin-1 text that says so, at 12 characters per inch: read as Latin-1,
+# which is not how the program would take it by itself.
+printf 'Gr\374\337e aus K\366ln, \253d\351j\340 vu\273.\n' > "$tmp/latin1.txt"
+direct "$tmp/latin1.txt" --encoding=iso-8859-1 --cpi=12 > "$tmp/latin1.want"
+direct "$tmp/latin1.txt" --encoding=auto --cpi=12 > "$tmp/latin1.auto"
+cmp -s "$tmp/latin1.want" "$tmp/latin1.auto" &&
+    { echo "FAIL: the Latin-1 text prints the same in any encoding"; fail=1; }
+job "Latin-1 text, cpi=12" "$tmp/latin1.want" -o cpi=12 \
+    -o 'document-format=text/plain;charset=iso-8859-1' "$tmp/latin1.txt"
+# Without a charset, the program chooses.
+direct "$EXAMPLES/letter.txt" --encoding=auto --cpi=12 > "$tmp/cpi12.want"
+job "text, cpi=12" "$tmp/cpi12.want" -o cpi=12 "$EXAMPLES/letter.txt"
 
 # A PDF, made by escpview from a printed report, through the same queue,
 # as the Ghostscript filter prints it with the queue's defaults.

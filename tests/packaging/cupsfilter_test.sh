@@ -1,7 +1,7 @@
 #!/bin/sh
 # The filter and the PPD as CUPS runs them, offline through cupsfilter: the
 # bytes that reach the printer equal those of vls80 run directly with the
-# matching switches.
+# matching switches and job options.
 #   cupsfilter_test.sh FILTER PPD VLS80 EXAMPLES
 FILTER=$1
 PPD=$2
@@ -26,8 +26,10 @@ echo "ServerBin $tmp/serverbin" > "$tmp/cups-files.conf"
 printf 'Dear \\BSir\\B,\n\nplain text, \\Ubackslash commands\\U and \\Wwidth\\W.\n' > "$tmp/short.txt"
 printed=0
 for job in "$tmp/short.txt" "$EXAMPLES"/*.txt; do
-    while IFS='|' read -r options switches; do
-        "$VLS80" --batch --lpt1=- -- "$job" LPT1 $switches < /dev/null > "$tmp/want" 2> /dev/null
+    while IFS='|' read -r options jobopts switches; do
+        # shellcheck disable=SC2086
+        "$VLS80" --batch --lpt1=- --eject --encoding=auto $jobopts -- "$job" LPT1 $switches \
+            < /dev/null > "$tmp/want" 2> /dev/null
         [ -s "$tmp/want" ] && printed=1
         o=""
         for option in $options; do o="$o -o $option"; done
@@ -35,30 +37,32 @@ for job in "$tmp/short.txt" "$EXAMPLES"/*.txt; do
         cupsfilter -c "$tmp/cups-files.conf" -p "$PPD" -m printer/foo -e -i text/plain $o \
             "$job" > "$tmp/got" 2> "$tmp/log"
         if ! cmp -s "$tmp/want" "$tmp/got"; then
-            echo "FAIL: $(basename "$job") with options '$options' differs from vls80 $switches"
+            echo "FAIL: $(basename "$job") with options '$options' differs from vls80 $jobopts $switches"
             grep -E '^(ERROR|INFO):' "$tmp/log" | head -10
             fail=1
         fi
     done <<'CASES'
-|/Q
-VlsQuality=Fast|/F
-VlsQuality=Letter VlsMarginSkip=True|/L /O
-VlsDirect=True|/Q /D
+||/Q
+VlsQuality=Fast||/F
+VlsQuality=Letter VlsMarginSkip=True||/L /O
+VlsDirect=True||/Q /D
+VlsFont=Font5 cpi=12 lpi=8|--font=5 --cpi=12 --lpi=8|/Q
+VlsDirect=True cpi=17|--cpi=17|/Q /D
 CASES
 done
-# The starting font is a font command in front of the text (when FONT5 is
-# there to be found).
-{ printf '\\05'; cat "$tmp/short.txt"; } > "$tmp/font5.txt"
-if "$VLS80" --batch --lpt1=- -- "$tmp/font5.txt" LPT1 < /dev/null > "$tmp/want" 2> /dev/null; then
+
+# The job options change the print: each is a job of its own, not the
+# default one (when FONT5 is there to be found).
+"$VLS80" --batch --lpt1=- --eject -- "$tmp/short.txt" LPT1 < /dev/null > "$tmp/plain" 2> /dev/null
+for options in "VlsFont=Font5" "cpi=12" "lpi=8"; do
     cupsfilter -c "$tmp/cups-files.conf" -p "$PPD" -m printer/foo -e -i text/plain \
-        -o VlsFont=Font5 "$tmp/short.txt" > "$tmp/got" 2> "$tmp/log"
-    "$VLS80" --batch --lpt1=- -- "$tmp/short.txt" LPT1 < /dev/null > "$tmp/font1" 2> /dev/null
-    if ! cmp -s "$tmp/want" "$tmp/got" || cmp -s "$tmp/font1" "$tmp/got"; then
-        printf '%s\n' 'FAIL: VlsFont=Font5 does not print as \05 in front of the text does'
+        -o "$options" "$tmp/short.txt" > "$tmp/got" 2> "$tmp/log"
+    if [ ! -s "$tmp/got" ] || cmp -s "$tmp/plain" "$tmp/got"; then
+        echo "FAIL: $options prints as a job without it"
         grep -E '^(ERROR|INFO):' "$tmp/log" | head -10
         fail=1
     fi
-fi
+done
 
 if [ "$fail" = 0 ] && [ "$printed" = 0 ]; then
     echo "vls80 printed nothing: nothing to compare yet"

@@ -1,9 +1,8 @@
 #!/bin/sh
 # The CUPS filter on its own, with a stand-in for vls80 that reports how it
-# was called: the PPD defaults and the job's options become the right
-# switches, the starting font goes in front of the right line, the job
-# reaches the program unchanged, and the program's console becomes CUPS
-# messages.
+# was called: the PPD defaults, the job's options and its charset become the
+# right switches and job options, the job reaches the program unchanged, the
+# copies follow one another, and the program's console becomes CUPS messages.
 #   filter_test.sh FILTER
 FILTER=$1
 PPD_FILE=$(dirname "$0")/../../packaging/vls80.ppd
@@ -28,6 +27,7 @@ printf '\nstdin:'
 cat
 echo
 [ -n "$FAKE_COPY" ] && cp "$input" "$FAKE_COPY"
+[ -n "$FAKE_RUNS" ] && echo run >> "$FAKE_RUNS"
 printf '%b' "${FAKE_CONSOLE:-}" >&2
 exit "${FAKE_STATUS:-0}"
 FAKE
@@ -44,58 +44,88 @@ expect() {  # NAME EXPECTED-FILE ACTUAL-FILE
     fi
 }
 
-# Switches from the options: the queue's defaults, then the job's options.
+# Switches and job options from the options: the queue's defaults, then the
+# job's options. Values the program does not have are left out.
 printf 'text\n' > "$tmp/job.txt"
-while IFS='|' read -r options switches; do
+while IFS='|' read -r options jobopts switches; do
     sh "$FILTER" 7 user title 1 "$options" "$tmp/job.txt" > "$tmp/out" 2> /dev/null
     {
-        printf 'arg --batch\narg --lpt1=-\narg --\narg %s\narg LPT1\n' "$tmp/job.txt"
+        printf 'arg --batch\narg --lpt1=-\narg --eject\n'
+        for s in $jobopts; do printf 'arg %s\n' "$s"; done
+        printf 'arg --\narg %s\narg LPT1\n' "$tmp/job.txt"
         for s in $switches; do printf 'arg %s\n' "$s"; done
         printf 'input:text\n\nstdin:\n'
     } > "$tmp/want"
     expect "options '$options'" "$tmp/want" "$tmp/out"
 done <<'CASES'
-|/Q
-job-uuid=urn:uuid:1 VlsQuality=Fast|/F
-VlsQuality=Letter VlsDirect=True VlsMarginSkip=True|/L /D /O
-VlsDirect VlsMarginSkip|/Q /D /O
-VlsDirect=True noVlsDirect VlsMarginSkip=False|/Q
-'VlsQuality=Fast' VlsDirect=yes|/F /D
+|--encoding=auto|/Q
+job-uuid=urn:uuid:1 VlsQuality=Fast|--encoding=auto|/F
+VlsQuality=Letter VlsDirect=True VlsMarginSkip=True|--encoding=auto|/L /D /O
+VlsDirect VlsMarginSkip|--encoding=auto|/Q /D /O
+VlsDirect=True noVlsDirect VlsMarginSkip=False|--encoding=auto|/Q
+'VlsQuality=Fast' VlsDirect=yes|--encoding=auto|/F /D
+cpi=12 lpi=8|--encoding=auto --cpi=12 --lpi=8|/Q
+cpi=10 lpi=6 cpi=17.0|--encoding=auto --cpi=17 --lpi=6|/Q
+cpi=13 lpi=7 cpi=;reboot|--encoding=auto|/Q
+VlsFont=Font5|--encoding=auto --font=5|/Q
+VlsFont=Font012 cpi=17|--encoding=auto --font=12 --cpi=17|/Q
+VlsFont=Font0|--encoding=auto --font=0|/Q
+VlsFont=Font1|--encoding=auto|/Q
+VlsFont=Font32|--encoding=auto|/Q
+VlsFont=Font123456789012345678901|--encoding=auto|/Q
+VlsFont=5|--encoding=auto|/Q
 CASES
 
 # The queue's defaults come from its PPD.
-sed 's/^\*DefaultVlsQuality: .*/*DefaultVlsQuality: Letter/; s/^\*DefaultVlsDirect: .*/*DefaultVlsDirect: True/' \
+sed 's/^\*DefaultVlsQuality: .*/*DefaultVlsQuality: Letter/; s/^\*DefaultVlsDirect: .*/*DefaultVlsDirect: True/; s/^\*DefaultVlsFont: .*/*DefaultVlsFont: Font7/' \
     "$PPD_FILE" > "$tmp/queue.ppd"
-PPD=$tmp/queue.ppd sh "$FILTER" 7 user title 1 "" "$tmp/job.txt" 2> /dev/null | grep -x 'arg /[A-Z]' > "$tmp/out"
-printf 'arg /L\narg /D\n' > "$tmp/want"
+PPD=$tmp/queue.ppd sh "$FILTER" 7 user title 1 "" "$tmp/job.txt" 2> /dev/null |
+    grep -x 'arg /[A-Z]\|arg --font=.*' > "$tmp/out"
+printf 'arg --font=7\narg /L\narg /D\n' > "$tmp/want"
 expect "defaults of the queue's PPD" "$tmp/want" "$tmp/out"
 
-# The starting font: its command in front of the first line, or, after a
-# leading .EN, in front of the first text line; every other byte unchanged.
-font_case() {  # NAME OPTIONS JOB WANT (printf formats)
-    printf "$3" > "$tmp/job.txt"
-    rm -f "$tmp/got"
-    FAKE_COPY=$tmp/got sh "$FILTER" 7 user title 1 "$2" "$tmp/job.txt" > /dev/null 2>&1
-    printf "$4" > "$tmp/want"
-    expect "$1" "$tmp/want" "$tmp/got"
+# The job's charset: from its document format, or from the scheduler (asked
+# with ipptool for the format the client gave), else auto. Only a name the
+# system's converter knows reaches the program.
+mkdir "$tmp/bin"
+cat > "$tmp/bin/ipptool" <<'FAKE'
+#!/bin/sh
+printf '%s\n' "$@" > "$FAKE_IPPTOOL_ARGS"
+printf 'document-format-supplied\n------------------------\n%s\n' "$FAKE_FORMAT"
+FAKE
+chmod +x "$tmp/bin/ipptool"
+charset_case() {  # CONTENT_TYPE IPP_PORT FORMAT WANT
+    CONTENT_TYPE=$1 IPP_PORT=$2 FAKE_FORMAT=$3 FAKE_IPPTOOL_ARGS=$tmp/ipptool.args \
+        PATH=$tmp/bin:$PATH sh "$FILTER" 42 user title 1 "" "$tmp/job.txt" 2> /dev/null |
+        grep '^arg --encoding=' > "$tmp/out"
+    echo "arg --encoding=$4" > "$tmp/want"
+    expect "charset of '$1' / '$3'" "$tmp/want" "$tmp/out"
 }
-font_case "font 5 before a digit" "VlsFont=Font5" '2 apples\r\n\351t\351\n' '\\052 apples\r\n\351t\351\n'
-font_case "font 12" "VlsFont=Font12" 'Dear Sir\n' '\\12Dear Sir\n'
-font_case "font 0" "VlsFont=Font0" 'x' '\\00x'
-font_case "font 1 is the default" "VlsFont=Font1" 'Dear Sir\n' 'Dear Sir\n'
-font_case "leading zeros" "VlsFont=Font008" 'x' '\\08x'
-font_case "no such font" "VlsFont=Font32" 'Dear Sir\n' 'Dear Sir\n'
-font_case "a number too long" "VlsFont=Font123456789012345678901" 'x' 'x'
-font_case "a dot line before .EN" "VlsFont=Font3" '.LM 5\n.EN\n' '\\03.LM 5\n.EN\n'
-font_case "after .EN" "VlsFont=Font3" \
-    '. en\r\n.LM 5\n\n  \t\r\n   Text .\n' '. en\r\n.LM 5\n\n  \t\r\n   \\03Text .\n'
-font_case "only dot commands" "VlsFont=Font3" '.EN\n.PA\n' '.EN\n.PA\n'
+charset_case 'text/plain;charset=iso-8859-1' '' '' iso-8859-1
+charset_case 'text/plain; charset="UTF-8"' '' '' UTF-8
+charset_case 'text/plain;charset=windows-1252;x=y' '' '' windows-1252
+charset_case 'text/plain;charset=no-such-charset' '' '' auto
+charset_case 'text/plain;charset=$(reboot)' '' '' auto
+charset_case 'text/plain;charset=`reboot`' '' '' auto
+charset_case 'text/plain' '' '' auto
+charset_case 'text/plain' 631 'text/plain;charset=cp850' cp850
+charset_case 'text/plain' 631 'text/plain' auto
+charset_case 'text/plain' 631 'text/plain;charset=a b' auto
+printf 'ipp://localhost:631/jobs/42\n' > "$tmp/want"
+grep -x 'ipp://localhost:631/jobs/42' "$tmp/ipptool.args" > "$tmp/out"
+expect "the scheduler is asked about this job" "$tmp/want" "$tmp/out"
 
-# A job on standard input, and more than one copy; the program never gets
-# the job's bytes as keys.
-printf 'piped\n' | sh "$FILTER" 7 user title 2 "" > "$tmp/out" 2> /dev/null
-[ "$(grep -c '^input:piped$' "$tmp/out")" = 2 ] && [ "$(grep -c '^stdin:$' "$tmp/out")" = 2 ] || {
-    echo "FAIL: two copies of a job on standard input"
+# The job's bytes reach the program as they are, with a starting font too.
+printf '.EN\r\n2 apples\r\n\351t\351 \\B\n' > "$tmp/job.txt"
+FAKE_COPY=$tmp/got sh "$FILTER" 7 user title 1 "VlsFont=Font5 cpi=12" "$tmp/job.txt" > /dev/null 2>&1
+expect "the job unchanged" "$tmp/job.txt" "$tmp/got"
+
+# A job on standard input, and more than one copy: printed once, sent three
+# times; the program never gets the job's bytes as keys.
+printf 'piped\n' | FAKE_RUNS=$tmp/runs sh "$FILTER" 7 user title 3 "" > "$tmp/out" 2> /dev/null
+[ "$(grep -c '^input:piped$' "$tmp/out")" = 3 ] && [ "$(grep -c '^stdin:$' "$tmp/out")" = 3 ] &&
+    [ "$(wc -l < "$tmp/runs")" = 1 ] || {
+    echo "FAIL: three copies of a job on standard input"
     cat "$tmp/out"
     fail=1
 }
