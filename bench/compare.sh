@@ -180,7 +180,8 @@ med() {
 # Peak resident set of a command, in KiB.
 peak() {
     if [ -n "$TIME" ]; then
-        $TIME -f %M -o rss.txt "$@" >/dev/null 2>&1 || true
+        $TIME -f %M -o rss.txt "$@" >/dev/null 2>&1 || { echo "compare.sh: $* failed" >&2; exit 1; }
+        rm -f "$OUT" ev.pdf ev*.png
         tail -n 1 rss.txt
     else
         echo 0

@@ -77,6 +77,20 @@ TEST(PrinterSafe, WholeGlyphHasNoAdjacentDotsAndKeepsEveryInkedRow) {
     EXPECT_TRUE(safe.dot(14, 20) || safe.dot(15, 20));
 }
 
+TEST(PrinterSafe, StaysSafeWhenHalfHeightMergesNeighbouringRows) {
+    // A thick diagonal: each row's run starts one column right of the row
+    // above, so neighbouring rows alone would pick opposite parities.
+    CellGlyph g;
+    g.width = 32;
+    for (int y = 12; y < 36; ++y)
+        for (int x = y - 12; x < y - 8; ++x) g.set(x, y);
+    EXPECT_GT(count_adjacent(g).half_height, 0);
+    make_printer_safe(g);
+    AdjacentDots a = count_adjacent(g);
+    EXPECT_EQ(a.neighbours + a.under_bold + a.half_height, 0);
+    for (int y = 12; y < 36; ++y) EXPECT_NE(g.rows[y], 0u) << y;
+}
+
 TEST(PrinterSafe, PairModeLeavesOneDotPerKeptPairOnEvenColumns) {
     // Pitch 14 prints column pair j as one column: the pairs must be safe.
     CellGlyph g = row_glyph(".XXXXXXXXX..");  // pairs 0-4 inked

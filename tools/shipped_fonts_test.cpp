@@ -121,12 +121,13 @@ TEST_P(ShippedFont, UnderscoreFillsItsCellSoThatUnderlinesJoin) {
 
 TEST_P(ShippedFont, AsksForNoDotsThePrinterDrops) {
     // No dot beside another in its row, nor three columns on (bold's copy
-    // two columns on would stand beside it).
+    // two columns on would stand beside it), also in half height.
     for (int c = 0; c < 256; ++c) {
         if (!vls::is_printable(c)) continue;
         AdjacentDots a = count_adjacent(glyphs[c]);
         EXPECT_EQ(a.neighbours, 0) << hex_code(c);
         EXPECT_EQ(a.under_bold, 0) << hex_code(c);
+        EXPECT_EQ(a.half_height, 0) << hex_code(c);
     }
 }
 

@@ -26,31 +26,6 @@ void spread_into(u8* row, int p, u8 v) {
     for (int n = 0; n < 8; ++n) or_column(row, p + n, static_cast<u8>(v & (1u << n)));
 }
 
-// 0FFh in the first 32 bytes and 0 in the next 32: the 32 bytes from
-// kWidthMask + 32 - n keep the first n bytes of a 32-byte block.
-constexpr std::array<u8, 64> kWidthMask = [] {
-    std::array<u8, 64> m{};
-    for (int i = 0; i < 32; ++i) m[i] = 0xFF;
-    return m;
-}();
-
-// ORs the first n (1 to 32) bytes at from into to, eight at a time: the
-// last word is masked, so the bytes past n OR a 0 into their column. Both
-// blocks must have n rounded up to a multiple of 8 bytes. Whole words keep
-// the loop free of branches on the low bits of n, which vary from glyph to
-// glyph.
-inline void or_span(u8* to, const u8* from, int n) {
-    const u8* mask = kWidthMask.data() + 32 - n;
-    for (int i = 0; i < n; i += 8) {
-        std::uint64_t a, b, m;
-        std::memcpy(&a, to + i, sizeof a);
-        std::memcpy(&b, from + i, sizeof b);
-        std::memcpy(&m, mask + i, sizeof m);
-        a |= b & m;
-        std::memcpy(to + i, &a, sizeof a);
-    }
-}
-
 // The font digits load_font takes for font number f (0-31).
 i16 load_font_number(RenderRun& run, int f) {
     if (f < 10) return load_font(run.font, run.files, static_cast<u8>('0' + f), ' ');
@@ -135,8 +110,8 @@ GlyphDraw glyph_draw(const FontState& font, u8 code, u8 style, u8 column, int x)
     return d;
 }
 
-int draw_strip(const FontState& font, const GlyphDraw& d, u8 style, int k, u8* row,
-               std::array<u8, 32>& work) {
+int draw_strip_styled(const FontState& font, const GlyphDraw& d, u8 style, int k, u8* row,
+                      std::array<u8, 32>& work) {
     const GlyphView& v = d.v;
     const int w = v.w, e = d.e, x = d.x;
     // All four bits of the strip number are used, so the strips 8 to 15
@@ -178,7 +153,7 @@ int draw_strip(const FontState& font, const GlyphDraw& d, u8 style, int k, u8* r
     if ((style & (kStyleBold | kStyleItalic)) == 0) {
         // src has 32 readable bytes (the font or work).
         if (x >= 0 && x + 32 <= kBandColumns) {
-            or_span(row + x, src, e);
+            or_columns(row + x, src, e);
         } else {
             for (int i = 0; i < e; ++i) or_column(row, x + i, src[i]);
         }

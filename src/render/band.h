@@ -2,8 +2,14 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/int16.h"
+#include "fonts/font_loader.h"
 #include "render/render_run.h"
 
 namespace vls {
@@ -36,7 +42,57 @@ GlyphDraw glyph_draw(const FontState& font, u8 code, u8 style, u8 column, int x)
 // the row's band_end for it (the last column written and the 9 that cover
 // bold and slant), or 0 when the strip prints nothing. work holds the
 // transformed columns.
-int draw_strip(const FontState& font, const GlyphDraw& d, u8 style, int k, u8* row,
-               std::array<u8, 32>& work);
+int draw_strip_styled(const FontState& font, const GlyphDraw& d, u8 style, int k, u8* row,
+                      std::array<u8, 32>& work);
+
+// 0FFh in the first 32 bytes and 0 in the next 32: the 32 bytes from
+// kWidthMask + 32 - n keep the first n bytes of a 32-byte block.
+inline constexpr std::array<u8, 64> kWidthMask = [] {
+    std::array<u8, 64> m{};
+    for (int i = 0; i < 32; ++i) m[i] = 0xFF;
+    return m;
+}();
+
+// ORs the first n (1 to 32) bytes at from into to, a word at a time: the
+// last word is masked, so the bytes past n OR a 0 into their column. Both
+// blocks must have 32 bytes. Whole words keep
+// the loop free of branches on the low bits of n, which vary from glyph to
+// glyph.
+inline void or_columns(u8* to, const u8* from, int n) {
+    const u8* mask = kWidthMask.data() + 32 - n;
+#if defined(__SSE2__)
+    // Two blocks of 16 whatever n is: no loop, and the masked bytes OR 0.
+    for (int i = 0; i < 32; i += 16) {
+        const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        __m128i* t = reinterpret_cast<__m128i*>(to + i);
+        _mm_storeu_si128(t, _mm_or_si128(_mm_loadu_si128(t), _mm_and_si128(b, m)));
+    }
+#else
+    for (int i = 0; i < n; i += 8) {
+        std::uint64_t a, b, m;
+        std::memcpy(&a, to + i, sizeof a);
+        std::memcpy(&b, from + i, sizeof b);
+        std::memcpy(&m, mask + i, sizeof m);
+        a |= b & m;
+        std::memcpy(to + i, &a, sizeof a);
+    }
+#endif
+}
+
+// draw_strip_styled, with the plain strip inside the row (most of them)
+// ORed straight from the font.
+inline int draw_strip(const FontState& font, const GlyphDraw& d, u8 style, int k, u8* row,
+                      std::array<u8, 32>& work) {
+    constexpr u8 kStyled =
+        kStyleHalfHeight | kStylePitch14 | kStyleDoubleWidth | kStyleBold | kStyleItalic;
+    if ((style & kStyled) == 0 && d.x >= 0 && d.x + 32 <= kBandColumns) {
+        if (const u8* src = font_span(font, d.v.columns(k), 32)) {
+            or_columns(row + d.x, src, d.e);
+            return d.x + d.e + 9;
+        }
+    }
+    return draw_strip_styled(font, d, style, k, row, work);
+}
 
 }  // namespace vls

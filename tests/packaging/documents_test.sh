@@ -9,7 +9,7 @@ FILTER=$1
 PPD=$2
 VLS80=$3
 ESCPVIEW=$4
-INK_BOX=$5
+INK_BOX=$(cd "$(dirname "$5")" && pwd)/$(basename "$5")
 EXAMPLES=$6
 command -v cupsfilter > /dev/null || { echo "cupsfilter is not installed"; exit 77; }
 command -v gs > /dev/null || { echo "Ghostscript (gs) is not installed"; exit 77; }
@@ -62,8 +62,10 @@ check() {
     fi
     rm -rf "$tmp/got"
     mkdir "$tmp/got"
-    if ! "$ESCPVIEW" --dot-grid "$1" -o "$tmp/got/page.png" > "$tmp/escpview.log" 2>&1; then
-        echo "FAIL: $name: escpview cannot print the stream"
+    # A valid stream: escpview prints it and skips no command of it.
+    if ! "$ESCPVIEW" --dot-grid "$1" -o "$tmp/got/page.png" > "$tmp/escpview.log" 2>&1 ||
+        [ -s "$tmp/escpview.log" ]; then
+        echo "FAIL: $name: escpview does not print the stream as it is"
         head -5 "$tmp/escpview.log"
         fail=1
         return
