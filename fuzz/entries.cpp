@@ -19,6 +19,7 @@
 #include "platform/fake_platform.h"
 #include "platform/input_encoding.h"
 #include "platform/name_field.h"
+#include "platform/text_start.h"
 
 #ifdef VLS_FUZZ_PRINTER
 #include <unistd.h>
@@ -267,6 +268,20 @@ void encoding_input(const std::uint8_t* data, std::size_t size) {
         require(n <= kMaxCp437Form, "a form fits its buffer");
         if (c < 0x80) require(n == 1 && form[0] == c, "ASCII is its own form");
     }
+    // The job options' commands at the top of the converted text: the same
+    // however the text is cut, and in it once or (no text line) not at all.
+    auto started = [&](std::size_t piece) {
+        TextStart t("\\05\\|");
+        std::vector<u8> out;
+        for (std::size_t at = 0; at < whole.size(); at += piece)
+            t.feed(whole.data() + at, std::min(piece, whole.size() - at), out);
+        t.finish(out);
+        return out;
+    };
+    const std::vector<u8> top = started(whole.size() + 1);
+    require(started(step) == top, "the job options go in the same place however the text is cut");
+    require(top.size() == whole.size() || top.size() == whole.size() + 5,
+            "the job options go in once or not at all");
 }
 
 #ifdef VLS_FUZZ_PRINTER

@@ -72,7 +72,9 @@ constexpr bool is_box_code(int code) {
 
 // The glyph a printable code draws; 0 for the codes that draw none.
 constexpr char32_t cp437_glyph(int code) {
-    return code >= 0 && code <= 255 && is_printable(code) ? kCp437Unicode[code] : 0;
+    return code >= 0 && code <= 255 && is_printable(code)
+               ? kCp437Unicode[static_cast<std::size_t>(code)]
+               : 0;
 }
 
 // The printable code whose glyph is u, if there is one. Unicode control

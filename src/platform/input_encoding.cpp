@@ -387,7 +387,8 @@ void InputDecoder::convert(const u8* data, std::size_t n, bool at_end, std::vect
     sink_ = &out;
     auto emit = [&](const u8* units, std::size_t bytes) {
         for (std::size_t i = 0; i + 4 <= bytes; i += 4)
-            put(static_cast<char32_t>(units[i]) | units[i + 1] << 8 | units[i + 2] << 16 |
+            put(static_cast<char32_t>(units[i]) | static_cast<char32_t>(units[i + 1]) << 8 |
+                static_cast<char32_t>(units[i + 2]) << 16 |
                 static_cast<char32_t>(units[i + 3]) << 24);
     };
     std::array<u8, 4096> units;

@@ -40,5 +40,7 @@ struct EscCommand {
 
 // The entry of ESC `code`; nullptr for a command this printer does not know.
 const EscCommand* find_escape(std::uint8_t code);
+// The entry of control code `code` (below 0x20), in the same form.
+const EscCommand* find_control(std::uint8_t code);
 
 }  // namespace vls::printer

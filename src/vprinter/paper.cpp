@@ -11,7 +11,6 @@ constexpr int kMaxForm = 22 * 216;
 
 Paper::Paper(PaperSize size, PageSink& sink, int top)
     : sink_(sink),
-      size_(size),
       form_length_(size.form_length),
       page_(size.width, kMaxForm + kReach),
       top_(std::clamp(top, -size.form_length, size.form_length)),

@@ -80,7 +80,6 @@ class Paper {
     void show_through(long sheet);
 
     PageSink& sink_;
-    PaperSize size_;
     int form_length_;
     DotPage page_;
     int top_;                    // [1/216 in] of the sheet's top edge below the first position

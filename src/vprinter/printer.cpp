@@ -121,51 +121,57 @@ void VirtualPrinter::horizontal_tab() {
 }
 
 void VirtualPrinter::on_control(std::uint8_t c) {
-    switch (c) {
-        case 0x08:  // BS
-            x_ = std::max(left_, x_ - (last_advance_ ? last_advance_ : cell_width()));
-            return;
-        case 0x09:
-            horizontal_tab();
-            return;
-        case 0x0A:  // LF
-        case 0x0B:  // VT: no vertical tab stops, so one line
-            line_feed(line_spacing_);
-            return;
-        case 0x0C:  // FF
-            paper_.form_feed();
-            x_ = left_;
-            one_line_wide_ = false;
-            return;
-        case 0x0D:
-            x_ = left_;
-            return;
-        case 0x0E:
-            one_line_wide_ = true;
-            return;  // SO
-        case 0x0F:
-            condensed_ = true;
-            return;  // SI
-        case 0x12:
-            condensed_ = false;
-            return;  // DC2
-        case 0x14:
-            one_line_wide_ = false;
-            return;  // DC4
+    if (const EscCommand* cmd = find_control(c)) return (this->*cmd->run)(*cmd, nullptr, 0);
+    parser_.report("unknown control code " + describe_bytes(&c, 1));
+}
+
+void VirtualPrinter::backspace(const EscCommand&, Args, int) {
+    x_ = std::max(left_, x_ - (last_advance_ ? last_advance_ : cell_width()));
+}
+
+void VirtualPrinter::tab(const EscCommand&, Args, int) {
+    horizontal_tab();
+}
+
+void VirtualPrinter::next_line(const EscCommand&, Args, int) {
+    line_feed(line_spacing_);
+}
+
+void VirtualPrinter::next_form(const EscCommand&, Args, int) {
+    paper_.form_feed();
+    x_ = left_;
+    one_line_wide_ = false;
+}
+
+void VirtualPrinter::carriage_return(const EscCommand&, Args, int) {
+    x_ = left_;
+}
+
+const EscCommand* find_control(std::uint8_t code) {
+    using P = VirtualPrinter;
+    // The control codes, in the same form as the ESC commands (no arguments).
+    static constexpr EscCommand kControls[] = {
+        {0x08, 0, nullptr, &P::backspace},        // BS
+        {0x09, 0, nullptr, &P::tab},              // HT
+        {0x0A, 0, nullptr, &P::next_line},        // LF
+        {0x0B, 0, nullptr, &P::next_line},        // VT: no vertical tab stops, so one line
+        {0x0C, 0, nullptr, &P::next_form},        // FF
+        {0x0D, 0, nullptr, &P::carriage_return},  // CR
+        {0x0E, 0, nullptr, &P::one_line_wide},    // SO
+        {0x0F, 0, nullptr, &P::set<&P::condensed_, true>},       // SI
+        {0x12, 0, nullptr, &P::set<&P::condensed_, false>},      // DC2
+        {0x14, 0, nullptr, &P::set<&P::one_line_wide_, false>},  // DC4
         // NUL, BEL, DC1 and DC3 do not touch the paper; CAN would cancel the
         // line buffer, but this printer strikes every character at once.
-        case 0x00:
-        case 0x07:
-        case 0x11:
-        case 0x13:
-        case 0x18:
-            return;
-        default: {
-            const std::uint8_t b = c;
-            parser_.report("unknown control code " + describe_bytes(&b, 1));
-            return;
-        }
-    }
+        {0x00, 0, nullptr, &P::ignore},
+        {0x07, 0, nullptr, &P::ignore},
+        {0x11, 0, nullptr, &P::ignore},
+        {0x13, 0, nullptr, &P::ignore},
+        {0x18, 0, nullptr, &P::ignore},
+    };
+    for (const EscCommand& c : kControls)
+        if (c.code == code) return &c;
+    return nullptr;
 }
 
 void VirtualPrinter::on_escape(const EscCommand& cmd, const std::uint8_t* a, int n) {

@@ -59,6 +59,7 @@ class VirtualPrinter : private EscpHandler {
 
     // The handlers of the command table (printer.cpp), one job each.
     friend const EscCommand* find_escape(std::uint8_t code);
+    friend const EscCommand* find_control(std::uint8_t code);
     using Args = const std::uint8_t*;
     template <bool VirtualPrinter::*flag, bool on>
     void set(const EscCommand&, Args, int) {
@@ -69,6 +70,11 @@ class VirtualPrinter : private EscpHandler {
         line_spacing_ = rows;
     }
     void reset(const EscCommand&, Args, int);
+    void backspace(const EscCommand&, Args, int);
+    void tab(const EscCommand&, Args, int);
+    void next_line(const EscCommand&, Args, int);
+    void next_form(const EscCommand&, Args, int);
+    void carriage_return(const EscCommand&, Args, int);
     void ignore(const EscCommand&, Args, int) {}
     void unsupported(const EscCommand& cmd, Args a, int n);
     void no_script(const EscCommand&, Args, int) { script_ = 0; }
