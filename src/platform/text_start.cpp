@@ -6,6 +6,11 @@ namespace {
 
 constexpr u8 kCr = '\r', kLf = '\n';
 
+// Bytes the job driver drops as it reads: they are not part of a line.
+bool is_dropped(u8 c) {
+    return c == kCr || c == 0;
+}
+
 bool is_blank(u8 c) {
     return c == ' ' || c == '\t';
 }
@@ -38,9 +43,9 @@ void TextStart::feed(const u8* data, std::size_t n, std::vector<u8>& out) {
                 return;
             case State::first_line: {
                 // ".", any blanks, then "EN" in either case, as the formatter
-                // recognises its switch; the program drops CR when it reads.
+                // recognises its switch.
                 held_.push_back(c);
-                if (c == kCr) break;
+                if (is_dropped(c)) break;
                 if (matched_ == 0 && c == '.') {
                     matched_ = 1;
                 } else if (matched_ == 1 && is_blank(c)) {
@@ -64,9 +69,9 @@ void TextStart::feed(const u8* data, std::size_t n, std::vector<u8>& out) {
                     release(out);  // a blank line
                     out.push_back(c);
                     blanks_ = false;
-                } else if (is_blank(c) || c == kCr) {
+                } else if (is_blank(c) || is_dropped(c)) {
                     held_.push_back(c);
-                    blanks_ |= c != kCr;
+                    blanks_ |= is_blank(c);
                 } else if (c == '.' && !blanks_) {
                     release(out);  // a dot command
                     out.push_back(c);

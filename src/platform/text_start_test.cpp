@@ -34,6 +34,7 @@ TEST(TextStart, CommandsGoWhereTheyActBeforeAnythingPrints) {
         {".EN\r\n .not a command\r\n", ".EN\r\n @@.not a command\r\n"},
         {".EN\r\n.LM 5\r\n", ".EN\r\n.LM 5\r\n"},  // no text line: nothing to go before
         {".EN", ".EN"},
+        {std::string(".\0EN\r\n\0.LM 5\nx", 14), std::string(".\0EN\r\n\0.LM 5\n@@x", 16)},
     };
     for (const Case& c : cases)
         for (std::size_t piece : {0, 1, 2})
