@@ -13,8 +13,8 @@
 #include <cstring>
 #include <fstream>
 #include <new>
-#include <string>
 #include <sstream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -387,12 +387,14 @@ int cmd_check(int argc, char** argv) {
             if (!g.has_ink()) no_ink += " " + hex_code(c);
             AdjacentDots a = count_adjacent(g);
             adjacent.neighbours += a.neighbours, adjacent.under_bold += a.under_bold;
+            adjacent.half_height += a.half_height;
         }
         // Dots a printer drops at 240 dots per inch (counted once per code).
         std::string dots;
-        if (adjacent.neighbours || adjacent.under_bold)
+        if (adjacent.neighbours || adjacent.under_bold || adjacent.half_height)
             dots = ", adjacent dots: " + std::to_string(adjacent.neighbours) + " (" +
-                   std::to_string(adjacent.under_bold) + " more under bold)";
+                   std::to_string(adjacent.under_bold) + " more under bold, " +
+                   std::to_string(adjacent.half_height) + " under half height)";
         std::printf("%s: ok, %zu bytes, %d records, widths %d to %d%s%s%s\n", argv[i], font.size,
                     records, lo, hi, dots.c_str(),
                     no_ink.empty() ? "" : ", no ink:", no_ink.c_str());

@@ -1,6 +1,8 @@
 #include "safe_dots.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <vector>
 
 namespace vlsfont {
@@ -129,6 +131,11 @@ AdjacentDots count_adjacent(const CellGlyph& g) {
             if (g.dot(x + 1, y)) ++n.neighbours;
             if (g.dot(x + 3, y)) ++n.under_bold;
         }
+    // Half height prints dot rows 12 + 2k and 13 + 2k of the triple as one.
+    for (int y = kMainRow; y + 1 < kMainRow + 24; y += 2) {
+        std::uint32_t row = g.rows[y] | g.rows[y + 1];
+        n.half_height += std::popcount(row & row >> 1) + std::popcount(row & row >> 3);
+    }
     return n;
 }
 

@@ -20,8 +20,9 @@ namespace vlsfont {
 void make_printer_safe(CellGlyph& glyph, bool pair = false);
 
 struct AdjacentDots {
-    int neighbours = 0;  // dots with a dot in the next column
-    int under_bold = 0;  // dots with a dot three columns on (adjacent once bolded)
+    int neighbours = 0;   // dots with a dot in the next column
+    int under_bold = 0;   // dots with a dot three columns on (adjacent once bolded)
+    int half_height = 0;  // either of those once half height merges two rows
 };
 AdjacentDots count_adjacent(const CellGlyph& glyph);
 

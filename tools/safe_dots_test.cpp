@@ -77,14 +77,6 @@ TEST(PrinterSafe, WholeGlyphHasNoAdjacentDotsAndKeepsEveryInkedRow) {
     EXPECT_TRUE(safe.dot(14, 20) || safe.dot(15, 20));
 }
 
-// Half height ORs dot rows 12 + 2k and 13 + 2k into one printed row.
-CellGlyph half_height_rows(const CellGlyph& g) {
-    CellGlyph h;
-    h.width = g.width;
-    for (int k = 0; k < 12; ++k) h.rows[12 + k] = g.rows[12 + 2 * k] | g.rows[13 + 2 * k];
-    return h;
-}
-
 TEST(PrinterSafe, StaysSafeWhenHalfHeightMergesNeighbouringRows) {
     // A thick diagonal: each row's run starts one column right of the row
     // above, so neighbouring rows alone would pick opposite parities.
@@ -92,11 +84,10 @@ TEST(PrinterSafe, StaysSafeWhenHalfHeightMergesNeighbouringRows) {
     g.width = 32;
     for (int y = 12; y < 36; ++y)
         for (int x = y - 12; x < y - 8; ++x) g.set(x, y);
-    EXPECT_GT(count_adjacent(half_height_rows(g)).neighbours, 0);
+    EXPECT_GT(count_adjacent(g).half_height, 0);
     make_printer_safe(g);
-    AdjacentDots full = count_adjacent(g), half = count_adjacent(half_height_rows(g));
-    EXPECT_EQ(full.neighbours + full.under_bold, 0);
-    EXPECT_EQ(half.neighbours + half.under_bold, 0);
+    AdjacentDots a = count_adjacent(g);
+    EXPECT_EQ(a.neighbours + a.under_bold + a.half_height, 0);
     for (int y = 12; y < 36; ++y) EXPECT_NE(g.rows[y], 0u) << y;
 }
 

@@ -127,13 +127,7 @@ TEST_P(ShippedFont, AsksForNoDotsThePrinterDrops) {
         AdjacentDots a = count_adjacent(glyphs[c]);
         EXPECT_EQ(a.neighbours, 0) << hex_code(c);
         EXPECT_EQ(a.under_bold, 0) << hex_code(c);
-        // Half height prints dot rows 12 + 2k and 13 + 2k as one row.
-        CellGlyph half;
-        half.width = glyphs[c].width;
-        for (int k = 0; k < 12; ++k)
-            half.rows[12 + k] = glyphs[c].rows[12 + 2 * k] | glyphs[c].rows[13 + 2 * k];
-        AdjacentDots h = count_adjacent(half);
-        EXPECT_EQ(h.neighbours + h.under_bold, 0) << "half height " << hex_code(c);
+        EXPECT_EQ(a.half_height, 0) << hex_code(c);
     }
 }
 
