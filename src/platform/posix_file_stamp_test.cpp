@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 Fcb font_fcb(char digit) {
     Fcb f;
     const char name[] = {'F', 'O', 'N', 'T', digit};
-    for (int i = 0; i < 5; ++i) f.field.name[i] = static_cast<u8>(name[i]);
+    for (std::size_t i = 0; i < 5; ++i) f.field.name[i] = static_cast<u8>(name[i]);
     return f;
 }
 

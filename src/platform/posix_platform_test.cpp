@@ -62,8 +62,8 @@ class PosixPlatformTest : public ::testing::Test {
     }
     static Fcb fcb_for(const char* name, const char* ext = "   ", bool input = false) {
         Fcb f;
-        for (int i = 0; i < 8 && name[i]; ++i) f.field.name[i] = static_cast<u8>(name[i]);
-        for (int i = 0; i < 3; ++i) f.field.ext[i] = static_cast<u8>(ext[i]);
+        for (std::size_t i = 0; i < 8 && name[i]; ++i) f.field.name[i] = static_cast<u8>(name[i]);
+        for (std::size_t i = 0; i < 3; ++i) f.field.ext[i] = static_cast<u8>(ext[i]);
         f.input_file = input;
         return f;
     }

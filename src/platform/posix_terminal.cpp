@@ -96,7 +96,9 @@ void install_signal_handlers(int tty_fd) {
     sigemptyset(&sa.sa_mask);
     for (int sig : kEndSignals) sigaction(sig, &sa, nullptr);
     std::signal(SIGPIPE, SIG_IGN);  // a closed pipe is a failed write
-    if (tty_fd < 0 || tcgetattr(tty_fd, &g_saved_tty) != 0) return;
+    // One terminal at a time: a second platform leaves the first one's
+    // saved settings and handlers in place.
+    if (tty_fd < 0 || g_tty_fd >= 0 || tcgetattr(tty_fd, &g_saved_tty) != 0) return;
     g_tty_fd = tty_fd;
     struct sigaction fatal {};
     fatal.sa_sigaction = on_fatal;

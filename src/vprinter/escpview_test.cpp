@@ -219,6 +219,31 @@ TEST_F(Escpview, RefusesPagesTooLargeAndTooMany) {
     EXPECT_EQ(pngs(), (std::vector<std::string>{"m-1.png", "m-2.png", "m-3.png"}));
 }
 
+// A page that cannot be had in memory ends the run with a message, not with
+// an uncaught exception or a crash in a library: a colour letter page at
+// 1200 dpi wants 538 MB, more than the run may have here.
+TEST_F(Escpview, RunningOutOfMemoryIsReported) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address checker needs more address space than the limit leaves";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the address checker needs more address space than the limit leaves";
+#endif
+#endif
+    write("colour.prn",
+          "\x1br\x01"
+          "colour\r\n\x0c");
+    for (const char* out : {"c.png", "c.pdf"}) {
+        const std::string cmd = "cd " + dir_.string() + " && ulimit -v 400000 && " + ESCPVIEW_PATH +
+                                " --dpi 1200 --jobs 1 colour.prn -o " + out + " 2> err.txt";
+        const int status = std::system(cmd.c_str());
+        err_ = read(path("err.txt"));
+        ASSERT_TRUE(WIFEXITED(status)) << out;
+        EXPECT_EQ(WEXITSTATUS(status), 1) << out << ": " << err_;
+        EXPECT_EQ(err_, "escpview: out of memory\n") << out;
+    }
+}
+
 TEST_F(Escpview, JobsGiveTheSameFiles) {
     std::string pages;
     for (int i = 0; i < 9; ++i) pages += "page " + std::to_string(i) + "\r\n\x1br\x01colour\x0c";
