@@ -146,6 +146,18 @@ class PosixFiles::InputFile {
         return 1;
     }
 
+    // Up to n of the bytes already read ahead (none is read now); how many.
+    std::size_t take_ahead(u8* out, std::size_t n) {
+        const u8* from = decoder_ ? out_.data() + out_at_ : buf_.get() + at_;
+        const std::size_t have = decoder_ ? out_.size() - out_at_ : len_ - at_;
+        if (n > have) n = have;
+        if (n == 0) return 0;
+        std::memcpy(out, from, n);
+        (decoder_ ? out_at_ : at_) += n;
+        pos_ += n;
+        return n;
+    }
+
     std::uint64_t position() const { return pos_; }
     // The error number of a failed read, or 0.
     int error() const { return error_; }
@@ -373,6 +385,9 @@ bool PosixFiles::handle_read(u16 handle, u8* buffer, u16 count, u16& bytes_read)
     InputFile* f = file(static_cast<std::int32_t>(handle) - kFirstHandle);
     if (f == nullptr) return false;
     for (u8 b; bytes_read < count;) {
+        bytes_read =
+            static_cast<u16>(bytes_read + f->take_ahead(buffer + bytes_read, count - bytes_read));
+        if (bytes_read == count || (bytes_read > 0 && f->would_wait())) break;
         int r = f->next(b);
         if (r < 0) {
             note_read_error(*f);

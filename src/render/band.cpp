@@ -70,44 +70,12 @@ inline void put(u8* row, u8 style, int p, u8 v) {
 
 }  // namespace
 
-GlyphView view_glyph(const FontState& font, u8 code) {
-    GlyphView v;
-    v.g = find_glyph(font, code);
-    u8 width_byte = font_byte(font, v.g);
-    v.w = (width_byte & 0x1F) == 0 ? 32 : (width_byte & 0x1F);
-    return v;
-}
-
 void italic_spread_into(BandState& band, int p, u8 v) {
     spread_into(band.band_buffer.data(), p, v);
 }
 
 void italic_spread(RenderRun& run, i16 p, u8 v) {
     italic_spread_into(run.band, p, v);
-}
-
-GlyphDraw glyph_draw(const FontState& font, u8 code, u8 style, u8 column, int x) {
-    GlyphDraw d;
-    d.v = view_glyph(font, code);
-    const int w = d.v.w;
-    int e = w;
-    if ((style & kStyleProportional) == 0) {
-        int c = 20;
-        if (style & kStylePitch14) {
-            c = 14;
-            e = (w + 1) / 2;
-        } else if (style & kStylePitch24) {
-            c = 24;
-        }
-        if (e < c) {
-            x += (c - e) / 2;
-        } else if (column != 0) {
-            x -= (e - c) / 2;
-        }
-    }
-    d.x = x;
-    d.e = e;
-    return d;
 }
 
 int draw_strip_styled(const FontState& font, const GlyphDraw& d, u8 style, int k, u8* row,

@@ -27,7 +27,13 @@ struct GlyphView {
 
     u32 columns(int k) const { return g + 2 + static_cast<u32>(k) * (static_cast<u32>(w) + 1); }
 };
-GlyphView view_glyph(const FontState& font, u8 code);
+inline GlyphView view_glyph(const FontState& font, u8 code) {
+    GlyphView v;
+    v.g = find_glyph(font, code);
+    u8 width_byte = font_byte(font, v.g);
+    v.w = (width_byte & 0x1F) == 0 ? 32 : (width_byte & 0x1F);
+    return v;
+}
 
 // A glyph as band rendering writes it: its strips, the first column after
 // the centring in its cell, and the number of columns written.
@@ -37,7 +43,29 @@ struct GlyphDraw {
     int e = 0;
 };
 // The glyph of code with the style bits, placed in column `column` at x.
-GlyphDraw glyph_draw(const FontState& font, u8 code, u8 style, u8 column, int x);
+inline GlyphDraw glyph_draw(const FontState& font, u8 code, u8 style, u8 column, int x) {
+    GlyphDraw d;
+    d.v = view_glyph(font, code);
+    const int w = d.v.w;
+    int e = w;
+    if ((style & kStyleProportional) == 0) {
+        int c = 20;
+        if (style & kStylePitch14) {
+            c = 14;
+            e = (w + 1) / 2;
+        } else if (style & kStylePitch24) {
+            c = 24;
+        }
+        if (e < c) {
+            x += (c - e) / 2;
+        } else if (column != 0) {
+            x -= (e - c) / 2;
+        }
+    }
+    d.x = x;
+    d.e = e;
+    return d;
+}
 // ORs strip k of the glyph into row (1920 columns) with the style; returns
 // the row's band_end for it (the last column written and the 9 that cover
 // bold and slant), or 0 when the strip prints nothing. work holds the
