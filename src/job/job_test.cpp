@@ -7,6 +7,7 @@
 
 #include "base/messages.h"
 #include "fonts/font_builder.h"
+#include "job/run_fixture.h"
 #include "platform/fake_platform.h"
 
 namespace vls {
@@ -16,15 +17,13 @@ const std::string kPrompt = message(kMsgPressAnyKey);
 const std::string kUsage =
     "ERROR - Bad syntax. Should be:\r\n        VLS80  inputfile [LPTx:] (x = 1,2,3)";
 
-// A fake machine with FONT1 in place and the input file IN.TXT.
-struct Machine {
-    FakePlatform fake;
-    Run run{fake};
+// The test run with FONT1 in place (not loaded: the run loads it), the input
+// file IN.TXT and a command tail, run by the job driver from its start.
+struct Machine : RunFixture {
     int status = -1;
 
     explicit Machine(const std::string& tail, const std::string& input = "") {
-        std::vector<u8> font = make_test_font();
-        fake.files["FONT1"] = std::string(font.begin(), font.end());
+        fake.files["FONT1"] = test_font_file();
         fake.files["IN.TXT"] = input;
         fake.set_command_tail(tail);
     }
@@ -32,7 +31,6 @@ struct Machine {
         status = run_job(run);
         return *this;
     }
-    std::string printed() const { return bytes(fake.printer); }
     // Console text after the start-up prompt.
     std::string messages() const {
         EXPECT_EQ(fake.console.substr(0, kPrompt.size()), kPrompt);
