@@ -1,5 +1,7 @@
 #include "fuzz/entries.h"
 
+#include <iconv.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -241,6 +243,19 @@ std::vector<u8> decode(const std::string& encoding, const u8* data, std::size_t 
     return out;
 }
 
+// Whether iconv reads all of the bytes without a fault.
+bool valid_in(const std::string& encoding, const u8* data, std::size_t size) {
+    iconv_t cd = iconv_open("UTF-32LE", encoding.c_str());
+    require(cd != reinterpret_cast<iconv_t>(-1), "a listed character set opens");
+    std::vector<char> out(size * 4 + 64);
+    char* in = reinterpret_cast<char*>(const_cast<u8*>(data));
+    char* to = out.data();
+    std::size_t left = size, room = out.size();
+    const bool ok = iconv(cd, &in, &left, &to, &room) != static_cast<std::size_t>(-1) && left == 0;
+    iconv_close(cd);
+    return ok;
+}
+
 }  // namespace
 
 void encoding_input(const std::uint8_t* data, std::size_t size) {
@@ -251,8 +266,13 @@ void encoding_input(const std::uint8_t* data, std::size_t size) {
     size -= 2;
     require(encoding_known(encoding), "the listed character sets are known");
     const std::vector<u8> whole = decode(encoding, data, size, size + 1);
-    require(decode(encoding, data, size, step) == whole,
-            "a text converts the same however it is cut");
+    // A stateful character set (shift sequences, UTF-7's base64 runs) may
+    // recover from a byte it does not allow at another point when the text
+    // comes cut: there only a valid text must convert the same.
+    const bool stateful = encoding == "ISO-2022-JP" || encoding == "UTF-7";
+    if (!stateful || valid_in(encoding, data, size))
+        require(decode(encoding, data, size, step) == whole,
+                "a text converts the same however it is cut");
     // Each input byte gives at most one character, of at most kMaxCp437Form bytes.
     require(whole.size() <= size * kMaxCp437Form, "a character has a short form");
     const bool ascii = std::all_of(data, data + size, [](u8 b) { return b < 0x80; });

@@ -8,11 +8,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <set>
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "base/args.h"
 #include "vprinter/preview.h"
@@ -22,9 +24,9 @@ namespace {
 using namespace vls::printer;
 
 constexpr const char* kUsage =
-    "usage: escpview [OPTION]... INPUT.prn -o OUT\n"
+    "usage: escpview [OPTION]... INPUT.prn -o OUT [-o OUT]...\n"
     "  OUT ends in .pdf (one file) or .png (OUT.png, or OUT-1.png, OUT-2.png ... for\n"
-    "  several pages); INPUT - reads standard input.\n"
+    "  several pages); each -o gets every page. INPUT - reads standard input.\n"
     "  --dpi N         image resolution, 36 to 1200 (default 360)\n"
     "  --paper P       paper size: letter (8.5 x 11 inches, the default) or a4\n"
     "  --top DIST      the sheet's top edge below the head's first position: N/216\n"
@@ -109,7 +111,8 @@ int run(int argc, char** argv) {
     PreviewOptions options;
     options.printer.max_pages = kDefaultMaxPages;
     options.jobs = std::min(cores(), kMaxJobs);
-    std::string input, output, paper = "letter";
+    std::string input, paper = "letter";
+    std::vector<std::string> outputs;
     bool help = false;
     auto top = [&](std::string_view v, std::string& why) {
         if (parse_top(v, options.printer.top)) return true;
@@ -117,6 +120,12 @@ int run(int argc, char** argv) {
             "wants a distance such as 6 (in 1/216 inch), 0.25in or 3mm, at most 22 inches, not '" +
             std::string(v) + "'";
         return false;
+    };
+    auto output = [&](std::string_view v, std::string& why) {
+        std::string path;
+        if (!vls::args::text(path)(v, why)) return false;
+        outputs.push_back(path);
+        return true;
     };
     auto paper_size = [&](std::string_view v, std::string& why) {
         if (v == "letter" || v == "a4") return paper = v, true;
@@ -133,8 +142,8 @@ int run(int argc, char** argv) {
         {"--max-pages", vls::args::Takes::value, "N",
          vls::args::integer(options.printer.max_pages, 1L, 1'000'000L)},
         {"--jobs", vls::args::Takes::value, "N", vls::args::integer(options.jobs, 1, kMaxJobs)},
-        {"-o", vls::args::Takes::value, "OUT", vls::args::text(output)},
-        {"--output", vls::args::Takes::value, "OUT", vls::args::text(output)},
+        {"-o", vls::args::Takes::value, "OUT", output},
+        {"--output", vls::args::Takes::value, "OUT", output},
         {"-h", vls::args::Takes::nothing, "", vls::args::flag(help)},
         {"--help", vls::args::Takes::nothing, "", vls::args::flag(help)},
     };
@@ -152,7 +161,7 @@ int run(int argc, char** argv) {
         std::fputs(kUsage, stdout);
         return 0;
     }
-    if (input.empty() || output.empty()) {
+    if (input.empty() || outputs.empty()) {
         std::fputs(kUsage, stderr);
         return 2;
     }
@@ -164,15 +173,26 @@ int run(int argc, char** argv) {
     // another: checked before anything is written.
     OutputGuard guard;
     guard.protect_descriptor(fileno(in), "the input file");
-    std::string clashing;
-    const std::string clash = find_clash(output, guard, &clashing);
-    if (!clash.empty()) {
-        if (in != stdin) std::fclose(in);
-        return fail("the output " + clashing + " is " + clash +
-                        ", which it would overwrite; nothing was written",
-                    2);
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        std::string clashing;
+        std::string clash = find_clash(outputs[i], guard, &clashing);
+        // Two outputs of one name, or two names of one file.
+        for (std::size_t j = 0; j < i && clash.empty(); ++j) {
+            std::error_code ec;
+            namespace fs = std::filesystem;
+            if (outputs[j] == outputs[i] || fs::equivalent(outputs[j], outputs[i], ec) ||
+                fs::weakly_canonical(fs::absolute(outputs[j], ec), ec) ==
+                    fs::weakly_canonical(fs::absolute(outputs[i], ec), ec))
+                clash = "the output " + outputs[j], clashing = outputs[i];
+        }
+        if (!clash.empty()) {
+            if (in != stdin) std::fclose(in);
+            return fail("the output " + clashing + " is " + clash +
+                            ", which it would overwrite; nothing was written",
+                        2);
+        }
     }
-    auto preview = Preview::open(output, options, &error, &guard);
+    auto preview = Preview::open(outputs, options, &error, &guard);
     if (!preview) {
         if (in != stdin) std::fclose(in);
         return fail(error, guard.clashed() ? 2 : 1);

@@ -244,6 +244,21 @@ TEST_F(Escpview, RunningOutOfMemoryIsReported) {
     }
 }
 
+TEST_F(Escpview, SeveralOutputsGetEveryPage) {
+    write("two.prn", kTwoPages);
+    ASSERT_EQ(run("two.prn -o alone.pdf"), 0) << err_;
+    ASSERT_EQ(run("two.prn -o both.pdf -o both.png"), 0) << err_;
+    EXPECT_EQ(read(path("both.pdf")), read(path("alone.pdf")));
+    EXPECT_EQ(pngs(), (std::vector<std::string>{"both-1.png", "both-2.png"}));
+    // One file named twice is refused before anything is made.
+    EXPECT_EQ(run("two.prn -o twice.pdf -o ./twice.pdf"), 2);
+    EXPECT_NE(err_.find("the output ./twice.pdf is the output twice.pdf"), std::string::npos)
+        << err_;
+    EXPECT_EQ(run("two.prn -o first.pdf -o second.tiff"), 1);
+    EXPECT_FALSE(fs::exists(path("twice.pdf")));
+    EXPECT_FALSE(fs::exists(path("first.pdf")));
+}
+
 TEST_F(Escpview, JobsGiveTheSameFiles) {
     std::string pages;
     for (int i = 0; i < 9; ++i) pages += "page " + std::to_string(i) + "\r\n\x1br\x01colour\x0c";

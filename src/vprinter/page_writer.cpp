@@ -405,6 +405,10 @@ class PdfWriter : public PageWriter {
 
 }  // namespace
 
+bool make_page_writer_accepts(const std::string& path) {
+    return ends_with(path, ".png") || ends_with(path, ".pdf");
+}
+
 bool is_png_path(const std::string& path) {
     return ends_with(path, ".png");
 }

@@ -71,6 +71,8 @@ std::unique_ptr<PageWriter> make_page_writer(const std::string& path, OutputGuar
 // The same with a guard of its own: its outputs are never one another.
 std::unique_ptr<PageWriter> make_page_writer(const std::string& path, std::string* error);
 
+// Whether make_page_writer takes `path` (it ends in .pdf or .png).
+bool make_page_writer_accepts(const std::string& path);
 // Whether `path` names PNG output (and so, for several pages, the files
 // "STEM-N.png" beside it).
 bool is_png_path(const std::string& path);

@@ -8,20 +8,37 @@ namespace vls::printer {
 
 std::unique_ptr<Preview> Preview::open(const std::string& path, const PreviewOptions& options,
                                        std::string* error, OutputGuard* guard) {
-    std::unique_ptr<OutputGuard> own;
-    if (!guard) guard = (own = std::make_unique<OutputGuard>()).get();
-    auto writer = make_page_writer(path, *guard, error);
-    if (!writer) return nullptr;
-    return std::unique_ptr<Preview>(new Preview(std::move(writer), std::move(own), options));
+    return open(std::vector<std::string>{path}, options, error, guard);
 }
 
-Preview::Preview(std::unique_ptr<PageWriter> writer, std::unique_ptr<OutputGuard> own_guard,
-                 const PreviewOptions& options)
+std::unique_ptr<Preview> Preview::open(const std::vector<std::string>& paths,
+                                       const PreviewOptions& options, std::string* error,
+                                       OutputGuard* guard) {
+    std::unique_ptr<OutputGuard> own;
+    if (!guard) guard = (own = std::make_unique<OutputGuard>()).get();
+    // Every name is checked before any file is made.
+    for (const std::string& path : paths)
+        if (!is_png_path(path) && !make_page_writer_accepts(path)) {
+            *error = "the output must end in .pdf or .png: " + path;
+            return nullptr;
+        }
+    std::vector<std::unique_ptr<PageWriter>> writers;
+    for (const std::string& path : paths) {
+        writers.push_back(make_page_writer(path, *guard, error));
+        if (!writers.back()) return nullptr;
+    }
+    return std::unique_ptr<Preview>(new Preview(std::move(writers), std::move(own), options));
+}
+
+Preview::Preview(std::vector<std::unique_ptr<PageWriter>> writers,
+                 std::unique_ptr<OutputGuard> own_guard, const PreviewOptions& options)
     : options_(options),
       own_guard_(std::move(own_guard)),
-      writer_(std::move(writer)),
+      writers_(std::move(writers)),
       printer_(*this, options.printer),
-      slots_(std::size_t(std::clamp(options.jobs, 1, kMaxJobs))) {}
+      slots_(std::size_t(std::clamp(options.jobs, 1, kMaxJobs))) {
+    for (Slot& s : slots_) s.encoded.resize(writers_.size());
+}
 
 Preview::~Preview() {
     // Pages still being drawn refer to the slots.
@@ -37,13 +54,15 @@ void Preview::draw(const DotPage& dots, int length, Slot& slot) const {
     slot.text.clear();
     for (const TextMark& t : dots.text())
         if (t.y + t.height / 2 < length) slot.text.push_back(t);
-    writer_->encode(slot.image, dpi_x, dpi_y, slot.text, &slot.encoded);
+    for (std::size_t w = 0; w < writers_.size(); ++w)
+        writers_[w]->encode(slot.image, dpi_x, dpi_y, slot.text, &slot.encoded[w]);
 }
 
 void Preview::put(Slot& slot) {
     if (slot.done.valid()) slot.done.get();  // an exception of the job goes on from here
     ++put_;
-    if (error_.empty()) writer_->put(slot.encoded, &error_);
+    for (std::size_t w = 0; w < writers_.size() && error_.empty(); ++w)
+        writers_[w]->put(slot.encoded[w], &error_);
 }
 
 void Preview::page(const DotPage& dots, int, int length) {
@@ -90,7 +109,13 @@ bool Preview::finish(std::string* error) {
                  " pages; the first " + std::to_string(options_.printer.max_pages) +
                  " were written";
     std::string close_error;
-    const bool closed = writer_->close(&files_, &close_error);
+    bool closed = true;
+    for (auto& writer : writers_) {
+        std::vector<std::string> files;
+        std::string why;
+        if (!writer->close(&files, &why) && closed) closed = false, close_error = why;
+        files_.insert(files_.end(), files.begin(), files.end());
+    }
     if (!error_.empty()) {
         *error = error_;
         return false;

@@ -47,6 +47,11 @@ class Preview : private PageSink {
     // refuses any that is a file it protects.
     static std::unique_ptr<Preview> open(const std::string& path, const PreviewOptions& options,
                                          std::string* error, OutputGuard* guard = nullptr);
+    // Every page into each of `paths` (a PDF and PNG pages, say): the page
+    // is drawn once and encoded for each.
+    static std::unique_ptr<Preview> open(const std::vector<std::string>& paths,
+                                         const PreviewOptions& options, std::string* error,
+                                         OutputGuard* guard = nullptr);
     ~Preview() override;
 
     void feed(const std::uint8_t* data, std::size_t n) {
@@ -63,7 +68,7 @@ class Preview : private PageSink {
 
     const Diagnostics& diagnostics() const { return printer_.diagnostics(); }
     int pages() const { return pages_; }
-    const std::vector<std::string>& files() const { return files_; }
+    const std::vector<std::string>& files() const { return files_; }  // of all outputs
 
   private:
     // A page being drawn and compressed.
@@ -72,12 +77,12 @@ class Preview : private PageSink {
         int length = 0;
         PageImage image;
         std::vector<TextMark> text;
-        EncodedPage encoded;
+        std::vector<EncodedPage> encoded;  // one for each writer
         std::future<void> done;
     };
 
-    Preview(std::unique_ptr<PageWriter> writer, std::unique_ptr<OutputGuard> own_guard,
-            const PreviewOptions& options);
+    Preview(std::vector<std::unique_ptr<PageWriter>> writers,
+            std::unique_ptr<OutputGuard> own_guard, const PreviewOptions& options);
     void page(const DotPage& dots, int number, int length) override;
     void draw(const DotPage& dots, int length, Slot& slot) const;
     void put(Slot& slot);
@@ -85,7 +90,7 @@ class Preview : private PageSink {
 
     PreviewOptions options_;
     std::unique_ptr<OutputGuard> own_guard_;
-    std::unique_ptr<PageWriter> writer_;
+    std::vector<std::unique_ptr<PageWriter>> writers_;
     VirtualPrinter printer_;
     std::vector<Slot> slots_;
     long next_slot_ = 0;  // pages handed to the slots
