@@ -5,7 +5,7 @@ JOBS ?= $(shell n=$$(nproc 2>/dev/null || echo 2); [ $$n -gt 8 ] && n=8; echo $$
 # Warnings as errors: make test WERROR=ON (CI does).
 WERROR ?= OFF
 
-.PHONY: all deps configure build demo test clean fuzz check-valgrind deb gallery fonts
+.PHONY: all deps configure build demo test clean fuzz check-valgrind deb gallery fonts bench
 
 all: build
 
@@ -40,6 +40,11 @@ check-valgrind: build
 
 deb: deps
 	@sh packaging/make-deb.sh build-deb
+
+# The speed and memory figures of the README (bench/compare.sh); as root it
+# installs enscript and Ghostscript for the comparison.
+bench: build
+	@sh bench/compare.sh $(BUILD)
 
 gallery: build
 	@sh docs/make-gallery.sh $(BUILD)

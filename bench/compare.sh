@@ -241,9 +241,11 @@ if [ -n "$TIME" ]; then
     row "vls80, $FPAGES pages with \\1/\\2 every word" "$a" "" ""
     if [ -x "$ESCPVIEW" ]; then
         for f in pdf png; do
-            a=$(peak "$ESCPVIEW" --dpi 360 epages.prn -o ev.$f)
-            b=$(peak "$ESCPVIEW" --dpi 360 dense.prn -o ev.$f)
-            row "escpview to $f, $EPAGES text pages and $DENSE_PAGES dense" "$a" "$b" ""
+            for j in ${JOBS_OPT:+--jobs=1} ""; do
+                a=$(peak "$ESCPVIEW" --dpi 360 $j epages.prn -o ev.$f)
+                b=$(peak "$ESCPVIEW" --dpi 360 $j dense.prn -o ev.$f)
+                row "escpview to $f${j:+ $j}, $EPAGES text pages and $DENSE_PAGES dense" "$a" "$b" ""
+            done
         done
     fi
 fi

@@ -1,6 +1,7 @@
 #include "devices/form_tracker.h"
 
 #include <algorithm>
+#include <array>
 
 namespace vls {
 
@@ -21,10 +22,16 @@ constexpr Arguments kArguments[] = {
     {'Q', 1},         {'l', 1},         {'N', 1},         {'C', 1},
 };
 
+// The table above by command byte: every byte of a pass header and a paper
+// feed is looked up here.
+constexpr std::array<u8, 256> kArgumentBytes = [] {
+    std::array<u8, 256> t{};
+    for (const Arguments& a : kArguments) t[a.command] = a.bytes;
+    return t;
+}();
+
 u8 argument_bytes(u8 command) {
-    for (const Arguments& a : kArguments)
-        if (a.command == command) return a.bytes;
-    return 0;
+    return kArgumentBytes[command];
 }
 
 }  // namespace

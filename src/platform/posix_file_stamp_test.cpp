@@ -34,23 +34,45 @@ bool stamp_of(PosixPlatform& p, char digit, std::uint64_t& stamp) {
     return stamped;
 }
 
-TEST(PosixFileStamp, OldFilesAreStampedAndJustWrittenOnesAreNot) {
-    const fs::path old_cwd = fs::current_path();
-    std::string t = (fs::temp_directory_path() / "vls80-stamp-XXXXXX").string();
-    ASSERT_NE(mkdtemp(t.data()), nullptr);
-    fs::current_path(t);
+// Each test in a fresh current directory, with the shipped fonts as the
+// font folder.
+class PosixFileStamp : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        old_cwd_ = fs::current_path();
+        std::string t = (fs::temp_directory_path() / "vls80-stamp-XXXXXX").string();
+        ASSERT_NE(mkdtemp(t.data()), nullptr);
+        dir_ = t;
+        fs::current_path(dir_);
+        config.batch = true;
+        config.font_dirs = {std::string(VLS_SOURCE_DIR) + "/fonts"};
+    }
+    void TearDown() override {
+        fs::current_path(old_cwd_);
+        fs::remove_all(dir_);
+    }
+    // Whether the shipped FONT2's times lie two seconds back, so that it has
+    // an identity.
+    bool shipped_font_settled() const {
+        struct stat st;
+        if (stat((config.font_dirs[0] + "/FONT2").c_str(), &st) != 0) return false;
+        const std::time_t now = std::time(nullptr);
+        return now - st.st_mtime >= 2 && now - st.st_ctime >= 2;
+    }
+
     PosixConfig config;
-    config.batch = true;
-    config.font_dirs = {std::string(VLS_SOURCE_DIR) + "/fonts"};
+
+  private:
+    fs::path old_cwd_, dir_;
+};
+
+TEST_F(PosixFileStamp, OldFilesAreStampedAndJustWrittenOnesAreNot) {
     {
         PosixPlatform p(config);
 
         // A shipped font: the same stamp each time, once its times lie two
         // seconds back.
-        struct stat st;
-        ASSERT_EQ(stat((config.font_dirs[0] + "/FONT2").c_str(), &st), 0);
-        const std::time_t now = std::time(nullptr);
-        const bool settled = now - st.st_mtime >= 2 && now - st.st_ctime >= 2;
+        const bool settled = shipped_font_settled();
         std::uint64_t a = 0, b = 0;
         EXPECT_EQ(stamp_of(p, '2', a), settled);
         EXPECT_EQ(stamp_of(p, '2', b), settled);
@@ -73,8 +95,36 @@ TEST(PosixFileStamp, OldFilesAreStampedAndJustWrittenOnesAreNot) {
         EXPECT_EQ(load_font(*state, p, '2', ' '), 0);
         p.finish();
     }
-    fs::current_path(old_cwd);
-    fs::remove_all(t);
+}
+
+// The identity of a font without opening it comes from the path where it
+// was last found: a file put since into a folder searched earlier is found
+// by the next open, which moves the remembered path to it.
+TEST_F(PosixFileStamp, WithoutOpeningTheFileLooksWhereItWasFound) {
+    {
+        PosixPlatform p(config);
+        const bool settled = shipped_font_settled();
+
+        Fcb f = font_fcb('2');
+        std::uint64_t by_name = 0, opened = 0;
+        EXPECT_FALSE(p.fcb_name_stamp(f, by_name)) << "never opened";
+        EXPECT_EQ(stamp_of(p, '2', opened), settled);
+        EXPECT_EQ(p.fcb_name_stamp(f, by_name), settled);
+        EXPECT_EQ(by_name, opened);
+
+        std::vector<u8> font = make_test_font(10);
+        std::ofstream("FONT2", std::ios::binary)
+            .write(reinterpret_cast<const char*>(font.data()),
+                   static_cast<std::streamsize>(font.size()));
+        std::uint64_t again = 0;
+        EXPECT_EQ(p.fcb_name_stamp(f, again), settled);
+        EXPECT_EQ(again, opened) << "still the shipped file";
+        EXPECT_FALSE(stamp_of(p, '2', again)) << "the new file, just written";
+        EXPECT_FALSE(p.fcb_name_stamp(f, again)) << "now looked at in the current directory";
+        fs::remove("FONT2");
+        EXPECT_FALSE(p.fcb_name_stamp(f, again)) << "gone from there";
+        p.finish();
+    }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// Band rendering: one row of placement records into band_buffer.
+// Band rendering: one row into band_buffer, and the drawing of one strip
+// that placement and the records share.
 #pragma once
 
 #include <array>
@@ -20,6 +21,7 @@ i16 render_row(RenderRun& run, i16 r);
 // at p+7); columns outside the band are dropped.
 void italic_spread(RenderRun& run, i16 p, u8 v);
 void italic_spread_into(BandState& band, int p, u8 v);
+
 // The strips of the glyph at offset g of the loaded font and their width.
 struct GlyphView {
     u32 g = 0;
@@ -81,11 +83,9 @@ inline constexpr std::array<u8, 64> kWidthMask = [] {
     return m;
 }();
 
-// ORs the first n (1 to 32) bytes at from into to, a word at a time: the
-// last word is masked, so the bytes past n OR a 0 into their column. Both
-// blocks must have 32 bytes. Whole words keep
-// the loop free of branches on the low bits of n, which vary from glyph to
-// glyph.
+// ORs the first n (1 to 32) bytes at from into to; the bytes past n OR a 0
+// into their column. Both blocks must have 32 bytes. Whole blocks keep the
+// code free of branches on the low bits of n, which vary from glyph to glyph.
 inline void or_columns(u8* to, const u8* from, int n) {
     const u8* mask = kWidthMask.data() + 32 - n;
 #if defined(__SSE2__)
