@@ -118,9 +118,14 @@ struct Outcome {
 };
 
 // One run of the whole program on the fake platform.
+using FontCache = std::array<CachedFont, kFontCacheSlots>;
+const FontCache& decoded_fonts();
+
 Outcome run_program(FuzzPlatform& fake, const std::string& tail) {
     fake.set_command_tail(tail);
     Run run(fake);
+    // Fonts that tell their identity are found decoded, as by a second run.
+    if (fake.stamps) run.font.cache = decoded_fonts();
     int status = run_job(run);
     // No name is ever taken from the text: the run opens its input and font
     // files named FONT and the digits of a number, nothing else.
@@ -139,6 +144,24 @@ Outcome run_program(FuzzPlatform& fake, const std::string& tail) {
 void put_fonts(FuzzPlatform& fake) {
     fake.files["FONT1"] = fonts().first;
     fake.files["FONT2"] = fonts().second;
+}
+
+// FONT1 and FONT2 decoded once a process, by a fixed run that loads both;
+// each is still looked at (its identity asked) at its first use in a run.
+const FontCache& decoded_fonts() {
+    static const FontCache cache = [] {
+        FuzzPlatform fake;
+        fake.stamps = true;
+        put_fonts(fake);
+        fake.files["IN.TXT"] = "\\2x\\1y\n";
+        fake.set_command_tail(" IN.TXT");
+        Run run(fake);
+        run_job(run);
+        FontCache c = run.font.cache;
+        for (CachedFont& f : c) f.checked_line = 0;
+        return c;
+    }();
+    return cache;
 }
 
 // The text the font target prints: one line per pitch, each with a few
@@ -196,13 +219,13 @@ void program_input(const std::uint8_t* data, std::size_t size) {
 void formatter_input(const std::uint8_t* data, std::size_t size) {
     std::string text = ".EN\n";
     text.append(reinterpret_cast<const char*>(data), size);
-    for (const char* tail : {" IN.TXT", " IN.TXT /D"}) {
-        FuzzPlatform fake;
-        fake.stamps = true;  // fonts decoded once a run
-        put_fonts(fake);
-        fake.files["IN.TXT"] = text;
-        run_program(fake, tail);
-    }
+    // One mode a run, picked by the last byte (a mutation flips it often):
+    // graphics mode, or direct mode, where the same layout goes out as text.
+    FuzzPlatform fake;
+    fake.stamps = true;  // fonts decoded once a process
+    put_fonts(fake);
+    fake.files["IN.TXT"] = text;
+    run_program(fake, size > 0 && (data[size - 1] & 1) != 0 ? " IN.TXT /D" : " IN.TXT");
 }
 
 void font_file(const std::uint8_t* data, std::size_t size) {

@@ -23,7 +23,8 @@ struct Target {
 // files tell their identity (so decoded fonts are reused); the rest is the
 // input text, printed with FONT1 and a second font.
 void program_input(const std::uint8_t* data, std::size_t size);
-// The formatter: ".EN" and a line end, then the bytes; in both modes.
+// The formatter: ".EN" and a line end, then the bytes; in direct mode when
+// the last byte is odd, else in graphics mode.
 void formatter_input(const std::uint8_t* data, std::size_t size);
 // The bytes as FONT1 (and FONT2); a fixed text in every pitch and style.
 void font_file(const std::uint8_t* data, std::size_t size);

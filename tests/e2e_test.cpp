@@ -22,6 +22,7 @@
 #include "base/messages.h"
 #include "fonts/font_builder.h"
 #include "runner/program_run.h"
+#include "runner/scratch_dir.h"
 
 extern char** environ;
 
@@ -41,16 +42,15 @@ struct Result {
 
 class Vls80 : public ::testing::Test {
   protected:
+    vls::test::ScratchDir scratch{"vls80-e2e-"};
     fs::path dir;
 
     void SetUp() override {
-        std::string t = (fs::temp_directory_path() / "vls80-e2e-XXXXXX").string();
-        ASSERT_NE(mkdtemp(t.data()), nullptr);
-        dir = t;
+        dir = scratch.path();
+        ASSERT_FALSE(dir.empty());
         std::vector<unsigned char> font = vls::make_test_font();
         write("FONT1", std::string(font.begin(), font.end()));
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     void write(const fs::path& name, const std::string& content) {
         std::ofstream(dir / name, std::ios::binary) << content;

@@ -55,7 +55,7 @@ const char kUsage[] =
     "                         0 takes them from the sources)\n"
     "         --codes LIST    codes to include, e.g. 20-7E,C4 (others print as '?')\n"
     "         --printer-safe  no dots in neighbouring columns (nor three apart, for\n"
-    "                         bold), which a printer drops at 240 dots per inch;\n"
+    "                         bold), which a printer drops at 240 dots per inch\n"
     "         --printer-safe-14  the same for the column pairs of pitch 14\n"
     "         --verbose       list squeezed, clipped and fallback glyphs\n"
     "       vlsfont show FONTFILE [TEXT]\n"
@@ -64,7 +64,8 @@ const char kUsage[] =
     "       vlsfont specimen [--dpi N] [--sample] [--crop] FONTFILE... -o SHEET.png|SHEET.pdf\n"
     "         prints each font's specimen through vls80 and the virtual printer\n"
     "         (several fonts: SHEET-FONTFILE.png ...); --sample prints one line,\n"
-    "         --crop cuts a PNG to the ink\n";
+    "         --crop cuts a PNG to the ink\n"
+    "       vlsfont --help\n";
 
 // Largest inputs read: a font file fills at most the 14,037 bytes of the
 // program's font area (read in 128-byte records, so 14,080 bytes are room

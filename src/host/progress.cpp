@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cstdio>
 
+#include "platform/write_all.h"
+
 namespace vls {
 
 namespace {
@@ -27,11 +29,7 @@ double steady_seconds() {
 }
 
 void write_fd(int fd, std::string_view text) {
-    while (!text.empty()) {
-        ssize_t n = ::write(fd, text.data(), text.size());
-        if (n <= 0) return;  // the display is not worth an error
-        text.remove_prefix(static_cast<std::size_t>(n));
-    }
+    write_all(fd, text.data(), text.size());  // the display is not worth an error
 }
 
 // A character device other than /dev/null: a printer, not a file or a sink.

@@ -11,6 +11,7 @@
 
 #include "platform/fake_platform.h"
 #include "platform/posix_platform.h"
+#include "runner/scratch_dir.h"
 
 namespace vls {
 namespace {
@@ -79,9 +80,9 @@ TEST(Progress, LineRedrawsAndGivesWayToTheConsole) {
 // In front of any platform: every call reaches the one behind, and the page
 // shown is the one it was told, else the form feeds read + 1.
 TEST(Progress, DecoratesAnyPlatform) {
-    std::string t = (fs::temp_directory_path() / "vls80-progress-XXXXXX").string();
-    ASSERT_NE(mkdtemp(t.data()), nullptr);
-    const fs::path err_path = fs::path(t) / "err";
+    const vls::test::ScratchDir scratch("vls80-progress-");
+    ASSERT_FALSE(scratch.path().empty());
+    const fs::path err_path = scratch.path() / "err";
     for (std::uint64_t told : {0, 7}) {
         SCOPED_TRACE(told);
         FakePlatform fake;
@@ -116,15 +117,14 @@ TEST(Progress, DecoratesAnyPlatform) {
         const std::string page = "page " + std::to_string(told != 0 ? told : 3) + ",";
         EXPECT_NE(shown.str().find(page), std::string::npos) << shown.str();
     }
-    fs::remove_all(t);
 }
 
 // On the real platform: counted from what passes, on standard error only,
 // and gone at the end.
 TEST(Progress, PlatformCountsAndClears) {
-    std::string t = (fs::temp_directory_path() / "vls80-progress-XXXXXX").string();
-    ASSERT_NE(mkdtemp(t.data()), nullptr);
-    fs::path dir = t;
+    const vls::test::ScratchDir scratch("vls80-progress-");
+    const fs::path& dir = scratch.path();
+    ASSERT_FALSE(dir.empty());
     auto read = [](const fs::path& p) {
         std::ifstream f(p, std::ios::binary);
         std::stringstream s;
@@ -171,16 +171,15 @@ TEST(Progress, PlatformCountsAndClears) {
             EXPECT_EQ(err, "");
         }
     }
-    fs::remove_all(dir);
 }
 
 // While the line is shown the bytes reach the destination as they are sent
 // (within a small piece), not when the port buffer fills, so that the count
 // is what a slow printer has taken; a failed write is still reported.
 TEST(Progress, ShownLineWritesTheBytesOutAsTheyGo) {
-    std::string t = (fs::temp_directory_path() / "vls80-progress-XXXXXX").string();
-    ASSERT_NE(mkdtemp(t.data()), nullptr);
-    fs::path dir = t;
+    const vls::test::ScratchDir scratch("vls80-progress-");
+    const fs::path& dir = scratch.path();
+    ASSERT_FALSE(dir.empty());
     const std::vector<u8> piece(100, 0x1b);
     struct Case {
         std::string dest;
@@ -213,7 +212,6 @@ TEST(Progress, ShownLineWritesTheBytesOutAsTheyGo) {
         }
         close(config.err_fd);
     }
-    fs::remove_all(dir);
 }
 
 }  // namespace

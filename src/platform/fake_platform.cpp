@@ -45,7 +45,9 @@ u8 FakePlatform::fcb_read_sequential(Fcb& fcb) {
     if (pos >= data.size()) return kFcbReadEof;
     std::size_t n = std::min<std::size_t>(fcb.record_size, data.size() - pos);
     std::size_t room = std::min<std::size_t>(fcb.record_size, dta_room_);
-    for (std::size_t i = 0; i < room; ++i) dta_[i] = i < n ? static_cast<u8>(data[pos + i]) : 0;
+    const std::size_t copied = std::min(n, room);
+    if (copied > 0) std::memcpy(dta_, data.data() + pos, copied);
+    if (room > copied) std::memset(dta_ + copied, 0, room - copied);
     if (++fcb.current_record == 128) {
         fcb.current_record = 0;
         ++fcb.current_block;

@@ -2,30 +2,13 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 
 #include "base/cp437.h"
 #include "platform/console_safe.h"
+#include "platform/write_all.h"
 
 namespace vls {
-
-namespace {
-
-bool write_all(int fd, const char* p, std::size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, p, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-}  // namespace
 
 PosixConsole::PosixConsole(int fd, bool screen)
     : fd_(fd), tty_(isatty(fd) != 0), screen_(screen && isatty(fd) != 0) {}

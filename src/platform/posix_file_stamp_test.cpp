@@ -13,6 +13,7 @@
 #include "fonts/font_builder.h"
 #include "fonts/font_loader.h"
 #include "platform/posix_platform.h"
+#include "runner/scratch_dir.h"
 
 namespace vls {
 namespace {
@@ -40,17 +41,13 @@ class PosixFileStamp : public ::testing::Test {
   protected:
     void SetUp() override {
         old_cwd_ = fs::current_path();
-        std::string t = (fs::temp_directory_path() / "vls80-stamp-XXXXXX").string();
-        ASSERT_NE(mkdtemp(t.data()), nullptr);
-        dir_ = t;
+        dir_ = scratch_.path();
+        ASSERT_FALSE(dir_.empty());
         fs::current_path(dir_);
         config.batch = true;
         config.font_dirs = {std::string(VLS_SOURCE_DIR) + "/fonts"};
     }
-    void TearDown() override {
-        fs::current_path(old_cwd_);
-        fs::remove_all(dir_);
-    }
+    void TearDown() override { fs::current_path(old_cwd_); }
     // Whether the shipped FONT2's times lie two seconds back, so that it has
     // an identity.
     bool shipped_font_settled() const {
@@ -63,6 +60,7 @@ class PosixFileStamp : public ::testing::Test {
     PosixConfig config;
 
   private:
+    vls::test::ScratchDir scratch_{"vls80-stamp-"};
     fs::path old_cwd_, dir_;
 };
 

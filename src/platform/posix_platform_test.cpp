@@ -16,6 +16,8 @@
 #include <sstream>
 #include <thread>
 
+#include "runner/scratch_dir.h"
+
 namespace vls {
 namespace {
 
@@ -25,13 +27,13 @@ namespace fs = std::filesystem;
 // files in it.
 class PosixPlatformTest : public ::testing::Test {
   protected:
+    vls::test::ScratchDir scratch{"vls80-posix-"};
     fs::path dir, old_cwd;
     PosixConfig config;
 
     void SetUp() override {
-        std::string t = (fs::temp_directory_path() / "vls80-posix-XXXXXX").string();
-        ASSERT_NE(mkdtemp(t.data()), nullptr);
-        dir = t;
+        dir = scratch.path();
+        ASSERT_FALSE(dir.empty());
         old_cwd = fs::current_path();
         fs::current_path(dir);
         write(".in", "");
@@ -44,7 +46,6 @@ class PosixPlatformTest : public ::testing::Test {
         close(config.out_fd);
         close(config.err_fd);
         fs::current_path(old_cwd);
-        fs::remove_all(dir);
     }
     void write(const fs::path& name, const std::string& content) {
         std::ofstream(name, std::ios::binary) << content;

@@ -7,25 +7,14 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/write_all.h"
+
 namespace vls {
 
 namespace {
 
 constexpr u8 kReady = 0x90;  // printer status: not busy, selected
 constexpr std::size_t kPortBuffer = 64 * 1024;
-
-bool write_all(int fd, const u8* p, std::size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, p, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 }  // namespace
 

@@ -34,7 +34,9 @@ constexpr const char* kUsage =
     "  --ideal         print every dot, even where the real head must skip one\n"
     "  --dot-grid      one pixel per dot position at 240 x 216 dpi\n"
     "  --max-pages N   write at most N pages, 1 to 1000000 (default 10000)\n"
-    "  --jobs N        pages drawn at the same time, 1 to 64 (default: the cores)\n";
+    "  --jobs N        pages drawn at the same time, 1 to 64 (default: the cores)\n"
+    "  -o OUT, --output=OUT  an output file; give it again for more\n"
+    "  -h, --help      show this summary\n";
 
 constexpr long kDefaultMaxPages = 10000;
 constexpr int kMaxTop = 22 * kYPerInch;  // the longest form [1/216 in]

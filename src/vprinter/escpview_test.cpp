@@ -16,13 +16,10 @@ namespace fs = std::filesystem;
 
 class Escpview : public testing::Test {
   protected:
-    // A folder of the test's own: other checkouts on the machine may run
-    // the same tests at the same time.
     void SetUp() override {
-        dir_ = vls::printer::make_temp_dir("escpview_");
+        dir_ = scratch_.path();
         ASSERT_FALSE(dir_.empty());
     }
-    void TearDown() override { fs::remove_all(dir_); }
     fs::path path(const std::string& name) const { return dir_ / name; }
     void write(const std::string& name, const std::string& bytes) const {
         std::ofstream(path(name), std::ios::binary) << bytes;
@@ -49,6 +46,7 @@ class Escpview : public testing::Test {
         return names;
     }
 
+    vls::test::ScratchDir scratch_{"escpview_"};
     fs::path dir_;
     std::string err_;
 };

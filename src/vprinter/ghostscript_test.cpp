@@ -49,7 +49,8 @@ class Ghostscript : public testing::TestWithParam<Device> {};
 TEST_P(Ghostscript, EscpviewMatchesGhostscriptsOwnRendering) {
     if (!have_ghostscript()) GTEST_SKIP() << "Ghostscript (gs) is not installed";
     const Device dev = GetParam();
-    const fs::path dir = vls::printer::make_temp_dir("escpview_gs_");
+    const vls::test::ScratchDir scratch("escpview_gs_");
+    const fs::path& dir = scratch.path();
     ASSERT_FALSE(dir.empty());
     const std::string page = std::string(VLS_SOURCE_DIR) + "/tests/vprinter/gs_page.ps";
     const std::string res = std::to_string(dev.rx) + "x" + std::to_string(dev.ry);
@@ -85,7 +86,6 @@ TEST_P(Ghostscript, EscpviewMatchesGhostscriptsOwnRendering) {
         if (!theirs.count(d)) extra.insert(d);
     EXPECT_TRUE(missing.empty()) << missing.size() << " dots missing, first at "
                                  << missing.begin()->first << "," << missing.begin()->second;
-    if (missing.empty() && extra.empty()) fs::remove_all(dir);
     EXPECT_TRUE(extra.empty()) << extra.size() << " dots extra, first at " << extra.begin()->first
                                << "," << extra.begin()->second;
 }

@@ -20,7 +20,8 @@ class Golden : public testing::TestWithParam<const char*> {};
 
 TEST_P(Golden, PagesMatchPixelForPixel) {
     const std::string name = GetParam();
-    const fs::path out = make_temp_dir("golden_" + name + "_");
+    const vls::test::ScratchDir scratch("golden_" + name + "_");
+    const fs::path& out = scratch.path();  // a failure keeps the difference images
     ASSERT_FALSE(out.empty());
     PreviewOptions options;
     options.render.dpi = 180;  // as regenerate.sh
@@ -51,7 +52,6 @@ TEST_P(Golden, PagesMatchPixelForPixel) {
             ++goldens;
     }
     EXPECT_EQ(int(preview->files().size()), goldens);
-    if (!HasFailure()) fs::remove_all(out);  // else keep the difference images
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, Golden,

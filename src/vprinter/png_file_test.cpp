@@ -45,7 +45,9 @@ std::string read(const fs::path& p) {
 }
 
 TEST(PngFile, KeepsEveryPixelAndThePixelFormat) {
-    const fs::path dir = make_temp_dir("png_file");
+    const vls::test::ScratchDir scratch("png_file");
+    const fs::path& dir = scratch.path();
+    ASSERT_FALSE(dir.empty());
     struct Case {
         const char* name;
         int width, height;
@@ -85,17 +87,17 @@ TEST(PngFile, KeepsEveryPixelAndThePixelFormat) {
                 ASSERT_EQ(back.pixels[std::size_t(y) * c.width + x], img.rgb(x, y))
                     << c.name << " at " << x << "," << y;
     }
-    fs::remove_all(dir);
 }
 
 TEST(PngFile, SameImageSameBytes) {
-    const fs::path dir = make_temp_dir("png_file");
+    const vls::test::ScratchDir scratch("png_file");
+    const fs::path& dir = scratch.path();
+    ASSERT_FALSE(dir.empty());
     const PageImage img = pattern(300, 40, true);
     std::string error;
     ASSERT_TRUE(write_png_file(img, (dir / "a.png").string(), &error)) << error;
     ASSERT_TRUE(write_png_file(img, (dir / "b.png").string(), &error)) << error;
     EXPECT_EQ(read(dir / "a.png"), read(dir / "b.png"));
-    fs::remove_all(dir);
 }
 
 TEST(PngFile, ReportsFilesThatCannotBeWritten) {

@@ -1,9 +1,8 @@
-// Helpers of the printer tests: a page sink that keeps the pages, and a
-// byte-string builder for ESC/P streams.
+// Helpers of the printer tests: a page sink that keeps the pages, a
+// byte-string builder for ESC/P streams, and the scratch folder.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/scratch_dir.h"
 #include "vprinter/paper.h"
 #include "vprinter/printer.h"
 
@@ -27,14 +27,6 @@ class KeepPages : public PageSink {
     void page(const DotPage& dots, int, int length) override { pages.push_back({dots, length}); }
     std::vector<KeptPage> pages;
 };
-
-// A new empty folder of its own under the test's temporary folder: other
-// checkouts on the machine may run the same tests at the same time.
-inline std::filesystem::path make_temp_dir(const std::string& prefix) {
-    std::string templ = (std::filesystem::path(testing::TempDir()) / (prefix + "XXXXXX")).string();
-    if (!mkdtemp(templ.data())) return {};
-    return templ;
-}
 
 using Bytes = std::vector<std::uint8_t>;
 

@@ -29,6 +29,7 @@
 #include "job/job.h"
 #include "platform/fake_platform.h"
 #include "runner/program_run.h"
+#include "runner/scratch_dir.h"
 
 extern char** environ;
 
@@ -54,18 +55,17 @@ using vls::test::wait_for;
 
 class Faults : public ::testing::Test {
   protected:
+    vls::test::ScratchDir scratch{"vls80-faults-"};
     fs::path dir;
     std::vector<unsigned char> font1 = vls::make_test_font();
     std::vector<unsigned char> font2 = vls::make_test_font(7, false, 0xA5);
 
     void SetUp() override {
-        std::string t = (fs::temp_directory_path() / "vls80-faults-XXXXXX").string();
-        ASSERT_NE(mkdtemp(t.data()), nullptr);
-        dir = t;
+        dir = scratch.path();
+        ASSERT_FALSE(dir.empty());
         write("FONT1", std::string(font1.begin(), font1.end()));
         write("FONT2", std::string(font2.begin(), font2.end()));
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     void write(const fs::path& name, const std::string& content) {
         std::ofstream(dir / name, std::ios::binary) << content;
