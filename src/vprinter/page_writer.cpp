@@ -1,7 +1,5 @@
 #include "vprinter/page_writer.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -11,6 +9,7 @@
 #include <utility>
 
 #include "base/cp437.h"
+#include "vprinter/deflate.h"
 #include "vprinter/png_file.h"
 
 namespace vls::printer {
@@ -23,10 +22,8 @@ bool ends_with(std::string s, const char* tail) {
     return s.size() > n && s.compare(s.size() - n, n, tail) == 0;
 }
 
-// PNG pages: mostly white paper, whose runs zlib's run-length strategy finds
-// as well as its hash chains do, at a fraction of the time; on dense
-// graphics it loses a little in size and gains most in speed.
-constexpr PngOptions kPagePng{1, PngFilter::kNone, true};
+// PNG pages: unfiltered rows through ISA-L's deflate (see deflate.h).
+constexpr PngOptions kPagePng{1, PngFilter::kNone, true, true};
 
 class PngWriter : public PageWriter {
   public:
@@ -87,44 +84,6 @@ class PngWriter : public PageWriter {
     bool failed_ = false;
     std::optional<std::vector<std::uint8_t>> first_;
     std::vector<std::string> written_;
-};
-
-// Compresses rows of `width` bytes, `stride` apart (or made by `row_of`), with
-// zlib at a fast level: pages are mostly white paper, which any level packs
-// tightly, so the fastest level that finds the runs is the one worth its time.
-class Deflater {
-  public:
-    Deflater() {
-        std::memset(&z_, 0, sizeof z_);
-        ok_ = deflateInit2(&z_, 1, Z_DEFLATED, 15, 9, Z_RLE) == Z_OK;
-    }
-    ~Deflater() {
-        if (ok_) deflateEnd(&z_);
-    }
-    bool ok() const { return ok_; }
-
-    bool add(const std::uint8_t* data, std::size_t n, std::vector<std::uint8_t>& out, bool last) {
-        z_.next_in = const_cast<Bytef*>(data);
-        z_.avail_in = uInt(n);
-        const int flush = last ? Z_FINISH : Z_NO_FLUSH;
-        for (;;) {
-            if (out.size() - used_ < 65536)
-                out.resize(std::max<std::size_t>(out.size() * 2, used_ + 65536));
-            z_.next_out = out.data() + used_;
-            z_.avail_out = uInt(out.size() - used_);
-            const int r = deflate(&z_, flush);
-            used_ = out.size() - z_.avail_out;
-            if (r == Z_STREAM_ERROR) return false;
-            if (last ? r == Z_STREAM_END : z_.avail_in == 0) break;
-        }
-        if (last) out.resize(used_);
-        return true;
-    }
-
-  private:
-    z_stream z_;
-    bool ok_ = false;
-    std::size_t used_ = 0;
 };
 
 // Whether every pixel of a grey page is black or white.
@@ -267,8 +226,7 @@ class PdfWriter : public PageWriter {
     }
 
     static bool compress(const PageImage& image, int bits, std::vector<std::uint8_t>* data) {
-        Deflater z;
-        if (!z.ok()) return false;
+        DeflateStream z;
         data->clear();
         if (!image.colour && bits == 8 && image.stride == image.width)  // rows without gaps
             return z.add(image.data.data(), image.data.size(), *data, true);

@@ -20,6 +20,9 @@ struct PngOptions {
     int level = 3;                        // zlib level, 0 to 9
     PngFilter filter = PngFilter::kNone;  // the same filter on every row
     bool runs = false;                    // zlib's run-length strategy (Z_RLE)
+    // ISA-L's deflate in place of libpng's zlib (unfiltered rows only; the
+    // level and strategy are then ISA-L's level 1).
+    bool fast_deflate = false;
 };
 
 // False with `error` set ("cannot write PATH: ...") when the file cannot be

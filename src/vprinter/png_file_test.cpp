@@ -58,6 +58,12 @@ TEST(PngFile, KeepsEveryPixelAndThePixelFormat) {
         {"grey, stored", 4, 3, false, {0, PngFilter::kUp}},
         {"colour", 13, 7, true, {}},
         {"colour, sub", 5, 1, true, {2, PngFilter::kSub}},
+        // ISA-L's deflate: rows compressed in blocks, the last one partial.
+        {"grey, fast", 13, 7, false, {1, PngFilter::kNone, true, true}},
+        {"grey, fast, several blocks", 5000, 120, false, {1, PngFilter::kNone, true, true}},
+        {"colour, fast, several blocks", 3000, 70, true, {1, PngFilter::kNone, true, true}},
+        {"fast, one pixel", 1, 1, false, {1, PngFilter::kNone, true, true}},
+        {"fast asked with a filter", 9, 4, false, {1, PngFilter::kSub, true, true}},
     };
     for (const Case& c : cases) {
         const PageImage img = pattern(c.width, c.height, c.colour);

@@ -1,0 +1,32 @@
+// A zlib-format (RFC 1950) deflate stream at ISA-L's fastest matching level.
+// Page images are 12 MB of grey a page at 360 dpi; ISA-L's level 1 packs
+// them three to six times faster than zlib's fastest strategy, in files
+// about as small (smaller for text, a quarter larger for dense graphics).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace vls::printer {
+
+class DeflateStream {
+  public:
+    DeflateStream();  // throws std::bad_alloc
+    ~DeflateStream();
+    DeflateStream(const DeflateStream&) = delete;
+    DeflateStream& operator=(const DeflateStream&) = delete;
+
+    // Compresses the next `n` bytes onto the end of `out`; `last` ends the
+    // stream (then `out` holds exactly the stream). False when the
+    // compressor fails.
+    bool add(const std::uint8_t* data, std::size_t n, std::vector<std::uint8_t>& out, bool last);
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+    std::size_t used_ = 0;  // bytes of `out` written so far
+};
+
+}  // namespace vls::printer
