@@ -55,12 +55,7 @@ class Vls80 : public ::testing::Test {
     void write(const fs::path& name, const std::string& content) {
         std::ofstream(dir / name, std::ios::binary) << content;
     }
-    std::string read(const fs::path& name) {
-        std::ifstream f(dir / name, std::ios::binary);
-        std::stringstream s;
-        s << f.rdbuf();
-        return s.str();
-    }
+    std::string read(const fs::path& name) { return vls::test::read_file(dir / name); }
     bool exists(const fs::path& name) { return fs::exists(dir / name); }
 
     // Runs the program in dir with the arguments, standard input from

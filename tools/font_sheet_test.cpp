@@ -9,16 +9,14 @@
 #include <iterator>
 
 #include "host/host.h"
+#include "runner/scratch_dir.h"
 
 namespace vlsfont {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using vls::test::read_file;
 
 TEST(Specimen, TextEscapesTheBackslashAndShowsEveryStyle) {
     std::string t = specimen_text("FONT1", false);
@@ -40,12 +38,12 @@ TEST(Specimen, DrawsASheetThroughTheProgram) {
     SpecimenOptions o;
     o.dpi = 72;
     ASSERT_TRUE(write_specimen(font, out.string(), o, &error)) << error;
-    std::string page = read(out);
+    std::string page = read_file(out);
     EXPECT_EQ(page.substr(1, 3), "PNG");
     // The sample line, cut to its ink, is a small strip of the page.
     o.sample = o.crop = true;
     ASSERT_TRUE(write_specimen(font, out.string(), o, &error)) << error;
-    std::string strip = read(out);
+    std::string strip = read_file(out);
     EXPECT_EQ(strip.substr(1, 3), "PNG");
     EXPECT_LT(strip.size(), page.size());
 }
@@ -66,7 +64,7 @@ TEST(Specimen, NeverWritesThroughAFolderMadeBeforeItInTmp) {
     EXPECT_TRUE(
         write_specimen(std::string(VLS_SOURCE_DIR) + "/fonts/FONT1", out.string(), o, &error))
         << error;
-    EXPECT_EQ(read(victim), "keep");
+    EXPECT_EQ(read_file(victim), "keep");
     fs::remove_all(guess);
     fs::remove(victim);
     fs::remove(out);
@@ -93,7 +91,7 @@ TEST(ShippedFonts, TheProgramPrintsALineInEachFont) {
     fs::current_path(here);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(console.find("ERROR"), std::string::npos) << console;
-    std::string prn = read(dir / "each.prn");
+    std::string prn = read_file(dir / "each.prn");
     EXPECT_GT(prn.size(), 32u * 100);  // graphics passes for every line
     fs::remove_all(dir);
 }

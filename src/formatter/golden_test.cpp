@@ -12,6 +12,7 @@
 
 #include "job/job.h"
 #include "job/run_fixture.h"
+#include "runner/scratch_dir.h"
 
 namespace vls {
 namespace {
@@ -23,12 +24,7 @@ struct Golden {
     fs::path expected;
 };
 
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using vls::test::read_file;
 
 std::vector<Golden> goldens() {
     const fs::path golden = fs::path(VLS_SOURCE_DIR) / "tests/golden";

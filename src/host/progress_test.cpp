@@ -125,12 +125,7 @@ TEST(Progress, PlatformCountsAndClears) {
     const vls::test::ScratchDir scratch("vls80-progress-");
     const fs::path& dir = scratch.path();
     ASSERT_FALSE(dir.empty());
-    auto read = [](const fs::path& p) {
-        std::ifstream f(p, std::ios::binary);
-        std::stringstream s;
-        s << f.rdbuf();
-        return s.str();
-    };
+    const auto read = vls::test::read_file;
     std::ofstream(dir / "in.txt") << "one\ntwo\f\nthree\n";
     for (bool forced : {true, false}) {
         PosixConfig config;

@@ -50,12 +50,7 @@ class PosixPlatformTest : public ::testing::Test {
     void write(const fs::path& name, const std::string& content) {
         std::ofstream(name, std::ios::binary) << content;
     }
-    std::string read(const fs::path& name) {
-        std::ifstream f(name, std::ios::binary);
-        std::stringstream s;
-        s << f.rdbuf();
-        return s.str();
-    }
+    std::string read(const fs::path& name) { return vls::test::read_file(name); }
     void keys(const std::string& k) {
         write(".in", k);
         close(config.in_fd);

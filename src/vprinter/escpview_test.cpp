@@ -24,12 +24,7 @@ class Escpview : public testing::Test {
     void write(const std::string& name, const std::string& bytes) const {
         std::ofstream(path(name), std::ios::binary) << bytes;
     }
-    std::string read(const fs::path& p) const {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string read(const fs::path& p) const { return vls::test::read_file(p); }
     // Runs escpview with `args`; returns the exit status, stderr in err_.
     int run(const std::string& args) {
         const std::string cmd =

@@ -38,10 +38,7 @@ PageImage pattern(int width, int height, bool colour) {
     return img;
 }
 
-std::string read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using vls::test::read_file;
 
 TEST(PngFile, KeepsEveryPixelAndThePixelFormat) {
     const vls::test::ScratchDir scratch("png_file");
@@ -73,7 +70,7 @@ TEST(PngFile, KeepsEveryPixelAndThePixelFormat) {
         std::string error;
         ASSERT_TRUE(write_png_file(img, path.string(), &error, c.options)) << c.name << error;
         // IHDR: bit depth 8; colour type 0 (grey) or 2 (RGB, no alpha).
-        const std::string bytes = read(path);
+        const std::string bytes = read_file(path);
         ASSERT_GT(bytes.size(), 26u) << c.name;
         EXPECT_EQ(bytes[24], 8) << c.name;
         EXPECT_EQ(bytes[25], c.colour ? 2 : 0) << c.name;
@@ -96,7 +93,7 @@ TEST(PngFile, SameImageSameBytes) {
     std::string error;
     ASSERT_TRUE(write_png_file(img, (dir / "a.png").string(), &error)) << error;
     ASSERT_TRUE(write_png_file(img, (dir / "b.png").string(), &error)) << error;
-    EXPECT_EQ(read(dir / "a.png"), read(dir / "b.png"));
+    EXPECT_EQ(read_file(dir / "a.png"), read_file(dir / "b.png"));
 }
 
 TEST(PngFile, ReportsFilesThatCannotBeWritten) {

@@ -41,12 +41,7 @@ const std::string kPrompt = vls::message(vls::kMsgPressAnyKey);
 const std::string kPagePrompt = "Press a key to print next page ";
 const std::string kTimeOut = vls::message(vls::kMsgPrinterTimeOut);
 
-std::string contents(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using vls::test::read_file;
 
 using vls::test::Child;
 using vls::test::finish;
@@ -70,7 +65,7 @@ class Faults : public ::testing::Test {
     void write(const fs::path& name, const std::string& content) {
         std::ofstream(dir / name, std::ios::binary) << content;
     }
-    std::string read(const fs::path& name) { return contents(dir / name); }
+    std::string read(const fs::path& name) { return read_file(dir / name); }
 
     // Set for the next start(): the terminal that becomes the program's
     // controlling terminal (-1: none).

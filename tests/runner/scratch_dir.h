@@ -1,4 +1,6 @@
-// A new empty folder of a test's own under the test's temporary folder,
+// The files of a test: a scratch folder, and a file read back whole.
+//
+// ScratchDir: a new empty folder of a test's own under the test's temporary folder,
 // removed with all it holds when the object goes, unless the test has
 // failed: then it stays to be looked at. Other checkouts on the machine may
 // run the same tests at the same time, so the name is unique.
@@ -8,6 +10,8 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -33,5 +37,11 @@ class ScratchDir {
   private:
     std::filesystem::path path_;
 };
+
+// The bytes of a file; empty when it cannot be read.
+inline std::string read_file(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
 
 }  // namespace vls::test
