@@ -45,6 +45,21 @@ std::vector<std::uint8_t> graphics_page() {
     return b;
 }
 
+// The last page the virtual printer makes of a stream, as dots.
+struct PrintedPage : vls::printer::PageSink {
+    vls::printer::DotPage dots{1, 1};
+    int length = 0;  // [1/216 in]
+    void page(const vls::printer::DotPage& p, int, int l) override { dots = p, length = l; }
+};
+
+PrintedPage print(const std::vector<std::uint8_t>& bytes) {
+    PrintedPage sink;
+    vls::printer::VirtualPrinter printer(sink);
+    printer.feed(bytes.data(), bytes.size());
+    printer.finish();
+    return sink;
+}
+
 void run(benchmark::State& state, const std::vector<std::uint8_t>& page, const char* ext) {
     const std::string out =
         (std::filesystem::temp_directory_path() / (std::string("printer_bench.") + ext)).string();
@@ -78,24 +93,13 @@ BENCHMARK(BM_TextPagePdf)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GraphicsPagePng)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GraphicsPagePdf)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-}  // namespace
-
-namespace {
-
 // The rendering alone (no encoding) of a page of graphics rows.
 void BM_GraphicsPageRenderOnly(benchmark::State& state) {
     using namespace vls::printer;
-    struct Keep : PageSink {
-        DotPage dots{1, 1};
-        int length = 0;
-        void page(const DotPage& p, int, int l) override { dots = p, length = l; }
-    } sink;
-    VirtualPrinter printer(sink);
-    const auto bytes = graphics_page();
-    printer.feed(bytes.data(), bytes.size());
-    printer.finish();
+    const PrintedPage printed = print(graphics_page());
     for (auto _ : state) {
-        const PageImage img = render_page(sink.dots, sink.length, kLetter.width, RenderOptions{});
+        const PageImage img =
+            render_page(printed.dots, printed.length, kLetter.width, RenderOptions{});
         benchmark::DoNotOptimize(img.data.data());
     }
     state.counters["pages/s"] =
@@ -103,23 +107,12 @@ void BM_GraphicsPageRenderOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_GraphicsPageRenderOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-}  // namespace
-
-namespace {
-
 // PNG encoding alone of a rendered page, by zlib level and row filter
 // (0 none, 1 sub, 2 up); "bytes" is the file's size.
 void encode(benchmark::State& state, const std::vector<std::uint8_t>& bytes) {
     using namespace vls::printer;
-    struct Keep : PageSink {
-        DotPage dots{1, 1};
-        int length = 0;
-        void page(const DotPage& p, int, int l) override { dots = p, length = l; }
-    } sink;
-    VirtualPrinter printer(sink);
-    printer.feed(bytes.data(), bytes.size());
-    printer.finish();
-    const PageImage img = render_page(sink.dots, sink.length, kLetter.width, RenderOptions{});
+    const PrintedPage printed = print(bytes);
+    const PageImage img = render_page(printed.dots, printed.length, kLetter.width, RenderOptions{});
     const std::string out =
         (std::filesystem::temp_directory_path() / "printer_bench_encode.png").string();
     PngOptions png;
