@@ -3,7 +3,9 @@
 // zlib's fast levels compress well unfiltered: level 3 without a filter
 // encodes a 360-dpi page about three times faster than level 6, in files
 // up to two and a half times larger (printer_bench's *PngEncode rows
-// compare the choices).
+// compare the choices). With `fast_deflate` the rows are compressed by
+// ISA-L (deflate.h) instead, three to six times faster again, and libpng
+// writes the file around them.
 #pragma once
 
 #include <cstdio>
