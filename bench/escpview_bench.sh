@@ -7,6 +7,8 @@
 #             fonts), drawn with the alignment of vls80 --preview (--top 6)
 #   graphics  20 pages of dense ESC Z graphics (every pass 1920 columns of
 #             random dots, three interleaved passes a band)
+#   colour    20 pages of 60 lines of text, each line in the next of the
+#             seven ribbon colours (ESC r)
 # to PDF and to PNG with one job, and the gain of --jobs=4 over one job.
 # The goals: 25 pages/s to PDF and 40 to PNG on one core, 2.5 times that
 # with four jobs, under 64 MB for one job.
@@ -43,6 +45,15 @@ LC_ALL=C awk 'BEGIN {
     }
 }' > "$tmp/graphics.prn"
 
+LC_ALL=C awk 'BEGIN {
+    line = "The quick brown fox jumps over the lazy dog; pack my box with five dozen jugs. "
+    printf "\033@"
+    for (p = 0; p < 20; p++) {
+        for (i = 0; i < 60; i++) printf "\033r%c%s\r\n", i % 7, substr(line, 1, 80)
+        printf "\f"
+    }
+}' > "$tmp/colour.prn"
+
 now() { date +%s%N; }
 # Runs escpview on STREAM with the options; prints "SECONDS PEAK_KB".
 run() {
@@ -62,7 +73,7 @@ run() {
 }
 
 printf '%-9s %-4s %5s %10s %8s %10s %8s\n' stream to pages "1 job p/s" "peak MB" "4 jobs p/s" gain
-for stream in text vls80 graphics; do
+for stream in text vls80 graphics colour; do
     top=0
     [ "$stream" = vls80 ] && top=6
     for kind in pdf png; do

@@ -1,10 +1,18 @@
 #include "vprinter/deflate.h"
 
-#include <isa-l/igzip_lib.h>
-
 #include <algorithm>
 
+#if VLS_HAVE_ISAL
+#include <isa-l/igzip_lib.h>
+#else
+#include <zlib.h>
+
+#include <cstring>
+#endif
+
 namespace vls::printer {
+
+#if VLS_HAVE_ISAL
 
 struct DeflateStream::State {
     isal_zstream z;
@@ -49,5 +57,55 @@ bool DeflateStream::add(const std::uint8_t* data, std::size_t n, std::vector<std
     if (last) out.resize(used_);
     return true;
 }
+
+#else
+
+// Without ISA-L: zlib's fastest level with its run-length strategy, which
+// finds the runs of white paper at a fraction of the time of hash chains.
+struct DeflateStream::State {
+    z_stream z;
+    bool ok = false;
+    State() {
+        std::memset(&z, 0, sizeof z);
+        ok = deflateInit2(&z, 1, Z_DEFLATED, 15, 9, Z_RLE) == Z_OK;
+    }
+    ~State() {
+        if (ok) deflateEnd(&z);
+    }
+};
+
+DeflateStream::DeflateStream() : state_(std::make_unique<State>()) {}
+
+DeflateStream::~DeflateStream() = default;
+
+bool DeflateStream::add(const std::uint8_t* data, std::size_t n, std::vector<std::uint8_t>& out,
+                        bool last) {
+    if (!state_->ok) return false;
+    z_stream& z = state_->z;
+    constexpr std::size_t kPiece = std::size_t(1) << 30;  // zlib counts in 32 bits
+    do {
+        const std::size_t piece = std::min(n, kPiece);
+        z.next_in = const_cast<Bytef*>(data);
+        z.avail_in = uInt(piece);
+        const bool end = last && piece == n;
+        data += piece;
+        n -= piece;
+        for (;;) {
+            if (out.size() - used_ < 65536)
+                out.resize(std::max<std::size_t>(out.size() * 2, used_ + 65536));
+            z.next_out = out.data() + used_;
+            z.avail_out = uInt(std::min<std::size_t>(out.size() - used_, kPiece));
+            const uInt room = z.avail_out;
+            const int r = deflate(&z, end ? Z_FINISH : Z_NO_FLUSH);
+            used_ += room - z.avail_out;
+            if (r == Z_STREAM_ERROR) return false;
+            if (end ? r == Z_STREAM_END : z.avail_in == 0) break;
+        }
+    } while (n > 0);
+    if (last) out.resize(used_);
+    return true;
+}
+
+#endif
 
 }  // namespace vls::printer

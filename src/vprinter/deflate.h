@@ -1,4 +1,5 @@
-// A zlib-format (RFC 1950) deflate stream at ISA-L's fastest matching level.
+// A zlib-format (RFC 1950) deflate stream at ISA-L's fastest matching level
+// (zlib's fastest, run-length strategy, where the build has no ISA-L).
 // Page images are 12 MB of grey a page at 360 dpi; ISA-L's level 1 packs
 // them three to six times faster than zlib's fastest strategy, in files
 // about as small (smaller for text, a quarter larger for dense graphics).
