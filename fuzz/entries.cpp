@@ -448,13 +448,12 @@ void page_writers(const std::uint8_t* data, std::size_t size) {
         img.width = width;
         img.height = height;
         img.colour = colour;
-        img.stride = colour ? width * 4 : (width + 3) & ~3;
+        img.stride = colour ? width * 3 : (width + 3) & ~3;
         img.data.assign(std::size_t(img.stride) * std::size_t(height), 255);
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < img.stride; ++x) {
-                // Pixels are white paper, ink or a mixture; xRGB's x byte unused.
-                std::uint8_t& px = img.data[std::size_t(y) * img.stride + x];
-                px = colour && x % 4 == 3 ? 0 : next();
+                // Pixels are white paper, ink or a mixture.
+                img.data[std::size_t(y) * img.stride + x] = next();
             }
         // Characters of the text layer, inside the page and beyond it.
         std::vector<printer::TextMark> text;

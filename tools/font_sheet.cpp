@@ -90,13 +90,12 @@ bool crop_png(const std::string& path, int margin, std::string* error) {
     vls::printer::PageImage cut;
     cut.width = x1 - x0 + 1;
     cut.height = y1 - y0 + 1;
-    cut.stride = 4 * cut.width;
+    cut.stride = 3 * cut.width;
     cut.colour = true;
     cut.data.resize(static_cast<std::size_t>(cut.stride) * cut.height);
     for (int y = 0; y < cut.height; ++y)
-        std::memcpy(cut.data.data() + static_cast<std::size_t>(y) * cut.stride,
-                    page.pixels.data() + static_cast<std::size_t>(y0 + y) * w + x0,
-                    4 * static_cast<std::size_t>(cut.width));
+        for (int x = 0; x < cut.width; ++x)
+            cut.set_rgb(x, y, page.pixels[static_cast<std::size_t>(y0 + y) * w + x0 + x]);
     if (vls::printer::write_png_file(cut, path, &why)) return true;
     if (error) *error = path + ": cannot write";
     return false;

@@ -47,7 +47,7 @@ long compare_png(const std::string& expected, const std::string& actual,
     if (!diff_path.empty()) {
         diff.width = w;
         diff.height = h;
-        diff.stride = 4 * w;
+        diff.stride = 3 * w;
         diff.colour = true;
         diff.data.resize(std::size_t(diff.stride) * h);
     }
@@ -64,8 +64,7 @@ long compare_png(const std::string& expected, const std::string& actual,
                 const std::uint32_t g = 192 + ((pa >> 8 & 0xFF) >> 2);
                 v = g << 16 | g << 8 | g;
             }
-            std::memcpy(diff.data.data() + std::size_t(y) * diff.stride + 4 * std::size_t(x), &v,
-                        4);
+            diff.set_rgb(x, y, v);
         }
     if (differing && !diff.data.empty() && !write_png_file(diff, diff_path, error)) return -1;
     return differing;

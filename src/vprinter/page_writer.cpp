@@ -228,26 +228,15 @@ class PdfWriter : public PageWriter {
     static bool compress(const PageImage& image, int bits, std::vector<std::uint8_t>* data) {
         DeflateStream z;
         data->clear();
-        if (!image.colour && bits == 8 && image.stride == image.width)  // rows without gaps
+        const std::size_t row_bytes = std::size_t(image.width) * (image.colour ? 3 : 1);
+        if (bits == 8 && std::size_t(image.stride) == row_bytes)  // rows without gaps
             return z.add(image.data.data(), image.data.size(), *data, true);
         std::vector<std::uint8_t> row;
         for (int y = 0; y < image.height; ++y) {
             const std::uint8_t* in = image.data.data() + std::size_t(y) * image.stride;
             const std::uint8_t* bytes = in;
-            std::size_t n = std::size_t(image.width);
-            if (image.colour) {
-                // 32-bit xRGB words in the machine's byte order to R, G, B bytes.
-                row.resize(std::size_t(image.width) * 3);
-                for (int x = 0; x < image.width; ++x) {
-                    std::uint32_t v;
-                    std::memcpy(&v, in + 4 * std::size_t(x), 4);
-                    row[3 * x] = std::uint8_t(v >> 16);
-                    row[3 * x + 1] = std::uint8_t(v >> 8);
-                    row[3 * x + 2] = std::uint8_t(v);
-                }
-                bytes = row.data();
-                n = row.size();
-            } else if (bits == 1) {
+            std::size_t n = row_bytes;
+            if (bits == 1) {
                 row.assign((std::size_t(image.width) + 7) / 8, 0);
                 for (int x = 0; x < image.width; ++x)
                     if (in[x]) row[std::size_t(x) / 8] |= std::uint8_t(0x80 >> (x % 8));

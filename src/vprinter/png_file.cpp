@@ -55,19 +55,10 @@ void append_bytes(png_structp png, png_bytep data, png_size_t n) {
 
 void no_flush(png_structp) {}
 
-// Row y of the image as PNG stores it, without the filter byte: grey bytes,
-// or the 32-bit xRGB words in the machine's byte order as R, G, B bytes.
-const png_byte* png_row(const PageImage& image, int y, png_bytep row) {
-    const png_byte* in = image.data.data() + std::size_t(y) * image.stride;
-    if (!image.colour) return in;
-    for (int x = 0; x < image.width; ++x) {
-        std::uint32_t v;
-        std::memcpy(&v, in + 4 * std::size_t(x), 4);
-        row[3 * x] = png_byte(v >> 16);
-        row[3 * x + 1] = png_byte(v >> 8);
-        row[3 * x + 2] = png_byte(v);
-    }
-    return row;
+// Row y of the image as PNG stores it, without the filter byte: grey bytes
+// or R, G, B bytes, as the image holds them.
+const png_byte* png_row(const PageImage& image, int y) {
+    return image.data.data() + std::size_t(y) * image.stride;
 }
 
 bool uses_fast_deflate(const PngOptions& options) {
@@ -81,14 +72,14 @@ bool deflate_rows(const PageImage& image, std::vector<std::uint8_t>* out, Failur
     try {
         const std::size_t n = std::size_t(image.width) * (image.colour ? 3 : 1) + 1;
         const int block = int(std::max<std::size_t>(1, (std::size_t(1) << 18) / n));
-        std::vector<png_byte> rows(n * std::size_t(block)), rgb(n);
+        std::vector<png_byte> rows(n * std::size_t(block));
         DeflateStream z;
         for (int y0 = 0; y0 < image.height || y0 == 0; y0 += block) {
             const int y1 = std::min(image.height, y0 + block);
             std::size_t used = 0;
             for (int y = y0; y < y1; ++y, used += n) {
                 rows[used] = 0;
-                std::memcpy(&rows[used + 1], png_row(image, y, rgb.data()), n - 1);
+                std::memcpy(&rows[used + 1], png_row(image, y), n - 1);
             }
             if (!z.add(rows.data(), used, *out, y1 >= image.height)) {
                 std::snprintf(failure->message, sizeof failure->message, "cannot compress");
@@ -105,8 +96,7 @@ bool deflate_rows(const PageImage& image, std::vector<std::uint8_t>* out, Failur
 // `idat` holds the compressed image when it was made beforehand
 // (deflate_rows); libpng then frames it in chunks.
 bool encode(std::FILE* file, std::vector<std::uint8_t>* bytes, const PageImage& image,
-            const PngOptions& options, png_bytep row, const std::vector<std::uint8_t>* idat,
-            Failure* failure) {
+            const PngOptions& options, const std::vector<std::uint8_t>* idat, Failure* failure) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, failure, on_error, on_warning);
     if (!png)
         return std::snprintf(failure->message, sizeof failure->message, "out of memory"), false;
@@ -134,7 +124,7 @@ bool encode(std::FILE* file, std::vector<std::uint8_t>* bytes, const PageImage& 
             png_write_chunk(png, kIdat, idat->data() + at, std::min(kChunk, idat->size() - at));
         png_write_chunk(png, kIend, nullptr, 0);
     } else {
-        for (int y = 0; y < image.height; ++y) png_write_row(png, png_row(image, y, row));
+        for (int y = 0; y < image.height; ++y) png_write_row(png, png_row(image, y));
         png_write_end(png, info);
     }
     png_destroy_write_struct(&png, &info);
@@ -155,12 +145,11 @@ bool write_png_file(const PageImage& image, const std::string& path, std::string
 
 bool write_png(std::FILE* file, const std::string& path, const PageImage& image, std::string* error,
                const PngOptions& options) {
-    std::vector<png_byte> row(image.colour ? std::size_t(image.width) * 3 : 0);
     Failure failure{};
     std::vector<std::uint8_t> idat;
     const bool fast = uses_fast_deflate(options);
     bool ok = (!fast || deflate_rows(image, &idat, &failure)) &&
-              encode(file, nullptr, image, options, row.data(), fast ? &idat : nullptr, &failure);
+              encode(file, nullptr, image, options, fast ? &idat : nullptr, &failure);
     if (!ok) {
         std::fclose(file);
     } else if (std::fflush(file) != 0 || std::ferror(file)) {
@@ -179,12 +168,11 @@ bool write_png(std::FILE* file, const std::string& path, const PageImage& image,
 bool encode_png(const PageImage& image, std::vector<std::uint8_t>* bytes, std::string* error,
                 const PngOptions& options) {
     bytes->clear();
-    std::vector<png_byte> row(image.colour ? std::size_t(image.width) * 3 : 0);
     Failure failure{};
     std::vector<std::uint8_t> idat;
     const bool fast = uses_fast_deflate(options);
     if ((!fast || deflate_rows(image, &idat, &failure)) &&
-        encode(nullptr, bytes, image, options, row.data(), fast ? &idat : nullptr, &failure))
+        encode(nullptr, bytes, image, options, fast ? &idat : nullptr, &failure))
         return true;
     *error = failure.message;
     return false;

@@ -22,7 +22,7 @@ PageImage pattern(int width, int height, bool colour) {
     img.width = width;
     img.height = height;
     img.colour = colour;
-    img.stride = colour ? width * 4 : (width + 3) & ~3;
+    img.stride = colour ? width * 3 : (width + 3) & ~3;
     img.data.assign(std::size_t(img.stride) * height, 0xA5);  // padding is not pixels
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
@@ -31,10 +31,9 @@ PageImage pattern(int width, int height, bool colour) {
                 p[x] = std::uint8_t(x * 37 + y * 11);
                 continue;
             }
-            const std::uint32_t v = 0xFF000000u | std::uint32_t(x * 13 & 0xFF) << 16 |
-                                    std::uint32_t(y * 29 & 0xFF) << 8 |
-                                    std::uint32_t((x ^ y) * 7 & 0xFF);
-            std::memcpy(p + 4 * x, &v, 4);
+            img.set_rgb(x, y,
+                        std::uint32_t(x * 13 & 0xFF) << 16 | std::uint32_t(y * 29 & 0xFF) << 8 |
+                            std::uint32_t((x ^ y) * 7 & 0xFF));
         }
     return img;
 }

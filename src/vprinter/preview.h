@@ -28,7 +28,7 @@ inline constexpr int kProgramPagesTop = 6;  // [1/216 in]
 
 // The most pixels a page image may have: a letter page at the highest
 // resolution (10,200 x 13,200) with room to spare; a 22-inch form fits up
-// to about 800 dpi. A grey page costs a byte a pixel, a colour page four.
+// to about 800 dpi. A grey page costs a byte a pixel, a colour page three.
 inline constexpr long kMaxPagePixels = 160'000'000;
 
 struct PreviewOptions {

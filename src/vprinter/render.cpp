@@ -101,9 +101,15 @@ std::uint32_t PageImage::rgb(int x, int y) const {
         const std::uint32_t g = grey(x, y);
         return g << 16 | g << 8 | g;
     }
-    std::uint32_t v;
-    std::memcpy(&v, data.data() + std::size_t(y) * stride + 4 * x, 4);
-    return v & 0xFFFFFF;
+    const std::uint8_t* p = data.data() + std::size_t(y) * stride + 3 * std::size_t(x);
+    return std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
+}
+
+void PageImage::set_rgb(int x, int y, std::uint32_t v) {
+    std::uint8_t* p = data.data() + std::size_t(y) * stride + 3 * std::size_t(x);
+    p[0] = std::uint8_t(v >> 16);
+    p[1] = std::uint8_t(v >> 8);
+    p[2] = std::uint8_t(v);
 }
 
 long page_pixels(int length, int paper_width, const RenderOptions& options) {
@@ -131,7 +137,7 @@ void render_page(const DotPage& page, int length, int paper_width, const RenderO
     img.width = int(long(paper_width) * dpi / kXPerInch);
     img.height = int(long(length) * dpi / kYPerInch);
     for (int i = 1; i < kInkCount; ++i) img.colour |= page.has_plane(Ink(i));
-    img.stride = img.colour ? img.width * 4 : (img.width + 3) & ~3;
+    img.stride = img.colour ? img.width * 3 : (img.width + 3) & ~3;
     img.data.assign(std::size_t(img.stride) * img.height, 255);
 
     // Each dot row's stamp position: the top pixel row and the phase.
@@ -216,13 +222,10 @@ void render_page(const DotPage& page, int length, int paper_width, const RenderO
                 }
                 for (int x = 0; x < img.width; ++x) {
                     if (!cv[x]) continue;
-                    std::uint32_t px;
-                    std::memcpy(&px, out + 4 * x, 4);
-                    const std::uint8_t r8 = mix(px >> 16 & 0xFF, cv[x], colour >> 16 & 0xFF);
-                    const std::uint8_t g8 = mix(px >> 8 & 0xFF, cv[x], colour >> 8 & 0xFF);
-                    const std::uint8_t b8 = mix(px & 0xFF, cv[x], colour & 0xFF);
-                    px = 0xFF000000u | std::uint32_t(r8) << 16 | std::uint32_t(g8) << 8 | b8;
-                    std::memcpy(out + 4 * x, &px, 4);
+                    std::uint8_t* px = out + 3 * x;
+                    px[0] = mix(px[0], cv[x], colour >> 16 & 0xFF);
+                    px[1] = mix(px[1], cv[x], colour >> 8 & 0xFF);
+                    px[2] = mix(px[2], cv[x], colour & 0xFF);
                 }
             }
         }

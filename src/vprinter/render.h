@@ -25,11 +25,12 @@ struct PageImage {
     int width = 0;
     int height = 0;
     int stride = 0;       // bytes a row
-    bool colour = false;  // 32-bit xRGB pixels, else 8-bit grey (255 is white)
+    bool colour = false;  // 8-bit R, G, B bytes a pixel, else 8-bit grey (255 is white)
     std::vector<std::uint8_t> data;
 
     std::uint8_t grey(int x, int y) const { return data[std::size_t(y) * stride + x]; }
-    std::uint32_t rgb(int x, int y) const;  // 0xRRGGBB, for grey images too
+    std::uint32_t rgb(int x, int y) const;          // 0xRRGGBB, for grey images too
+    void set_rgb(int x, int y, std::uint32_t rgb);  // of a colour image
 };
 
 // The image of rows 0 to length - 1 of `page`, `paper_width` [1/720 in] wide.
