@@ -146,16 +146,18 @@ TEST(Vlsfont, RefusesToWriteAFontThatDoesNotFit) {
     EXPECT_TRUE(std::filesystem::exists(out));
 }
 
-// --help is what a user tries first: the usage on standard output and
-// status 0; a wrong command still gets the usage on standard error.
+// --help is what a user tries first, also after a command: the usage on
+// standard output and status 0; a wrong command still gets the usage on
+// standard error.
 TEST(Vlsfont, HelpGoesToStandardOutputAndSucceeds) {
     struct Case {
         const char* args;
         int status;
         bool usage_on_stdout;
     };
-    for (const Case& c :
-         {Case{"--help", 0, true}, Case{"-h", 0, true}, Case{"frobnicate", 2, false}}) {
+    for (const Case& c : {Case{"--help", 0, true}, Case{"-h", 0, true},
+                          Case{"show --help", 0, true}, Case{"build -h", 0, true},
+                          Case{"check FONT1 --help", 0, true}, Case{"frobnicate", 2, false}}) {
         SCOPED_TRACE(c.args);
         std::string out = testing::TempDir() + "vlsfont_help_" + std::to_string(getpid());
         std::string cmd = std::string(VLSFONT_PATH) + " " + c.args + " >" + out + " 2>/dev/null";

@@ -494,9 +494,13 @@ int run(int argc, char** argv) {
         return 2;
     }
     std::string cmd = argv[1];
-    if (cmd == "--help" || cmd == "-h") {
-        std::fputs(kUsage, stdout);
-        return 0;
+    // "--help" anywhere before "--" asks for the usage, also after a command
+    // ("vlsfont build --help"): every command shares the one summary.
+    for (int i = 1; i < argc && std::string_view(argv[i]) != "--"; ++i) {
+        if (std::string_view(argv[i]) == "--help" || std::string_view(argv[i]) == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
     }
     if (cmd == "build") return cmd_build(argc - 2, argv + 2);
     if (cmd == "show") return cmd_show(argc - 2, argv + 2);

@@ -83,6 +83,13 @@ std::string port_name(int port) {
 
 }  // namespace
 
+bool is_printer_device(const std::string& dest, int out_fd) {
+    struct stat st, null_st;
+    const int r = dest == "-" ? fstat(out_fd, &st) : stat(dest.c_str(), &st);
+    if (r != 0 || !S_ISCHR(st.st_mode)) return false;
+    return stat("/dev/null", &null_st) != 0 || st.st_rdev != null_st.st_rdev;
+}
+
 std::string check_destinations(const RunFiles& f) {
     const FileId input = id_of_input(f.input, f.in_fd);
     FileId port;

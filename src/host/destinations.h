@@ -25,6 +25,10 @@ struct RunFiles {
 // /dev/null, a printer) never count as the same file.
 std::string check_destinations(const RunFiles& files);
 
+// Whether a port's destination `dest` ("-": the descriptor `out_fd`) is a
+// printer: a character device other than /dev/null.
+bool is_printer_device(const std::string& dest, int out_fd);
+
 // Whether `dest` is the destination a port has when nothing names one.
 bool is_default_destination(int port, const std::string& dest);
 

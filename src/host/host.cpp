@@ -1,6 +1,5 @@
 #include "host/host.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -258,11 +257,7 @@ namespace {
 // The pause before the last paper steps of a pass is for a printer: a
 // character device other than /dev/null, in a run that is not in batch.
 bool pauses_steps(const RunFiles& f, bool batch) {
-    if (batch || f.port < 0) return false;
-    struct stat st, null_st;
-    const int r = f.port_dest == "-" ? fstat(f.out_fd, &st) : stat(f.port_dest.c_str(), &st);
-    if (r != 0 || !S_ISCHR(st.st_mode)) return false;
-    return stat("/dev/null", &null_st) != 0 || st.st_rdev != null_st.st_rdev;
+    return !batch && f.port >= 0 && is_printer_device(f.port_dest, f.out_fd);
 }
 
 // The platform's set-up from the options and the environment.

@@ -1,11 +1,11 @@
 #include "host/progress.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 
+#include "host/destinations.h"
 #include "platform/write_all.h"
 
 namespace vls {
@@ -30,19 +30,6 @@ double steady_seconds() {
 
 void write_fd(int fd, std::string_view text) {
     write_all(fd, text.data(), text.size());  // the display is not worth an error
-}
-
-// A character device other than /dev/null: a printer, not a file or a sink.
-bool is_device(int fd) {
-    struct stat st, null_st;
-    if (fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) return false;
-    return stat("/dev/null", &null_st) != 0 || st.st_rdev != null_st.st_rdev;
-}
-
-bool is_device(const std::string& path) {
-    struct stat st, null_st;
-    if (stat(path.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) return false;
-    return stat("/dev/null", &null_st) != 0 || st.st_rdev != null_st.st_rdev;
 }
 
 }  // namespace
@@ -73,8 +60,8 @@ bool want_progress(std::optional<bool> forced, bool batch, bool device, bool std
 bool progress_shown(const ProgressSetup& s, u16 port) {
     if (port >= s.lpt.size()) return false;
     const std::string& dest = s.lpt[port];
-    bool device = dest == "-" ? is_device(s.out_fd) : is_device(dest);
-    return want_progress(s.forced, s.batch, device, isatty(s.err_fd) != 0);
+    return want_progress(s.forced, s.batch, is_printer_device(dest, s.out_fd),
+                         isatty(s.err_fd) != 0);
 }
 
 void ProgressLine::update(const ProgressCounts& counts) {

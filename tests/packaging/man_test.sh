@@ -79,4 +79,13 @@ while read -r page text; do
         fail=1
     fi
 done < "$tmp/messages"
+# Fonts: every font that fonts/manifest builds has its entry in vls80(1).
+sed -n 's/^\(FONT[0-9][0-9]*\) .*/\1/p' "$SRC/fonts/manifest" > "$tmp/fonts"
+[ -s "$tmp/fonts" ] || { echo "no fonts read from fonts/manifest"; fail=1; }
+while read -r font; do
+    if ! grep -q -E "^ *$font +[A-Z]" "$tmp/page1"; then
+        echo "vls80.1 does not list $font"
+        fail=1
+    fi
+done < "$tmp/fonts"
 exit $fail
