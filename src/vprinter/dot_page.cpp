@@ -39,6 +39,45 @@ DotPage::DotPage(int width, int height)
       words_((width_ + 63) / 64),
       top_(height_) {}
 
+DotPage& DotPage::operator=(const DotPage& other) {
+    if (this == &other) return *this;
+    if (width_ != other.width_ || height_ != other.height_) {
+        width_ = other.width_;
+        height_ = other.height_;
+        words_ = other.words_;
+        planes_ = other.planes_;
+    } else {
+        // Every bit outside rows top_..bottom_ is clear, and a colour not
+        // used on the page has a clear plane.
+        const std::size_t w = std::size_t(words_);
+        for (int ink = 0; ink < kInkCount; ++ink) {
+            if (used_[ink]) {
+                std::uint64_t* plane = planes_[ink].data();
+                auto clear = [&](int a, int b) {
+                    if (a <= b)
+                        std::fill(plane + std::size_t(a) * w, plane + std::size_t(b + 1) * w, 0);
+                };
+                if (other.used_[ink]) {
+                    clear(top_, std::min(bottom_, other.top_ - 1));
+                    clear(std::max(top_, other.bottom_ + 1), bottom_);
+                } else {
+                    clear(top_, bottom_);
+                }
+            }
+            if (!other.used_[ink]) continue;
+            if (planes_[ink].empty()) planes_[ink].allocate(w * std::size_t(height_));
+            const std::uint64_t* from = other.planes_[ink].data();
+            std::copy(from + std::size_t(other.top_) * w, from + std::size_t(other.bottom_ + 1) * w,
+                      planes_[ink].data() + std::size_t(other.top_) * w);
+        }
+    }
+    used_ = other.used_;
+    top_ = other.top_;
+    bottom_ = other.bottom_;
+    text_ = other.text_;
+    return *this;
+}
+
 void DotPage::set(int x, int y, Ink ink) {
     if (x < 0 || x >= width_ || y < 0 || y >= height_) return;
     auto& plane = planes_[ink];

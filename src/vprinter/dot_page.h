@@ -35,6 +35,11 @@ class DotPage {
     static constexpr std::size_t kMaxText = 16384;  // marks a page keeps
 
     DotPage(int width, int height);  // [1/720 in], [1/216 in]
+    DotPage(const DotPage&) = default;
+    // Between pages of one size the planes already held are reused and only
+    // the rows struck on either page are written, so handing a page to a
+    // page slot costs no fresh memory and no copy of blank rows.
+    DotPage& operator=(const DotPage& other);
 
     int width() const { return width_; }
     int height() const { return height_; }

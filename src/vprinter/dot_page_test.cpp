@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <initializer_list>
+#include <iterator>
+
 namespace vls::printer {
 namespace {
 
@@ -67,6 +71,55 @@ TEST(DotPage, AColumnStrikesItsPinsOneByOne) {
                 EXPECT_EQ(column.dot(65, r, kCyan), single.dot(65, r, kCyan)) << y << " " << r;
         }
     }
+}
+
+// A page assigned over another holds exactly the dots of its source, in
+// their colours, whatever the target held before: pages assigned in turn
+// over one target, as the page slots of the preview reuse it.
+TEST(DotPage, AnAssignedPageHoldsExactlyTheDotsOfItsSource) {
+    auto make = [](int w, int h, std::initializer_list<std::array<int, 3>> dots) {
+        DotPage page(w, h);
+        for (const auto& d : dots) page.set(d[0], d[1], Ink(d[2]));
+        return page;
+    };
+    const DotPage pages[] = {
+        make(200, 300, {{5, 100, kBlack}, {199, 150, kBlack}, {64, 50, kCyan}}),
+        make(200, 300, {{7, 20, kBlack}, {70, 290, kYellow}}),  // reaches beyond both ends
+        make(200, 300, {}),                                     // blank
+        make(200, 300, {{0, 120, kCyan}, {199, 130, kCyan}}),   // inside the first's rows
+        make(200, 300, {{3, 0, kBlack}, {3, 299, kBlack}}),     // first and last row
+        make(100, 40, {{99, 39, kMagenta}}),                    // another size
+        make(200, 300, {{9, 140, kGreen}}),
+    };
+    auto same = [](const DotPage& a, const DotPage& b) {
+        ASSERT_EQ(a.width(), b.width());
+        ASSERT_EQ(a.height(), b.height());
+        EXPECT_EQ(a.empty(), b.empty());
+        if (!a.empty()) {
+            EXPECT_EQ(a.first_row(), b.first_row());
+            EXPECT_EQ(a.last_row(), b.last_row());
+        }
+        for (int ink = 0; ink < kInkCount; ++ink) {
+            ASSERT_EQ(a.has_plane(Ink(ink)), b.has_plane(Ink(ink)));
+            if (!a.has_plane(Ink(ink))) continue;
+            for (int y = 0; y < a.height(); ++y)
+                for (int i = 0; i < a.words_per_row(); ++i)
+                    ASSERT_EQ(a.row(Ink(ink), y)[i], b.row(Ink(ink), y)[i])
+                        << "ink " << ink << " row " << y << " word " << i;
+        }
+    };
+    DotPage target(200, 300);
+    for (int round = 0; round < 2; ++round)
+        for (std::size_t i = 0; i < std::size(pages); ++i) {
+            SCOPED_TRACE(i);
+            target = pages[i];
+            same(target, pages[i]);
+        }
+    // The target takes dots after an assignment like any page.
+    target = pages[0];
+    target.set(1, 1, kCyan);
+    EXPECT_TRUE(target.dot(1, 1, kCyan));
+    EXPECT_EQ(target.first_row(), 1);
 }
 
 }  // namespace

@@ -36,7 +36,8 @@ Preview::Preview(std::vector<std::unique_ptr<PageWriter>> writers,
       own_guard_(std::move(own_guard)),
       writers_(std::move(writers)),
       printer_(*this, options.printer),
-      slots_(std::size_t(std::clamp(options.jobs, 1, kMaxJobs))) {
+      slots_(std::size_t(options.jobs > 1 ? std::min(options.jobs, kMaxJobs) + 1 : 1)),
+      drawing_(std::clamp(options.jobs, 1, kMaxJobs)) {
     for (Slot& s : slots_) s.encoded.resize(writers_.size());
 }
 
@@ -92,8 +93,14 @@ void Preview::page(const DotPage& dots, int, int length) {
     if (!error_.empty()) return;
     slot.dots = dots;  // the printer goes on with its own page
     slot.length = length;
-    slot.done =
-        std::async(std::launch::async, [this, &slot] { draw(slot.dots, slot.length, slot); });
+    slot.done = std::async(std::launch::async, [this, &slot] {
+        drawing_.acquire();
+        struct Release {
+            std::counting_semaphore<kMaxJobs>& s;
+            ~Release() { s.release(); }
+        } release{drawing_};
+        draw(slot.dots, slot.length, slot);
+    });
 }
 
 void Preview::drain() {

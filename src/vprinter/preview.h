@@ -3,11 +3,14 @@
 // With several jobs, pages are drawn and compressed side by side while the
 // printer goes on reading; they are written in order, so the output is the
 // same byte for byte, and memory grows with the jobs, not with the pages.
+// There is one page slot more than jobs: while `jobs` pages are drawn, the
+// printer reads the next one instead of waiting for the oldest.
 #pragma once
 
 #include <cstdint>
 #include <future>
 #include <memory>
+#include <semaphore>
 #include <string>
 #include <vector>
 
@@ -93,8 +96,9 @@ class Preview : private PageSink {
     std::vector<std::unique_ptr<PageWriter>> writers_;
     VirtualPrinter printer_;
     std::vector<Slot> slots_;
-    long next_slot_ = 0;  // pages handed to the slots
-    long put_ = 0;        // pages written
+    std::counting_semaphore<kMaxJobs> drawing_;  // free jobs
+    long next_slot_ = 0;                         // pages handed to the slots
+    long put_ = 0;                               // pages written
     int pages_ = 0;
     std::string error_;
     std::vector<std::string> files_;
