@@ -139,15 +139,14 @@ i16 render_row(RenderRun& run, i16 r) {
         return kOk;
     }
     const LineState& line = run.line;
-    // A line whose strips were all drawn as they were placed: the row is
-    // ready, and no font is needed.
-    if (line.drawn) {
-        std::memcpy(band.band_buffer.data(), line.line_bitmap[r].data(), kBandColumns);
-        band.band_end = static_cast<i16>(std::min(line.row_end[r], kLastBandColumn));
+    // The strips drawn as they were placed are in the line's row; those
+    // recorded (placed after the line stopped drawing) are ORed onto it.
+    std::memcpy(band.band_buffer.data(), line.line_bitmap[r].data(), kBandColumns);
+    int band_end = line.row_end[r];
+    if (line.row_lists[r] == kNoRecord) {
+        band.band_end = static_cast<i16>(std::min(band_end, kLastBandColumn));
         return kOk;
     }
-    band.band_buffer.fill(0);
-    int band_end = 0;
 
     // The records and the font are read through locals: a store into the
     // band (bytes may alias anything) would otherwise make the compiler

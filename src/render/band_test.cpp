@@ -191,12 +191,12 @@ TEST(RenderRow, AlternatingFontsAreDrawnWithoutLoads) {
         RunFixture f;
         f.add_font(1, make_test_font(12, true, 0x01));
         f.add_font(2, make_test_font(12, true, 0x02));
+        if (from_records) f.run.line.drawn = 0;
         for (int font : {1, 2, 2, 1}) {
             ASSERT_EQ(load_font(f.run.font, f.run.platform, static_cast<u8>('0' + font), ' '), 0);
             f.run.style.selected_font = static_cast<u8>(font);
             f.place('A');
         }
-        if (from_records) f.run.line.drawn = 0;
         f.fake.opened.clear();
         ASSERT_EQ(render_row(f.run.render, 12), 0);
         const std::vector<std::string> loads =
@@ -227,24 +227,25 @@ TEST(RenderRow, DrawnRowsEqualRowsFromTheRecords) {
                      << int(st.bold) << int(st.italic) << int(st.double_width)
                      << int(st.half_height) << int(st.underline) << int(st.proportional) << " "
                      << st.pitch << " " << st.shift);
-        RunFixture f;
-        f.use_font(1, font_with("A_", tall));
-        StyleState& s = f.run.style;
-        s.bold = st.bold;
-        s.italic = st.italic;
-        s.double_width = st.double_width;
-        s.half_height = st.half_height;
-        s.underline = st.underline;
-        s.proportional = st.proportional;
-        s.pitch_dots = st.pitch;
-        s.vertical_shift = st.shift;
-        // A line that reaches past the right end, so that the clipping shows.
-        f.place(std::string(90, 'A'));
-        ASSERT_EQ(f.run.line.drawn, 1);
         std::vector<std::vector<u8>> drawn, recorded;
         std::vector<int> drawn_end, recorded_end;
         for (int pass = 0; pass < 2; ++pass) {
+            RunFixture f;
+            f.use_font(1, font_with("A_", tall));
+            StyleState& s = f.run.style;
+            s.bold = st.bold;
+            s.italic = st.italic;
+            s.double_width = st.double_width;
+            s.half_height = st.half_height;
+            s.underline = st.underline;
+            s.proportional = st.proportional;
+            s.pitch_dots = st.pitch;
+            s.vertical_shift = st.shift;
             f.run.line.drawn = static_cast<u8>(pass == 0);
+            // A line that reaches past the right end, so that the clipping shows.
+            f.place(std::string(90, 'A'));
+            ASSERT_EQ(f.run.line.drawn, pass == 0);
+            ASSERT_EQ(f.run.line.dirty_rows != 0, pass == 0);
             for (i16 r = 0; r < kRows; ++r) {
                 ASSERT_EQ(render_row(f.run.render, r), 0);
                 (pass == 0 ? drawn : recorded).push_back(band(f.run, 0, kBandColumns - 1));
@@ -256,11 +257,39 @@ TEST(RenderRow, DrawnRowsEqualRowsFromTheRecords) {
     }
 }
 
+// A line that stops drawing part way (a strip under a font above 31) prints
+// the drawn strips and the recorded ones together, as if all were recorded.
+TEST(RenderRow, ALineThatStopsDrawingKeepsItsDrawnStrips) {
+    std::vector<std::vector<u8>> rows[2];
+    for (int pass = 0; pass < 2; ++pass) {
+        RunFixture f;
+        f.add_font(1, make_test_font(12, true, 0x01));
+        f.add_font(2, make_test_font(12, true, 0x02));
+        ASSERT_EQ(load_font(f.run.font, f.run.platform, '1', ' '), 0);
+        if (pass == 1) f.run.line.drawn = 0;
+        f.place("AA");
+        f.run.style.selected_font = 2;  // FONT1 is still loaded: recorded from here
+        f.place("AA");
+        f.run.style.selected_font = 1;
+        f.place('A');
+        ASSERT_EQ(f.run.line.drawn, 0);
+        EXPECT_EQ(f.run.line.dirty_rows != 0, pass == 0);
+        for (i16 r = 0; r < kRows; ++r) {
+            ASSERT_EQ(render_row(f.run.render, r), 0);
+            rows[pass].push_back(band(f.run, 0, kBandColumns - 1));
+        }
+        for (int c = 0; c < 5; ++c)
+            EXPECT_EQ(rows[pass][12][24 * c + 6], c == 2 || c == 3 ? 0x02 : 0x01) << pass << c;
+    }
+    EXPECT_EQ(rows[0], rows[1]);
+}
+
 TEST(RenderRow, TwoDigitFontsAndAMissingFont) {
     RunFixture f;
     f.add_font(1, make_test_font());
     f.add_font(23, make_test_font());
     ASSERT_EQ(load_font(f.run.font, f.run.platform, '2', '3'), 0);
+    f.run.line.drawn = 0;  // both glyphs recorded
     f.run.style.selected_font = 23;
     f.place('A');
     f.run.style.selected_font = 5;  // FONT5 does not exist

@@ -50,10 +50,11 @@ struct LineState {
     // nobody asks.
     GlyphObserver* glyph_observer = nullptr;
     // The rows drawn as the strips are placed, from the font loaded at the
-    // time, which is the font each record names while `drawn` holds: band
-    // rendering then takes a row as it is. A strip placed under another
-    // font than its record's (a two-digit number above 31) clears `drawn`
-    // for the line, whose rows are then drawn from the records.
+    // time, which is the font a record would name while `drawn` holds; such
+    // strips take a place in the pool but make no record. A strip placed
+    // under another font than its record's (a two-digit number above 31)
+    // clears `drawn`: it and the rest of the line's strips are recorded,
+    // and band rendering ORs them onto the drawn rows.
     u8 drawn = 1;
     std::array<std::array<u8, kBandColumns>, kRows> line_bitmap{};
     std::array<int, kRows> row_end{};  // each row's band_end before its limit

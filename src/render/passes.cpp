@@ -129,7 +129,7 @@ i16 render_line(RenderRun& run, i16 debt) {
     i16 pending_rows = sub16(-12, debt);
     i16 total_feed = 0;
     for (i16 r = 0; r < kRows; ++r) {
-        if (run.line.row_lists[r] == kNoRecord) {
+        if (run.line.row_lists[r] == kNoRecord && (run.line.dirty_rows >> r & 1) == 0) {
             pending_rows = add16(pending_rows, 1);
             continue;
         }

@@ -43,7 +43,8 @@ i16 place_strips(RenderRun& run, i16 code, i16 shift) {
     const u8 column = low8(line.column);
     i16 next = line.pool_next;
     // Strips are drawn at once while the loaded font is the one the records
-    // name and the column is one of the line's.
+    // would name and the column is one of the line's; from the first strip
+    // that cannot be, the rest of the line is recorded.
     if (run.font.loaded_font != run.style.selected_font || line.column < 0 ||
         line.column >= kColumns)
         line.drawn = 0;
@@ -63,20 +64,23 @@ i16 place_strips(RenderRun& run, i16 code, i16 shift) {
         // of a glyph are left out, since they could only print the dots of
         // another strip.
         if (row >= 0 && row < kRows && next < kRecordPoolSize && k < 16) {
-            PlacementRecord& r = line.record_pool[next];
-            r.code = low8(code);
-            r.style = style;
-            r.font_strip = static_cast<u8>(font_bits | (k & 0x0F) << 4);
-            r.column = column;
-            r.next = line.row_lists[row];
-            line.row_lists[row] = next;
-            ++next;
+            // A strip drawn now needs no record; it still takes its place
+            // in the pool, so that the limit falls where it always did.
             if (drawn) {
                 const int end = draw_strip(run.font, d, style, k, line.line_bitmap[row].data(),
                                            run.band.strip_work);
                 if (end > line.row_end[row]) line.row_end[row] = end;
                 line.dirty_rows |= u32{1} << row;
+            } else {
+                PlacementRecord& r = line.record_pool[next];
+                r.code = low8(code);
+                r.style = style;
+                r.font_strip = static_cast<u8>(font_bits | (k & 0x0F) << 4);
+                r.column = column;
+                r.next = line.row_lists[row];
+                line.row_lists[row] = next;
             }
+            ++next;
         }
         if ((header & 0x80) == 0) break;
     }

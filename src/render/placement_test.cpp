@@ -2,11 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "fonts/font_loader.h"
 #include "job/run_fixture.h"
 
 namespace vls {
 namespace {
+
+// Strips drawn as they are placed make no record: the tests that read the
+// records clear `drawn` before placing, as a strip under a font above 31 does.
+void record_strips(RunFixture& f) {
+    f.run.line.drawn = 0;
+}
 
 // Rows of the records of a row list, newest first, as (code, column) pairs.
 std::vector<std::pair<int, int>> row_contents(const Run& run, int row) {
@@ -70,6 +78,7 @@ TEST(PlaceGlyph, AdvancesByPitchOrWidth) {
 
 TEST(PlaceGlyph, RecordsCarryStyleFontStripAndColumnNewestFirst) {
     RunFixture f;
+    record_strips(f);
     Glyph g{2, true, {GlyphStrip{-3, {1, 2}}, GlyphStrip{4, {3, 4}}}};
     f.add_font(17, font_with("AB", g));
     ASSERT_EQ(load_font(f.run.font, f.run.platform, '1', '7'), 0);
@@ -100,6 +109,7 @@ TEST(PlaceGlyph, PitchStyleBits) {
     for (Case c : {Case{0, 24, kStylePitch24}, Case{0, 20, 0}, Case{0, 14, kStylePitch14},
                    Case{1, 24, kStyleProportional}, Case{1, 14, kStyleProportional}}) {
         RunFixture f;
+        record_strips(f);
         f.use_font(1, make_test_font());
         f.run.style.proportional = c.proportional;
         f.run.style.pitch_dots = c.pitch;
@@ -111,6 +121,7 @@ TEST(PlaceGlyph, PitchStyleBits) {
 
 TEST(PlaceGlyph, StripsOutsideTheRowsAreLeftOutButTheCharacterAdvances) {
     RunFixture f;
+    record_strips(f);
     Glyph g{
         3, false, {GlyphStrip{-3, {1, 1, 1}}, GlyphStrip{0, {2, 2, 2}}, GlyphStrip{15, {4, 4, 4}}}};
     f.use_font(1, font_with("A", g));
@@ -125,6 +136,7 @@ TEST(PlaceGlyph, StripsOutsideTheRowsAreLeftOutButTheCharacterAdvances) {
 
 TEST(PlaceGlyph, TheRecordPoolHolds842Strips) {
     RunFixture f;
+    record_strips(f);
     Glyph g{1, false, {}};
     for (int k = 0; k < 8; ++k) g.strips.push_back(GlyphStrip{k - 4, {1}});
     f.use_font(1, font_with("A", g));
@@ -138,6 +150,23 @@ TEST(PlaceGlyph, TheRecordPoolHolds842Strips) {
     EXPECT_EQ(newest_column(f.run, 10), 104);  // strip 2 of the 105th
     EXPECT_EQ(f.run.line.dot_x, 107 * 24);
     EXPECT_EQ(f.run.line.column_x[106], 106 * 24);
+
+    // Strips drawn at placement count against the same limit. At pitch 14
+    // the 107 glyphs fit the band, one inked column each.
+    RunFixture d;
+    d.use_font(1, font_with("A", g));
+    d.run.style.pitch_dots = 14;
+    d.place(std::string(107, 'A'));
+    ASSERT_EQ(d.run.line.drawn, 1);
+    EXPECT_EQ(d.run.line.pool_next, 842);
+    auto inked = [&](int row) {
+        const auto& r = d.run.line.line_bitmap[static_cast<std::size_t>(row)];
+        return std::count_if(r.begin(), r.end(), [](u8 v) { return v != 0; });
+    };
+    EXPECT_EQ(inked(8), 106);
+    EXPECT_EQ(inked(9), 106);
+    EXPECT_EQ(inked(10), 105);
+    EXPECT_EQ(inked(15), 105);
 }
 
 TEST(PlaceGlyph, UnderlineShiftsAndBlanks) {
@@ -148,6 +177,7 @@ TEST(PlaceGlyph, UnderlineShiftsAndBlanks) {
     };
     for (Case c : {Case{0, 16}, Case{10, 22}, Case{-12, 4}}) {
         RunFixture f;
+        record_strips(f);
         f.use_font(1, font_with("A_", one_strip({1})));
         f.run.style.underline = 1;
         f.run.style.vertical_shift = c.vertical_shift;
@@ -162,6 +192,7 @@ TEST(PlaceGlyph, UnderlineShiftsAndBlanks) {
     // Leading blanks are never underlined; later blanks only outside the formatter.
     for (u8 formatter_active : {u8{0}, u8{1}}) {
         RunFixture f;
+        record_strips(f);
         f.use_font(1, font_with("A_", one_strip({1})));
         f.run.formatter_active = formatter_active;
         f.run.style.underline = 1;
