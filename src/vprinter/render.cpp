@@ -30,6 +30,9 @@ struct Stamps {
     int size = 0;                     // pixels across and down
     int pitch = 0;                    // bytes a row: 16 where the size allows, for vector code
     std::vector<std::uint8_t> cover;  // [phase_y][phase_x][row][col]
+    // Rows first[i] to end[i] - 1 of stamp i = phase_y * kPhases + phase_x
+    // hold all its ink: the blank rows around a dot are not merged.
+    std::array<int, kPhases * kPhases> first{}, end{};
 
     const std::uint8_t* at(int fx, int fy) const {
         return cover.data() + std::size_t(fy * kPhases + fx) * size * pitch;
@@ -62,6 +65,14 @@ Stamps make_stamps(int dpi) {
                             inside += x * x + y * y <= r2;
                         }
                     out[py * s.pitch + px] = std::uint8_t(inside * 255 / (kSub * kSub));
+                }
+            const int i = fy * kPhases + fx;
+            s.first[i] = s.size;
+            for (int py = 0; py < s.size; ++py)
+                if (std::any_of(out + py * s.pitch, out + py * s.pitch + s.size,
+                                [](std::uint8_t v) { return v != 0; })) {
+                    s.first[i] = std::min(s.first[i], py);
+                    s.end[i] = py + 1;
                 }
         }
     return s;
@@ -173,7 +184,8 @@ void render_page(const DotPage& page, int length, int paper_width, const RenderO
             for (int y = 0; y < rows; ++y) {
                 if (top[y] + s <= strip || top[y] >= strip_end) continue;
                 const std::uint64_t* row = page.row(Ink(ink), y);
-                const int r0 = std::max(0, strip - top[y]), r1 = std::min(s, strip_end - top[y]);
+                const int row_from = std::max(0, strip - top[y]),
+                          row_to = std::min(s, strip_end - top[y]);
                 const std::ptrdiff_t base =
                     std::ptrdiff_t(top[y] - strip) * cw + kPad;  // may be negative
                 for (int w = 0; w < page.words_per_row(); ++w)
@@ -182,6 +194,9 @@ void render_page(const DotPage& page, int length, int paper_width, const RenderO
                         const int x = w * 64 + __builtin_ctzll(bits);
                         const int lx = left[x];
                         const std::uint8_t* st = stamps.at(phase_x[x], phase_y[y]);
+                        const int i = phase_y[y] * kPhases + phase_x[x];
+                        const int r0 = std::max(row_from, stamps.first[i]),
+                                  r1 = std::min(row_to, stamps.end[i]);
                         if (wide && lx >= -kPad && lx + 16 <= img.width + kPad) {
                             for (int r = r0; r < r1; ++r) {
                                 std::uint8_t* out =
