@@ -236,6 +236,16 @@ void render_page(const DotPage& page, int length, int paper_width, const RenderO
                     continue;
                 }
                 for (int x = 0; x < img.width; ++x) {
+                    if (x % 16 == 0 && x + 16 <= img.width) {
+                        // Skip 16 uncovered pixels at once: most of a text line is paper.
+                        std::uint64_t a, b;
+                        std::memcpy(&a, cv + x, 8);
+                        std::memcpy(&b, cv + x + 8, 8);
+                        if ((a | b) == 0) {
+                            x += 15;
+                            continue;
+                        }
+                    }
                     if (!cv[x]) continue;
                     std::uint8_t* px = out + 3 * x;
                     px[0] = mix(px[0], cv[x], colour >> 16 & 0xFF);
