@@ -252,19 +252,26 @@ TEST_F(Escpview, SeveralOutputsGetEveryPage) {
     EXPECT_FALSE(fs::exists(path("first.pdf")));
 }
 
+// Pages in flight reuse their slots: the dots of a page lie in other rows
+// and colours than those of the page the slot held before.
 TEST_F(Escpview, JobsGiveTheSameFiles) {
+    const std::string colour_line = std::string("\r\n\x1br\x01colour\x1br") + '\0';
     std::string pages;
-    for (int i = 0; i < 9; ++i) pages += "page " + std::to_string(i) + "\r\n\x1br\x01colour\x0c";
+    for (int i = 0; i < 9; ++i)
+        pages += std::string(std::size_t(i) * 2, '\n') + "page " + std::to_string(i) +
+                 (i % 3 ? colour_line : "") + "\x0c";
     write("nine.prn", pages);
     ASSERT_EQ(run("--dpi 72 --jobs 1 nine.prn -o one.pdf"), 0) << err_;
     ASSERT_EQ(run("--dpi 72 --jobs 4 nine.prn -o four.pdf"), 0) << err_;
     EXPECT_EQ(read(path("one.pdf")), read(path("four.pdf")));
     ASSERT_EQ(run("--dpi 72 --jobs 1 nine.prn -o one.png"), 0) << err_;
-    ASSERT_EQ(run("--dpi 72 --jobs 3 nine.prn -o three.png"), 0) << err_;
-    for (int i = 1; i <= 9; ++i)
-        EXPECT_EQ(read(path("one-" + std::to_string(i) + ".png")),
-                  read(path("three-" + std::to_string(i) + ".png")))
-            << i;
+    for (const char* jobs : {"3", "4"}) {
+        ASSERT_EQ(run("--dpi 72 --jobs " + std::string(jobs) + " nine.prn -o n.png"), 0) << err_;
+        for (int i = 1; i <= 9; ++i)
+            EXPECT_EQ(read(path("one-" + std::to_string(i) + ".png")),
+                      read(path("n-" + std::to_string(i) + ".png")))
+                << jobs << " jobs, page " << i;
+    }
 }
 
 // Other readers of PDF read the files; Ghostscript draws the very pixels of
