@@ -294,6 +294,8 @@ void terminate_job(Run& run) {
 }
 
 int run_job(Run& run) {
+    // The feeds are followed only when the end of the run needs them.
+    run.printer.form = run.options.eject != 0 ? &run.form : nullptr;
     try {
         try {
             run_program(run);

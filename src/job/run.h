@@ -45,7 +45,7 @@ struct Run {
 
     // What each layer sees, over the records above.
     FormTracker form;
-    PrinterChannel printer{platform, options.printer_port, &form};
+    PrinterChannel printer{platform, options.printer_port, nullptr};  // run_job sets form
     RenderRun render{line,
                      band,
                      font,
