@@ -187,7 +187,22 @@ void feed_char(StreamRun& run, u8 c) {
 }
 
 void feed_line(StreamRun& run, TextRef text) {
-    for (std::int32_t i = 1; text[i] != 0; ++i) feed_char(run, text[i]);
+    const u8* const bytes = text.data();
+    const std::size_t size = text.size();
+    const StreamState& s = run.stream;
+    for (std::size_t i = 1; i < size && bytes[i] != 0; ++i) {
+        const u8 c = bytes[i];
+        // A printable character in graphics mode with no command pending is
+        // placed and counted straight away, as interpret_char would.
+        if (c >= 32 && c != kBackslash && run.line_ok != 0 &&
+            (s.raw_mode | s.pending_backslash | s.font_digit_pending) == 0 &&
+            run.options.graphics_mode != 0) {
+            place_and_count(run, c);
+            if (after_char(run) == kFailed) run.line_ok = 0;
+        } else {
+            feed_char(run, c);
+        }
+    }
 }
 
 void feed_widened_line(StreamRun& run, TextRef text, i16 extra, i16 extra_left) {
