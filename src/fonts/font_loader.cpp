@@ -170,6 +170,8 @@ void decode_glyph_table(const FontState& font, GlyphTable& table) {
             g.row_min = g.row_max = 0;
         } else {
             g.strips = static_cast<u8>(n);
+            for (int k = 0; k < n; ++k)
+                g.rows |= u32{1} << (g.strip[static_cast<std::size_t>(k)].row - g.row_min);
         }
     }
 }

@@ -34,6 +34,7 @@ struct ListedGlyph {
     u8 gap = 0;                            // bit 5 of the width byte
     u8 strips = 0;                         // number of strips listed
     std::int8_t row_min = 0, row_max = 0;  // extremes of the strips' row offsets
+    u32 rows = 0;                          // the strips' rows, one bit each: bit 0 is row_min
     std::array<ListedStrip, kTableStrips> strip{};
 };
 

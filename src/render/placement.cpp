@@ -29,76 +29,9 @@ u8 record_style(const RenderRun& run) {
     return style;
 }
 
-// The common case of place_strips, from the font's glyph table: a glyph
-// without bold, double width, italic, half height or 14-dot pitch, listed
-// in the table, drawn at once with all its strips on rows of the line and
-// all its columns inside it, and room in the pool for every strip. Draws it
-// as place_strips would and returns its width; 0 when it is not such a case.
-__attribute__((always_inline)) inline i16 place_listed(RenderRun& run, i16 code, i16 shift) {
-    LineState& line = run.line;
-    const StyleState& s = run.style;
-    const GlyphTable* table = run.font.glyphs;
-    if (table == nullptr) return 0;
-    const ListedGlyph& g = table->entry[low8(code)];
-    const int strips = g.strips;
-    if (strips == 0 || line.drawn == 0 || (s.bold | s.double_width | s.italic | s.half_height) ||
-        run.font.loaded_font != s.selected_font || line.column < 0 || line.column >= kColumns ||
-        line.pool_next + strips > kRecordPoolSize)
-        return 0;
-    // glyph_draw's centring in the cell.
-    const int w = g.width;
-    int x = line.dot_x;
-    if (!s.proportional) {
-        if (s.pitch_dots == 14) return 0;
-        const int c = s.pitch_dots == 24 ? 24 : 20;
-        if (w < c) {
-            x += (c - w) / 2;
-        } else if (line.column != 0) {
-            x -= (w - c) / 2;
-        }
-    }
-    const int base = 12 + shift;
-    if (x < 0 || x + 32 > kBandColumns || base + g.row_min < 0 || base + g.row_max >= kRows)
-        return 0;
-    const u8* area = run.font.area;
-    const int end = x + w + 9;
-    // The rows lie one after the other: strip k goes to origin + its row.
-    u8* const bitmap = line.line_bitmap[0].data();
-    const int origin = base * kBandColumns + x;
-    u32 dirty = line.dirty_rows;
-#if defined(__SSE2__)
-    // or_columns with the masks of the width loaded once for all strips.
-    const u8* mask = kWidthMask.data() + 32 - w;
-    const __m128i m0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask));
-    const __m128i m1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + 16));
-#endif
-    for (int k = 0; k < strips; ++k) {
-        const ListedStrip st = g.strip[static_cast<std::size_t>(k)];
-        u8* to = bitmap + (origin + st.row * kBandColumns);
-        const u8* from = area + st.columns;
-#if defined(__SSE2__)
-        __m128i* t = reinterpret_cast<__m128i*>(to);
-        const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-        const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
-        _mm_storeu_si128(t, _mm_or_si128(_mm_loadu_si128(t), _mm_and_si128(b0, m0)));
-        _mm_storeu_si128(t + 1, _mm_or_si128(_mm_loadu_si128(t + 1), _mm_and_si128(b1, m1)));
-#else
-        or_columns(to, from, w);
-#endif
-        const auto row = static_cast<std::size_t>(base + st.row);
-        if (end > line.row_end[row]) line.row_end[row] = end;
-        dirty |= u32{1} << row;
-    }
-    line.dirty_rows = dirty;
-    line.pool_next = static_cast<i16>(line.pool_next + strips);
-    line.last_glyph_gap = g.gap;
-    return static_cast<i16>(w);
-}
-
 }  // namespace
 
-__attribute__((noinline)) i16 place_strips(RenderRun& run, i16 code, i16 shift) {
-    if (const i16 w = place_listed(run, code, shift)) return w;
+i16 place_strips(RenderRun& run, i16 code, i16 shift) {
     LineState& line = run.line;
     u32 at = find_glyph(run.font, low8(code));
     u8 width_byte = font_byte(run.font, at);
@@ -158,24 +91,7 @@ __attribute__((noinline)) i16 place_strips(RenderRun& run, i16 code, i16 shift) 
 void place_glyph(RenderRun& run, i16 code) {
     LineState& line = run.line;
     const StyleState& s = run.style;
-    // A glyph other than the blank without underline, double width or an
-    // observer: its strips, then the advance.
-    if (code != kBlank && (s.underline | s.double_width) == 0 && line.glyph_observer == nullptr) {
-        if (const i16 w = place_listed(run, code, s.vertical_shift)) {
-            line.nonblank_seen = 1;
-            const i16 x = line.dot_x;
-            if (line.column >= 0 && line.column < kColumns) line.column_x[line.column] = x;
-            i16 step = s.pitch_dots;
-            if (s.proportional) {
-                step = w;
-                if (line.last_glyph_gap) step = add16(step, s.bold ? 7 : 5);
-            }
-            line.dot_x = add16(x, step);
-            line.prev_char = code;
-            if (line.dot_x > line.line_extent) line.line_extent = line.dot_x;
-            return;
-        }
-    }
+    if (code != kBlank && plain_placement(run) && place_plain_glyph(run, low8(code))) return;
     if (code != kBlank) line.nonblank_seen = 1;
 
     if (s.underline && line.nonblank_seen && (code != kBlank || !run.formatter_active)) {
