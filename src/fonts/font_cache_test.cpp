@@ -78,6 +78,9 @@ TEST(FontCache, ReusesUnchangedFilesLookingAtThemOnceALine) {
             ASSERT_EQ(load_font_number(run, f), 0) << f;
             EXPECT_EQ(width_of_a(run), f + 2) << f;
             EXPECT_EQ(run.font.loaded_font, f);
+            // The glyph table that comes with the font is the one of its bytes.
+            ASSERT_NE(run.font.glyphs, nullptr);
+            EXPECT_EQ(run.font.glyphs->entry['A'].width, f + 2) << f;
             reads_per_load.push_back(fake.reads - before > 0 ? 1 : 0);
         }
         // 1 is dropped from the eight slots by 3 to 10 being loaded after it.

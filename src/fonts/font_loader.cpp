@@ -38,6 +38,7 @@ i16 take_cached(FontState& font, CachedFont& hit) {
     hit.last_use = ++font.uses;
     hit.checked_line = font.line;
     font.area = hit.area.data();
+    font.glyphs = &hit.glyphs;
     return hit.result;
 }
 
@@ -60,6 +61,7 @@ void keep_font(FontState& font, u8 c1, u8 c2, std::uint64_t stamp, i16 result) {
     slot->last_use = ++font.uses;
     slot->checked_line = font.line;
     std::memcpy(slot->area.data(), font.font_area.data(), kFontFileMax);
+    slot->glyphs = font.area_glyphs;
 }
 
 }  // namespace
@@ -89,6 +91,7 @@ i16 load_font(FontState& font, Platform& files, u8 c1, u8 c2) {
         }
     }
     font.area = font.font_area.data();
+    font.glyphs = nullptr;
 
     fcb.record_size = kRecord;
     fcb.current_record = 0;
@@ -126,11 +129,51 @@ i16 load_font(FontState& font, Platform& files, u8 c1, u8 c2) {
         std::memset(font.font_area.data() + filled, 0, kFontFileMax - filled);
     unscramble(font.font_area.data(), kFontFileMax);
     font.font_area[1] = kFontId[1];
+    decode_glyph_table(font, font.area_glyphs);
+    font.glyphs = &font.area_glyphs;
     i16 result = kOk;
     for (std::size_t i = 0; i < kFontIdLength; ++i)
         if (font.font_area[i] != kFontId[i]) result = kFailed;
     if (stamped) keep_font(font, c1, c2, stamp, result);
     return result;
+}
+
+void decode_glyph_table(const FontState& font, GlyphTable& table) {
+    for (int c = 0; c < 256; ++c) {
+        ListedGlyph& g = table.entry[static_cast<std::size_t>(c)];
+        g = ListedGlyph{};
+        u32 at = find_glyph(font, static_cast<u8>(c));
+        const u8 width_byte = font_byte(font, at);
+        const int w = (width_byte & 0x1F) == 0 ? 32 : (width_byte & 0x1F);
+        g.width = static_cast<u8>(w);
+        g.gap = (width_byte >> 5) & 1;
+        int n = 0;
+        bool listed = true;
+        // The walk of place_strips: headers w + 1 bytes apart, up to one
+        // without the "more" bit (font_byte reads 0 past the font).
+        for (++at;; at += static_cast<u32>(w) + 1) {
+            const u8 header = font_byte(font, at);
+            if (n == kTableStrips || font_span(font, at + 1, 32) == nullptr) {
+                listed = false;
+                break;
+            }
+            const int m = header & 0x0F;
+            ListedStrip& s = g.strip[static_cast<std::size_t>(n++)];
+            s.columns = static_cast<u16>(at + 1);
+            s.row = static_cast<std::int8_t>((header & 0x10) ? -m : m);
+            if (n == 1 || s.row < g.row_min) g.row_min = s.row;
+            if (n == 1 || s.row > g.row_max) g.row_max = s.row;
+            if ((header & 0x80) == 0) break;
+        }
+        if (!listed) {
+            g.strips = 0;
+            g.row_min = g.row_max = 0;
+        } else {
+            g.strips = static_cast<u8>(n);
+            for (int k = 0; k < n; ++k)
+                g.rows |= u32{1} << (g.strip[static_cast<std::size_t>(k)].row - g.row_min);
+        }
+    }
 }
 
 void font_bytes(const FontState& font, u32 offset, u8* out, std::size_t n) {

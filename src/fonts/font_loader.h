@@ -33,6 +33,9 @@ inline const u8* font_span(const FontState& font, u32 offset, std::size_t n) {
     return offset < kFontFileMax && n <= kFontFileMax - offset ? font.area + offset : nullptr;
 }
 
+// The glyph table of the font's bytes.
+void decode_glyph_table(const FontState& font, GlyphTable& table);
+
 // font_byte for the n bytes from offset on, into out.
 void font_bytes(const FontState& font, u32 offset, u8* out, std::size_t n);
 

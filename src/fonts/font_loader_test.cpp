@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -97,12 +98,16 @@ TEST(LoadFont, MissingFileOrFailedCloseFails) {
     LoaderRun t;
     t.fake.files["FONT1"] = plain_file(300);
     ASSERT_EQ(load_font(t.font, t.fake, '1', ' '), kOk);
+    const GlyphTable* table = t.font.glyphs;
     EXPECT_EQ(load_font(t.font, t.fake, '7', ' '), kFailed);
     EXPECT_EQ(t.font.loaded_font, 7);
     EXPECT_EQ(t.font.font_area[0], kFontId[0]);  // the previous font stays
+    EXPECT_EQ(t.font.glyphs, table);
 
+    // The area then holds bytes read but not decoded: no table for them.
     t.fake.fail_fcb_close = true;
     EXPECT_EQ(load_font(t.font, t.fake, '1', ' '), kFailed);
+    EXPECT_EQ(t.font.glyphs, nullptr);
 }
 
 TEST(LoadFont, OversizedFileStaysInsideTheFontArea) {
@@ -161,6 +166,70 @@ TEST(FindGlyph, WidthBytesOfBuiltFontsAsLoaded) {
     u16 g = find_glyph(t.font, 'g');
     EXPECT_EQ(font_byte(t.font, g), 0x2C);       // width 12 with the gap flag
     EXPECT_EQ(font_byte(t.font, g + 1u), 0x12);  // last strip, up 2
+}
+
+// The table lists each glyph's strips as the walk of its record finds them,
+// and leaves out a glyph of more strips than it holds or whose 32 bytes
+// from a strip's columns on reach past the font.
+TEST(GlyphTable, ListsTheStripsOfGlyphsThatFit) {
+    struct Case {
+        u8 code;
+        int width;
+        bool gap;
+        std::vector<int> rows;  // row offsets of the strips
+        bool listed;
+    };
+    const std::vector<Case> cases = {
+        {'A', 12, true, {-8, 0, 8}, true},
+        {'W', 32, false, {15}, true},
+        {'E', 5, false, {-4, -3, -2, -1, 0, 1, 2, -15}, true},
+        {'N', 3, true, {0, 1, 2, 3, 4, 5, 6, 7, 8}, false},
+    };
+    FontBuilder b;
+    for (const Case& c : cases) {
+        Glyph g{c.width, c.gap, {}};
+        for (int r : c.rows)
+            g.strips.push_back(
+                GlyphStrip{r, std::vector<u8>(static_cast<std::size_t>(c.width), 0x18)});
+        b.set(c.code, g);
+    }
+    LoaderRun t;
+    t.fake.files["FONT1"] = as_file(b.build());
+    ASSERT_EQ(load_font(t.font, t.fake, '1', ' '), kOk);
+    ASSERT_NE(t.font.glyphs, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        const ListedGlyph& g = t.font.glyphs->entry[c.code];
+        EXPECT_EQ(g.width, c.width);
+        EXPECT_EQ(g.gap, c.gap);
+        if (!c.listed) {
+            EXPECT_EQ(g.strips, 0);
+            continue;
+        }
+        ASSERT_EQ(g.strips, c.rows.size());
+        const u32 at = find_glyph(t.font, c.code);
+        for (std::size_t k = 0; k < c.rows.size(); ++k) {
+            EXPECT_EQ(g.strip[k].row, c.rows[k]) << k;
+            EXPECT_EQ(g.strip[k].columns, at + 2 + k * static_cast<u32>(c.width + 1)) << k;
+        }
+        EXPECT_EQ(g.row_min, *std::min_element(c.rows.begin(), c.rows.end()));
+        EXPECT_EQ(g.row_max, *std::max_element(c.rows.begin(), c.rows.end()));
+    }
+
+    // A one-strip glyph of width 1 whose record begins at `offset`: listed
+    // while 32 bytes from its columns on lie inside the font.
+    for (u16 offset : {u16{kFontFileMax - 34}, u16{kFontFileMax - 33}}) {
+        const std::size_t entry = kGlyphTableOffset + 2 * glyph_entry_number('Z');
+        const u16 e = glyph_entry_for_offset('Z', offset);
+        t.font.font_area[entry] = static_cast<u8>(e & 0xFF);
+        t.font.font_area[entry + 1] = static_cast<u8>(e >> 8);
+        t.font.font_area[offset] = 0x01;
+        t.font.font_area[offset + 1u] = 0x00;
+        GlyphTable table;
+        decode_glyph_table(t.font, table);
+        EXPECT_EQ(table.entry['Z'].strips, offset == kFontFileMax - 34 ? 1 : 0) << offset;
+        EXPECT_EQ(table.entry['Z'].width, 1);
+    }
 }
 
 }  // namespace

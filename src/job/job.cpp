@@ -208,6 +208,30 @@ void finish_line(Run& run) {
 void reading_loop(Run& run) {
     JobState& j = run.job;
     const u8* table = char_translation_table();
+    if (run.options.io_mode == 2) {
+        // read_input_byte and store_input_byte over the bytes read ahead,
+        // with the store of a character that neither ends nor fills its
+        // line done here.
+        Platform& pf = run.platform;
+        while (read_input_byte(run)) {
+            for (;;) {
+                if (pf.key_waiting() && pf.read_key() == kCtrlC) {
+                    j.ctrl_c = 1;
+                    return;
+                }
+                const u8 b = table[j.input_byte];
+                if (b != kCr && b != 0 && b != kEof && b != kLf && j.input_pos < kLineMax) {
+                    j.input_line[static_cast<std::size_t>(j.input_pos)] = b;
+                    j.input_pos = add16(j.input_pos, 1);
+                } else if (!store_input_byte(run, b)) {
+                    return;
+                }
+                if (j.input_ahead_at == j.input_ahead_end) break;
+                j.input_byte = j.input_ahead[j.input_ahead_at++];
+            }
+        }
+        return;
+    }
     while (read_input_byte(run)) {
         if (run.platform.key_waiting() && run.platform.read_key() == kCtrlC) {
             j.ctrl_c = 1;

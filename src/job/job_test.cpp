@@ -212,6 +212,11 @@ TEST(JobInput, LinesAsAssembled) {
         {l249 + "\n", l249 + "\n\n"},
         {l248 + "\n" + "z\n", l248 + "\nz\n"},
         {"\xb0\xff\x7f\n", "\xb0\xff\x7f\n"},
+        // More than one read ahead of input, lines split across reads.
+        {l248 + "\r\n" + l248 + "\r\n" + l248 + "\r\n", l248 + "\n" + l248 + "\n" + l248 + "\n"},
+        {l300 + l300 + "\n" + l249 + "\x1a" + "after",
+         l300.substr(0, 249) + "\n" + l300.substr(0, 249) + "\n" + l300.substr(0, 102) + "\n" +
+             l249 + "\n"},
     };
     for (const Case& c : cases) {
         Machine m(" IN.TXT /D", c.input);

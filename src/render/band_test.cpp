@@ -257,6 +257,63 @@ TEST(RenderRow, DrawnRowsEqualRowsFromTheRecords) {
     }
 }
 
+// Glyphs placed from the font's glyph table leave the line as those placed
+// from the font's bytes do: at the row and column limits, with the pool
+// nearly full, and for glyphs the table leaves out.
+TEST(PlaceGlyph, TheGlyphTableDrawsAsTheFontBytes) {
+    auto glyph = [](int width, std::vector<int> rows) {
+        Glyph g{width, true, {}};
+        for (int r : rows) {
+            std::vector<u8> columns;
+            for (int i = 0; i < width; ++i) columns.push_back(static_cast<u8>(0x81 + 3 * i + r));
+            g.strips.push_back(GlyphStrip{r, columns});
+        }
+        return g;
+    };
+    struct Case {
+        const char* what;
+        Glyph g;
+        u8 proportional;
+        i16 pitch, shift, pool_next;
+        int count;  // glyphs on the line
+    };
+    const std::vector<Case> cases = {
+        {"three strips", glyph(11, {-8, 0, 8}), 0, 24, 0, 0, 90},
+        {"wide, centred left", glyph(32, {0, 3}), 0, 20, 10, 0, 3},
+        {"proportional to the right end", glyph(32, {-1, 1}), 1, 24, -12, 0, 70},
+        {"rows above the line", glyph(7, {-15, -9, 0}), 0, 24, -12, 0, 4},
+        {"rows below the line", glyph(7, {0, 13}), 0, 24, 10, 0, 4},
+        {"pool nearly full", glyph(9, {-8, 0, 8}), 0, 24, 0, 835, 4},
+        {"more strips than listed", glyph(5, {-4, -3, -2, -1, 0, 1, 2, 3, 4}), 0, 24, 0, 0, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<u8> bitmap[2];
+        std::vector<int> ends[2], state[2];
+        for (int pass = 0; pass < 2; ++pass) {
+            RunFixture f;
+            f.use_font(1, font_with("A", c.g));
+            if (pass == 1) f.run.font.glyphs = nullptr;
+            f.run.style.proportional = c.proportional;
+            f.run.style.pitch_dots = c.pitch;
+            f.run.style.vertical_shift = c.shift;
+            f.run.line.pool_next = c.pool_next;
+            f.place(std::string(static_cast<std::size_t>(c.count), 'A'));
+            const LineState& line = f.run.line;
+            for (const auto& row : line.line_bitmap)
+                bitmap[pass].insert(bitmap[pass].end(), row.begin(), row.end());
+            ends[pass].assign(line.row_end.begin(), line.row_end.end());
+            state[pass] = {int{line.pool_next}, static_cast<int>(line.dirty_rows),
+                           line.dot_x,          line.last_glyph_gap,
+                           line.line_extent,    line.drawn};
+            for (i16 r : line.row_lists) state[pass].push_back(r);
+        }
+        EXPECT_EQ(bitmap[0], bitmap[1]);
+        EXPECT_EQ(ends[0], ends[1]);
+        EXPECT_EQ(state[0], state[1]);
+    }
+}
+
 // A line that stops drawing part way (a strip under a font above 31) prints
 // the drawn strips and the recorded ones together, as if all were recorded.
 TEST(RenderRow, ALineThatStopsDrawingKeepsItsDrawnStrips) {

@@ -187,7 +187,41 @@ void feed_char(StreamRun& run, u8 c) {
 }
 
 void feed_line(StreamRun& run, TextRef text) {
-    for (std::int32_t i = 1; text[i] != 0; ++i) feed_char(run, text[i]);
+    const u8* const bytes = text.data();
+    const std::size_t size = text.size();
+    const StreamState& s = run.stream;
+    const LineState& line = run.line;
+    // `simple`: no command pending in graphics mode, so that a printable
+    // character is placed and counted straight away, as interpret_char
+    // would; `plain`: also the style and line of place_plain_glyph. Both are
+    // looked at again after anything that may change them.
+    auto simple_feed = [&] {
+        return run.line_ok != 0 && (s.raw_mode | s.pending_backslash | s.font_digit_pending) == 0 &&
+               run.options.graphics_mode != 0;
+    };
+    bool simple = simple_feed();
+    bool plain = simple && plain_placement(run.render);
+    for (std::size_t i = 1; i < size && bytes[i] != 0; ++i) {
+        const u8 c = bytes[i];
+        if (c < 32 || c == kBackslash || !simple) {
+            feed_char(run, c);
+            simple = simple_feed();
+            plain = simple && plain_placement(run.render);
+            continue;
+        }
+        if (!plain || c == ' ' || !place_plain_glyph(run.render, c)) {
+            place_glyph(run.render, c);
+            plain = plain_placement(run.render);
+        }
+        run.stream.line_wrapped = 0;
+        run.line.column = add16(run.line.column, 1);
+        if (line.line_extent >= kLineDots || line.column >= kLineColumns ||
+            run.band.vertical_debt < kDebtRest) {
+            if (after_char(run) == kFailed) run.line_ok = 0;
+            simple = simple_feed();
+            plain = simple && plain_placement(run.render);
+        }
+    }
 }
 
 void feed_widened_line(StreamRun& run, TextRef text, i16 extra, i16 extra_left) {

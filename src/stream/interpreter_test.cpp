@@ -154,6 +154,51 @@ TEST(GraphicsFontDigits, SelectAndLoadTheFont) {
     }
 }
 
+// A line fed at once goes through the interpreter as its bytes fed one by
+// one do: commands, raw mode, font digits, controls, a line that fills up,
+// a missing font.
+TEST(FeedLine, InterpretsEachByteAsFeedCharDoes) {
+    const std::vector<std::string> texts = {
+        "plain words and blanks\n",
+        "a\\\\b\\Bbold\\B \\Uunder\\U\\C tab\there\n",
+        "raw \\[\\\\\x1b@\\]after\n",
+        "\\2two\\1one\\12x\\02y\n",
+        "\\7ab\\Bc\n",
+        std::string(140, 'w') + "\n",
+        "\\P" + std::string(100, 'm') + "\\>\n",
+        "\\<" + std::string(135, 'i') + "\n",
+        "ctl\x01\x03\x80\xff\f\n",
+        "ends with a backslash \\",
+    };
+    for (bool graphics : {true, false}) {
+        for (const std::string& text : texts) {
+            SCOPED_TRACE(text + (graphics ? " graphics" : " direct"));
+            std::string printed[2];
+            std::vector<int> state[2];
+            for (int pass = 0; pass < 2; ++pass) {
+                RunFixture t(graphics ? Setup::kGraphics : Setup::kDirect);
+                t.add_font(2, make_test_font(8));
+                t.add_font(12, make_test_font(16));
+                if (pass == 0) {
+                    std::array<u8, 256> line = text_of(text);
+                    feed_line(t.run.interpreter, line);
+                } else {
+                    for (char c : text) feed_char(t.run.interpreter, static_cast<u8>(c));
+                }
+                printed[pass] = t.printed();
+                const StreamState& st = t.run.stream;
+                state[pass] = {
+                    t.run.line_ok,         t.run.line.column,       t.run.line.dot_x,
+                    t.run.line.pool_next,  t.run.style.bold,        t.run.font.loaded_font,
+                    st.raw_mode,           st.pending_backslash,    st.line_wrapped,
+                    st.font_digit_pending, t.run.band.vertical_debt};
+            }
+            EXPECT_EQ(printed[0], printed[1]);
+            EXPECT_EQ(state[0], state[1]);
+        }
+    }
+}
+
 TEST(GraphicsFontDigits, MissingFontSilencesTheRestOfTheLine) {
     RunFixture t(Setup::kGraphics);
     std::array<u8, 12> line{0, '\\', '7', 'a', 'b', '\\', 'B', '\n', 0};

@@ -216,11 +216,11 @@ TEST_F(Escpview, RefusesPagesTooLargeAndTooMany) {
 // an uncaught exception or a crash in a library: a colour letter page at
 // 1200 dpi wants 538 MB, more than the run may have here.
 TEST_F(Escpview, RunningOutOfMemoryIsReported) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address checker needs more address space than the limit leaves";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer needs more address space than the limit leaves";
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "the address checker needs more address space than the limit leaves";
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "the sanitizer needs more address space than the limit leaves";
 #endif
 #endif
     write("colour.prn",

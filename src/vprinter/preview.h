@@ -1,17 +1,25 @@
 // The virtual printer end to end: printer bytes in, page files out. Feed the
 // bytes as they come; finish() prints the last page and writes the output.
-// With several jobs, pages are drawn and compressed side by side while the
-// printer goes on reading; they are written in order, so the output is the
+// With several jobs, a pool of that many threads draws and compresses pages
+// while the printer goes on reading: each page is drawn in bands of rows by
+// every thread free for it (so that a run of few pages uses every job), then
+// compressed, and the threads write the pages in order, so the output is the
 // same byte for byte, and memory grows with the jobs, not with the pages.
-// There is one page slot more than jobs: while `jobs` pages are drawn, the
-// printer reads the next one instead of waiting for the oldest.
+// There is one page slot more than jobs: while `jobs` pages are in flight,
+// the printer reads the next one instead of waiting for the oldest. The
+// printer's page goes to its slot in exchange for the slot's cleared one,
+// so that a page is handed over without copying its dots.
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
-#include <future>
+#include <deque>
+#include <exception>
 #include <memory>
-#include <semaphore>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "vprinter/output_guard.h"
@@ -58,7 +66,7 @@ class Preview : private PageSink {
     ~Preview() override;
 
     void feed(const std::uint8_t* data, std::size_t n) {
-        if (error_.empty()) printer_.feed(data, n);
+        if (!stopped_.load(std::memory_order_relaxed)) printer_.feed(data, n);
     }
     // Text for the page's text layer, placed after the bytes fed so far (see
     // VirtualPrinter::mark_text).
@@ -81,27 +89,54 @@ class Preview : private PageSink {
         PageImage image;
         std::vector<TextMark> text;
         std::vector<EncodedPage> encoded;  // one for each writer
-        std::future<void> done;
+        // Under mutex_:
+        int bands_left = 0;    // bands of rows not yet drawn
+        int encodes_left = 0;  // writers not yet encoded for, and the clearing
+        bool ready = false;    // encoded for every writer
+    };
+    // A band of rows to draw, the page to encode for a writer (kEncode) or
+    // its dots to clear for the next page (kClear).
+    struct Task {
+        Slot* slot;
+        int band;
+        int writer;
     };
 
     Preview(std::vector<std::unique_ptr<PageWriter>> writers,
             std::unique_ptr<OutputGuard> own_guard, const PreviewOptions& options);
     void page(const DotPage& dots, int number, int length) override;
-    void draw(const DotPage& dots, int length, Slot& slot) const;
+    bool take(DotPage& dots, int number, int length) override;
+    bool hand_over(const DotPage& dots, DotPage* own, int length);
+    void keep_text(const DotPage& dots, int length, Slot& slot) const;
+    void encode(Slot& slot, std::size_t writer) const;
     void put(Slot& slot);
-    void drain();
+    void work();
+    void run(const Task& task);
+    void write_ready(std::unique_lock<std::mutex>& lock);
+    void stop_jobs();
+    void rethrow_failure();
 
     PreviewOptions options_;
     std::unique_ptr<OutputGuard> own_guard_;
     std::vector<std::unique_ptr<PageWriter>> writers_;
     VirtualPrinter printer_;
     std::vector<Slot> slots_;
-    std::counting_semaphore<kMaxJobs> drawing_;  // free jobs
-    long next_slot_ = 0;                         // pages handed to the slots
-    long put_ = 0;                               // pages written
     int pages_ = 0;
-    std::string error_;
+    std::string error_;                 // a page too large (the printer's thread only)
+    std::atomic<bool> stopped_{false};  // no more pages are wanted
     std::vector<std::string> files_;
+
+    std::mutex mutex_;
+    std::condition_variable work_;      // a task is queued, or the jobs end
+    std::condition_variable progress_;  // a page was written
+    std::deque<Task> tasks_;
+    std::vector<Slot*> free_;      // slots not in flight, the one written last at the back
+    std::deque<Slot*> in_flight_;  // pages handed to the jobs and not yet written, oldest first
+    bool writing_ = false;         // a job is writing pages
+    bool stop_ = false;            // the jobs end
+    std::string write_error_;
+    std::exception_ptr failure_;  // thrown by a job
+    std::vector<std::thread> jobs_;
 };
 
 }  // namespace vls::printer

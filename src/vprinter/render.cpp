@@ -84,12 +84,11 @@ std::uint8_t mix(std::uint8_t channel, std::uint8_t cover, std::uint8_t ink) {
     return std::uint8_t(channel * through / 255);
 }
 
-void render_dot_grid(const DotPage& page, int length, int paper_width, PageImage& img) {
-    img.width = paper_width / kXPer240;
-    img.height = length;
-    img.stride = (img.width + 3) & ~3;
-    img.data.assign(std::size_t(img.stride) * img.height, 255);
-    for (int y = 0; y < std::min(length, page.height()); ++y)
+// Rows `from` to `to` - 1 of a dot grid image.
+void render_dot_grid(const DotPage& page, int length, PageImage& img, int from, int to) {
+    std::memset(img.data.data() + std::size_t(from) * img.stride, 255,
+                std::size_t(to - from) * img.stride);
+    for (int y = from; y < std::min({to, length, page.height()}); ++y)
         for (int ink = 0; ink < kInkCount; ++ink) {
             const std::uint64_t* row = page.row(Ink(ink), y);
             if (!row) continue;
@@ -138,18 +137,41 @@ PageImage render_page(const DotPage& page, int length, int paper_width,
 
 void render_page(const DotPage& page, int length, int paper_width, const RenderOptions& options,
                  PageImage* image) {
+    start_page_image(page, length, paper_width, options, image);
+    render_rows(page, length, options, image, 0, image->height);
+}
+
+void start_page_image(const DotPage& page, int length, int paper_width,
+                      const RenderOptions& options, PageImage* image) {
     PageImage& img = *image;
     img.colour = false;
-    if (options.dot_grid) return render_dot_grid(page, length, paper_width, img);
+    if (options.dot_grid) {
+        img.width = paper_width / kXPer240;
+        img.height = length;
+        img.stride = (img.width + 3) & ~3;
+    } else {
+        const int dpi = std::clamp(options.dpi, kMinDpi, kMaxDpi);
+        img.width = int(long(paper_width) * dpi / kXPerInch);
+        img.height = int(long(length) * dpi / kYPerInch);
+        for (int i = 1; i < kInkCount; ++i) img.colour |= page.has_plane(Ink(i));
+        img.stride = img.colour ? img.width * 3 : (img.width + 3) & ~3;
+    }
+    // Each band of rows starts from white paper itself.
+    img.data.resize(std::size_t(img.stride) * img.height);
+}
+
+void render_rows(const DotPage& page, int length, const RenderOptions& options, PageImage* image,
+                 int from, int to) {
+    PageImage& img = *image;
+    from = std::max(from, 0);
+    to = std::min(to, img.height);
+    if (from >= to) return;
+    if (options.dot_grid) return render_dot_grid(page, length, img, from, to);
+    std::memset(img.data.data() + std::size_t(from) * img.stride, 255,
+                std::size_t(to - from) * img.stride);
     const int dpi = std::clamp(options.dpi, kMinDpi, kMaxDpi);
     const Stamps stamps = make_stamps(dpi);
     const int s = stamps.size;
-
-    img.width = int(long(paper_width) * dpi / kXPerInch);
-    img.height = int(long(length) * dpi / kYPerInch);
-    for (int i = 1; i < kInkCount; ++i) img.colour |= page.has_plane(Ink(i));
-    img.stride = img.colour ? img.width * 3 : (img.width + 3) & ~3;
-    img.data.assign(std::size_t(img.stride) * img.height, 255);
 
     // Each dot row's stamp position: the top pixel row and the phase.
     const int rows = std::min(length, page.height());
@@ -174,8 +196,8 @@ void render_page(const DotPage& page, int length, int paper_width, const RenderO
     const int cw = img.width + 2 * kPad;
     const bool wide = stamps.pitch == 16;
     std::vector<std::uint8_t> cover;
-    for (int strip = 0; strip < img.height; strip += kStripRows) {
-        const int strip_end = std::min(img.height, strip + kStripRows);
+    for (int strip = from; strip < to; strip += kStripRows) {
+        const int strip_end = std::min(to, strip + kStripRows);
         const int h = strip_end - strip;
         for (int ink = 0; ink < kInkCount; ++ink) {
             if (!page.has_plane(Ink(ink))) continue;

@@ -99,5 +99,44 @@ TEST(Render, RowsBelowTheFormBelongToTheNextPage) {
     EXPECT_EQ(ink_box(img).x1, -1);
 }
 
+// Bands of rows drawn apart, in any order, into an image that held another
+// page, make the image of the whole page: dots whose stamps cross a band's
+// edge, inks that overprint, and the dot grid.
+TEST(Render, BandsOfRowsMakeTheWholePage) {
+    struct Case {
+        const char* name;
+        RenderOptions options;
+        std::vector<int> edges;  // the rows where bands begin, after row 0
+        bool colour;
+    };
+    const Case cases[] = {
+        {"grey, bands inside strips", {360}, {1, 63, 64, 65, 200}, false},
+        {"colour, bands of odd heights", {360}, {7, 100, 299}, true},
+        {"colour at 1200 dpi", {1200}, {500, 1001}, true},
+        {"dot grid", {360, true}, {3, 100}, true},
+    };
+    for (const Case& c : cases) {
+        DotPage page(kLetter.width, 300);
+        for (int y = 0; y < 240; ++y)
+            for (int x = y % 5; x < kLetter.width; x += 97 + y % 3) {
+                page.set(x, y, kBlack);
+                if (c.colour && x % 2) page.set(x + 40, y, Ink(1 + y % (kInkCount - 1)));
+            }
+        const PageImage whole = render_page(page, 216, kLetter.width, c.options);
+        PageImage bands = render_page(DotPage(kLetter.width, 300), 216, kLetter.width, {72});
+        std::fill(bands.data.begin(), bands.data.end(), 0x5A);
+        start_page_image(page, 216, kLetter.width, c.options, &bands);
+        std::vector<int> edges = c.edges;
+        edges.insert(edges.begin(), 0);
+        edges.push_back(bands.height);
+        for (std::size_t i = edges.size() - 1; i > 0; --i)  // last band first
+            render_rows(page, 216, c.options, &bands, edges[i - 1], edges[i]);
+        EXPECT_EQ(bands.width, whole.width) << c.name;
+        EXPECT_EQ(bands.height, whole.height) << c.name;
+        EXPECT_EQ(bands.colour, whole.colour) << c.name;
+        EXPECT_TRUE(bands.data == whole.data) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace vls::printer
