@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace vls::printer {
@@ -76,6 +77,14 @@ class DotPage {
     // there).
     void scroll(int rows);
 
+    // Exchanges the dots and characters of two pages, without copying.
+    void swap(DotPage& other) noexcept;
+    // Clears every dot and character.
+    void clear();
+    // Makes this page, clear and of the size of `from`, what from.scroll(rows)
+    // would leave, copying only the rows that move.
+    void take_rest(const DotPage& from, int rows);
+
   private:
     // Zeroed words from calloc: a large one comes straight from the system,
     // so only the parts of a page that are struck cost memory and time.
@@ -86,6 +95,10 @@ class DotPage {
         Plane& operator=(const Plane& other);
         ~Plane();
         bool empty() const { return words_ == nullptr; }
+        void swap(Plane& other) noexcept {
+            std::swap(words_, other.words_);
+            std::swap(size_, other.size_);
+        }
         void allocate(std::size_t n);  // throws std::bad_alloc
         std::uint64_t* data() { return words_; }
         const std::uint64_t* data() const { return words_; }
