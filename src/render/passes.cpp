@@ -1,5 +1,6 @@
 #include "render/passes.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #if defined(__SSE2__)
@@ -76,9 +77,9 @@ void start_pass(RenderRun& run, int blanks, u8 command, int n) {
 
 // Sends the band's columns 0 to n-1 as one 120-dot pass: neighbouring
 // columns merged in pairs, the last one alone when n is odd.
-void send_fast_pass(RenderRun& run, int n) {
+void send_fast_pass(RenderRun& run, const u8* band, int n) {
     std::array<u8, (kBandColumns + 1) / 2> merged;
-    const int m = merge_pairs(run.band.band_buffer.data(), n, merged.data());
+    const int m = merge_pairs(band, n, merged.data());
     start_pass(run, 0, 'Y', m);
     send_printer_bytes(run.printer, merged.data(), static_cast<std::size_t>(m));
 }
@@ -87,8 +88,7 @@ void send_fast_pass(RenderRun& run, int n) {
 // quality a second pass one column further right. Under the margin skip the
 // pass begins with printer blanks of 24 columns each, leaving 12 to 35 blank
 // columns before the first dot.
-void send_full_pass(RenderRun& run, int n, int first_ink) {
-    const u8* band = run.band.band_buffer.data();
+void send_full_pass(RenderRun& run, const u8* band, int n, int first_ink) {
     int s = 0;
     if (run.options.skip_margin && first_ink > 35) s = (first_ink - 35 + 23) / 24;
     int start = 24 * s;
@@ -133,8 +133,15 @@ i16 render_line(RenderRun& run, i16 debt) {
             pending_rows = add16(pending_rows, 1);
             continue;
         }
-        if (render_row(run, r) == kFailed) return kFailed;
-        const auto& band = run.band.band_buffer;
+        // A row no record adds to is sent from the line itself; render_row
+        // would copy it into band_buffer unchanged.
+        const u8* band = run.line.line_bitmap[static_cast<std::size_t>(r)].data();
+        if (run.line.row_lists[r] == kNoRecord) {
+            run.band.band_end = static_cast<i16>(std::min(run.line.row_end[r], kBandColumns - 1));
+        } else {
+            if (render_row(run, r) == kFailed) return kFailed;
+            band = run.band.band_buffer.data();
+        }
         const int n = run.band.band_end + 1;
         int first_ink = 0;
         while (first_ink < n && band[first_ink] == 0) ++first_ink;
@@ -154,9 +161,9 @@ i16 render_line(RenderRun& run, i16 debt) {
         pending_rows = 1;
 
         if (run.options.quality == 1) {
-            send_fast_pass(run, n);
+            send_fast_pass(run, band, n);
         } else {
-            send_full_pass(run, n, first_ink);
+            send_full_pass(run, band, n, first_ink);
         }
     }
     return total_feed;

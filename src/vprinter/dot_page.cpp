@@ -164,4 +164,44 @@ void DotPage::scroll(int rows) {
     bottom_ = bottom;
 }
 
+void DotPage::swap(DotPage& other) noexcept {
+    std::swap(width_, other.width_);
+    std::swap(height_, other.height_);
+    std::swap(words_, other.words_);
+    for (int ink = 0; ink < kInkCount; ++ink) planes_[ink].swap(other.planes_[ink]);
+    std::swap(used_, other.used_);
+    std::swap(top_, other.top_);
+    std::swap(bottom_, other.bottom_);
+    text_.swap(other.text_);
+}
+
+void DotPage::clear() {
+    scroll(height_);
+    text_.clear();
+}
+
+void DotPage::take_rest(const DotPage& from, int rows) {
+    rows = std::clamp(rows, 0, height_);
+    text_.clear();
+    for (const TextMark& t : from.text_)
+        if (t.y + t.height / 2 >= rows) {
+            text_.push_back(t);
+            text_.back().y -= rows;
+        }
+    const std::size_t w = std::size_t(words_);
+    for (int ink = 0; ink < kInkCount; ++ink) {
+        if (!from.used_[ink]) continue;
+        const std::uint64_t* plane = from.planes_[ink].data();
+        for (int y = std::max(from.top_, rows); y <= from.bottom_; ++y) {
+            const std::uint64_t* r = plane + std::size_t(y) * w;
+            if (std::none_of(r, r + w, [](std::uint64_t v) { return v != 0; })) continue;
+            if (planes_[ink].empty()) planes_[ink].allocate(w * std::size_t(height_));
+            std::copy(r, r + w, planes_[ink].data() + std::size_t(y - rows) * w);
+            used_[ink] = true;
+            top_ = std::min(top_, y - rows);
+            bottom_ = std::max(bottom_, y - rows);
+        }
+    }
+}
+
 }  // namespace vls::printer

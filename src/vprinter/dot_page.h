@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace vls::printer {
@@ -94,6 +95,14 @@ class DotPage {
     // there).
     void scroll(int rows);
 
+    // Exchanges the dots and characters of two pages, without copying.
+    void swap(DotPage& other) noexcept;
+    // Clears every dot and character.
+    void clear();
+    // Makes this page, clear and of the size of `from`, what from.scroll(rows)
+    // would leave, copying only the rows that move.
+    void take_rest(const DotPage& from, int rows);
+
   private:
     void set_column_slow(int x, int y, std::uint8_t pins, Ink ink);
 
@@ -106,6 +115,10 @@ class DotPage {
         Plane& operator=(const Plane& other);
         ~Plane();
         bool empty() const { return words_ == nullptr; }
+        void swap(Plane& other) noexcept {
+            std::swap(words_, other.words_);
+            std::swap(size_, other.size_);
+        }
         void allocate(std::size_t n);  // throws std::bad_alloc
         std::uint64_t* data() { return words_; }
         const std::uint64_t* data() const { return words_; }

@@ -9,6 +9,30 @@
 namespace vls::printer {
 namespace {
 
+// Whether two pages hold the same dots, rows and characters.
+void expect_same(const DotPage& a, const DotPage& b) {
+    ASSERT_EQ(a.width(), b.width());
+    ASSERT_EQ(a.height(), b.height());
+    EXPECT_EQ(a.empty(), b.empty());
+    if (!a.empty()) {
+        EXPECT_EQ(a.first_row(), b.first_row());
+        EXPECT_EQ(a.last_row(), b.last_row());
+    }
+    for (int ink = 0; ink < kInkCount; ++ink) {
+        ASSERT_EQ(a.has_plane(Ink(ink)), b.has_plane(Ink(ink))) << "ink " << ink;
+        if (!a.has_plane(Ink(ink))) continue;
+        for (int y = 0; y < a.height(); ++y)
+            for (int i = 0; i < a.words_per_row(); ++i)
+                ASSERT_EQ(a.row(Ink(ink), y)[i], b.row(Ink(ink), y)[i])
+                    << "ink " << ink << " row " << y << " word " << i;
+    }
+    ASSERT_EQ(a.text().size(), b.text().size());
+    for (std::size_t i = 0; i < a.text().size(); ++i) {
+        EXPECT_EQ(a.text()[i].y, b.text()[i].y) << "mark " << i;
+        EXPECT_EQ(a.text()[i].code, b.text()[i].code) << "mark " << i;
+    }
+}
+
 // Scrolling keeps exactly the dots at and below the cut, moved up, in their
 // colours; the rest of the page is blank afterwards, whatever was struck.
 TEST(DotPage, ScrollMovesTheDotsBelowTheCutAndClearsTheRest) {
@@ -91,35 +115,44 @@ TEST(DotPage, AnAssignedPageHoldsExactlyTheDotsOfItsSource) {
         make(100, 40, {{99, 39, kMagenta}}),                    // another size
         make(200, 300, {{9, 140, kGreen}}),
     };
-    auto same = [](const DotPage& a, const DotPage& b) {
-        ASSERT_EQ(a.width(), b.width());
-        ASSERT_EQ(a.height(), b.height());
-        EXPECT_EQ(a.empty(), b.empty());
-        if (!a.empty()) {
-            EXPECT_EQ(a.first_row(), b.first_row());
-            EXPECT_EQ(a.last_row(), b.last_row());
-        }
-        for (int ink = 0; ink < kInkCount; ++ink) {
-            ASSERT_EQ(a.has_plane(Ink(ink)), b.has_plane(Ink(ink)));
-            if (!a.has_plane(Ink(ink))) continue;
-            for (int y = 0; y < a.height(); ++y)
-                for (int i = 0; i < a.words_per_row(); ++i)
-                    ASSERT_EQ(a.row(Ink(ink), y)[i], b.row(Ink(ink), y)[i])
-                        << "ink " << ink << " row " << y << " word " << i;
-        }
-    };
     DotPage target(200, 300);
     for (int round = 0; round < 2; ++round)
         for (std::size_t i = 0; i < std::size(pages); ++i) {
             SCOPED_TRACE(i);
             target = pages[i];
-            same(target, pages[i]);
+            expect_same(target, pages[i]);
         }
     // The target takes dots after an assignment like any page.
     target = pages[0];
     target.set(1, 1, kCyan);
     EXPECT_TRUE(target.dot(1, 1, kCyan));
     EXPECT_EQ(target.first_row(), 1);
+}
+
+// A page handed over in exchange for a cleared one leaves on that one what
+// scrolling it would: the dots and characters below the cut, moved up, and
+// only the colours still struck there.
+TEST(DotPage, TheRestOfAPageTakenIsWhatScrollingLeaves) {
+    DotPage page(200, 300);
+    page.set(5, 100, kBlack);
+    page.set(199, 150, kBlack);
+    page.set(64, 50, kCyan);
+    page.set_column(10, 280, 0xFF, kMagenta);  // runs off the bottom
+    page.add_text({0, 90, 30, 24, 'a'});
+    page.add_text({0, 140, 30, 24, 'b'});
+    for (int cut : {0, 60, 101, 145, 200, 299, 300}) {
+        SCOPED_TRACE(cut);
+        DotPage scrolled = page;
+        scrolled.scroll(cut);
+        DotPage own = page, slot(200, 300);
+        slot.set(7, 7, kGreen);  // a page used before, then cleared
+        slot.add_text({0, 7, 30, 24, 'c'});
+        slot.clear();
+        slot.swap(own);
+        own.take_rest(slot, cut);
+        expect_same(own, scrolled);
+        expect_same(slot, page);
+    }
 }
 
 }  // namespace

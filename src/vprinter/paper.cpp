@@ -17,13 +17,15 @@ Paper::Paper(PaperSize size, PageSink& sink, int top)
       head_y_(-top_),
       blank_(size.width, 1) {}
 
-void Paper::send(const DotPage& dots) {
+// Sends the current page and starts the next.
+void Paper::send_page() {
     show_through(long(sent_) + blank_pages_ - 1);
     if (sent_ >= limit_) {
         ++refused_;
-        return;
+    } else if (sink_.take(page_, ++sent_, form_length_)) {
+        return;  // the sink left the next page
     }
-    sink_.page(dots, ++sent_, form_length_);
+    page_.scroll(form_length_);
 }
 
 // Sends the held-back blank sheets up to number `sheet` (counted from 0).
@@ -41,11 +43,11 @@ void Paper::show_through(long sheet) {
 void Paper::next_page() {
     if (page_.empty() && !show_current_) {
         ++blank_pages_;
+        page_.scroll(form_length_);
     } else {
-        send(page_);
+        send_page();
     }
     show_current_ = false;
-    page_.scroll(form_length_);
 }
 
 void Paper::feed(long n) {
@@ -89,9 +91,8 @@ void Paper::set_form_length(int rows) {
 void Paper::finish() {
     // Dots that ran over the end of the form make one more page.
     while (!page_.empty() || show_current_) {
-        send(page_);
+        send_page();
         show_current_ = false;
-        page_.scroll(form_length_);
     }
     blank_pages_ = 0;
     head_y_ = -top_;

@@ -31,6 +31,14 @@ class PageSink {
     // Page `number` counts from 1 and is `length` rows long; only its rows
     // 0 to length - 1 belong to it. A blank page comes as a page without dots.
     virtual void page(const DotPage& dots, int number, int length) = 0;
+    // The same for the paper's own page, which the sink may keep instead of
+    // copying it: it then exchanges `dots` for a clear page of the same size
+    // and leaves there what dots.scroll(length) would (DotPage::take_rest),
+    // and returns true.
+    virtual bool take(DotPage& dots, int number, int length) {
+        page(dots, number, length);
+        return false;
+    }
 };
 
 class Paper {
@@ -76,7 +84,7 @@ class Paper {
 
   private:
     void next_page();
-    void send(const DotPage& dots);
+    void send_page();
     void show_through(long sheet);
 
     PageSink& sink_;

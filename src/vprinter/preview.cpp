@@ -34,6 +34,7 @@ namespace {
 
 // Rows a band of a page: at 360 dpi a letter page is eight bands.
 constexpr int kBandRows = 512;
+constexpr int kEncode = -1, kClear = -2;  // Task::band of the other tasks
 
 }  // namespace
 
@@ -46,6 +47,7 @@ Preview::Preview(std::vector<std::unique_ptr<PageWriter>> writers,
       slots_(std::size_t(options.jobs > 1 ? std::min(options.jobs, kMaxJobs) + 1 : 1)) {
     for (Slot& s : slots_) s.encoded.resize(writers_.size());
     if (slots_.size() == 1) return;
+    for (std::size_t i = slots_.size(); i-- > 0;) free_.push_back(&slots_[i]);
     try {
         for (int i = 0; i < std::min(options.jobs, kMaxJobs); ++i)
             jobs_.emplace_back([this] { work(); });
@@ -110,7 +112,9 @@ void Preview::work() {
             if (--slot.bands_left > 0) continue;
             // Drawn: the page is compressed before any newer page is drawn,
             // so that the oldest slot comes free first.
-            for (std::size_t w = writers_.size(); w-- > 0;) tasks_.push_front({&slot, -1, int(w)});
+            tasks_.push_front({&slot, kClear, 0});
+            for (std::size_t w = writers_.size(); w-- > 0;)
+                tasks_.push_front({&slot, kEncode, int(w)});
             work_.notify_all();
             continue;
         }
@@ -126,8 +130,10 @@ void Preview::run(const Task& task) {
         if (task.band >= 0)
             render_rows(slot.dots, slot.length, options_.render, &slot.image, task.band * kBandRows,
                         (task.band + 1) * kBandRows);
-        else
+        else if (task.band == kEncode)
             encode(slot, std::size_t(task.writer));
+        else
+            slot.dots.clear();  // the page the printer takes in exchange for its next
     } catch (...) {
         std::lock_guard<std::mutex> lock(mutex_);
         if (!failure_) failure_ = std::current_exception();
@@ -140,16 +146,16 @@ void Preview::run(const Task& task) {
 void Preview::write_ready(std::unique_lock<std::mutex>& lock) {
     if (writing_) return;  // that job writes this page too when it comes to it
     writing_ = true;
-    while (put_ < next_slot_ && !stop_) {
-        Slot& slot = slots_[std::size_t(put_ % long(slots_.size()))];
+    while (!in_flight_.empty() && !stop_) {
+        Slot& slot = *in_flight_.front();
         if (!slot.ready) break;
         const bool skip = failure_ || !write_error_.empty();
         lock.unlock();
         if (!skip) put(slot);
         lock.lock();
         slot.ready = false;
-        slot.in_flight = false;
-        ++put_;
+        in_flight_.pop_front();
+        free_.push_back(&slot);
         progress_.notify_all();
     }
     writing_ = false;
@@ -165,8 +171,18 @@ void Preview::rethrow_failure() {
 }
 
 void Preview::page(const DotPage& dots, int, int length) {
+    hand_over(dots, nullptr, length);
+}
+
+bool Preview::take(DotPage& dots, int, int length) {
+    return hand_over(dots, &dots, length);
+}
+
+// Draws, encodes and writes a page, or hands it to the jobs; `own` is the
+// printer's page, which a slot then takes in exchange for its clear one.
+bool Preview::hand_over(const DotPage& dots, DotPage* own, int length) {
     ++pages_;
-    if (stopped_) return;  // the first failure is the one reported
+    if (stopped_) return false;  // the first failure is the one reported
     const long pixels = page_pixels(length, options_.printer.paper.width, options_.render);
     if (pixels > options_.max_page_pixels) {
         const RenderOptions& r = options_.render;
@@ -179,26 +195,43 @@ void Preview::page(const DotPage& dots, int, int length) {
                       options_.max_page_pixels);
         error_ = why;
         stopped_ = true;
-        return;
+        return false;
     }
-    Slot& slot = slots_[std::size_t(next_slot_ % long(slots_.size()))];
     if (slots_.size() == 1) {
-        ++next_slot_;
+        Slot& slot = slots_[0];
         render_page(dots, length, options_.printer.paper.width, options_.render, &slot.image);
         keep_text(dots, length, slot);
         for (std::size_t w = 0; w < writers_.size(); ++w) encode(slot, w);
         put(slot);
-        ++put_;
-        return;
+        return false;
     }
+    Slot* free = nullptr;
     {
-        // The slot of the oldest page in flight, once that is written.
+        // The slot written last, whose memory is the most likely at hand;
+        // when every slot is in flight, the first one written.
         std::unique_lock<std::mutex> lock(mutex_);
-        progress_.wait(lock, [&] { return !slot.in_flight || failure_; });
+        progress_.wait(lock, [&] { return !free_.empty() || failure_; });
+        if (!failure_) free = free_.back(), free_.pop_back();
     }
     rethrow_failure();
-    if (stopped_) return;
-    slot.dots = dots;  // the printer goes on with its own page
+    Slot& slot = *free;
+    if (stopped_) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        free_.push_back(&slot);
+        return false;
+    }
+    // The printer goes on with the slot's clear page (a new one the first
+    // time), or with its own.
+    bool taken = false;
+    if (own && (own->width() != slot.dots.width() || own->height() != slot.dots.height()))
+        slot.dots = DotPage(own->width(), own->height());
+    if (own) {
+        slot.dots.swap(*own);
+        own->take_rest(slot.dots, length);
+        taken = true;
+    } else {
+        slot.dots = dots;
+    }
     slot.length = length;
     start_page_image(slot.dots, length, options_.printer.paper.width, options_.render, &slot.image);
     keep_text(slot.dots, length, slot);
@@ -206,13 +239,13 @@ void Preview::page(const DotPage& dots, int, int length) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         slot.bands_left = bands;
-        slot.encodes_left = int(writers_.size());
-        slot.in_flight = true;
+        slot.encodes_left = int(writers_.size()) + 1;
         slot.ready = false;
-        ++next_slot_;
+        in_flight_.push_back(&slot);
         for (int b = 0; b < bands; ++b) tasks_.push_back({&slot, b, 0});
     }
     work_.notify_all();
+    return taken;
 }
 
 bool Preview::finish(std::string* error) {
@@ -220,7 +253,7 @@ bool Preview::finish(std::string* error) {
     if (pages_ == 0) page(DotPage(1, 1), 1, options_.printer.paper.form_length);
     {
         std::unique_lock<std::mutex> lock(mutex_);
-        progress_.wait(lock, [this] { return put_ == next_slot_ || failure_; });
+        progress_.wait(lock, [this] { return in_flight_.empty() || failure_; });
     }
     rethrow_failure();
     std::string first_error;

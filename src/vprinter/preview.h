@@ -6,7 +6,9 @@
 // compressed, and the threads write the pages in order, so the output is the
 // same byte for byte, and memory grows with the jobs, not with the pages.
 // There is one page slot more than jobs: while `jobs` pages are in flight,
-// the printer reads the next one instead of waiting for the oldest.
+// the printer reads the next one instead of waiting for the oldest. The
+// printer's page goes to its slot in exchange for the slot's cleared one,
+// so that a page is handed over without copying its dots.
 #pragma once
 
 #include <atomic>
@@ -88,12 +90,12 @@ class Preview : private PageSink {
         std::vector<TextMark> text;
         std::vector<EncodedPage> encoded;  // one for each writer
         // Under mutex_:
-        int bands_left = 0;      // bands of rows not yet drawn
-        int encodes_left = 0;    // writers not yet encoded for
-        bool in_flight = false;  // handed to the jobs and not yet written
-        bool ready = false;      // encoded for every writer
+        int bands_left = 0;    // bands of rows not yet drawn
+        int encodes_left = 0;  // writers not yet encoded for, and the clearing
+        bool ready = false;    // encoded for every writer
     };
-    // A band of rows to draw, or (band < 0) the page to encode for a writer.
+    // A band of rows to draw, the page to encode for a writer (kEncode) or
+    // its dots to clear for the next page (kClear).
     struct Task {
         Slot* slot;
         int band;
@@ -103,6 +105,8 @@ class Preview : private PageSink {
     Preview(std::vector<std::unique_ptr<PageWriter>> writers,
             std::unique_ptr<OutputGuard> own_guard, const PreviewOptions& options);
     void page(const DotPage& dots, int number, int length) override;
+    bool take(DotPage& dots, int number, int length) override;
+    bool hand_over(const DotPage& dots, DotPage* own, int length);
     void keep_text(const DotPage& dots, int length, Slot& slot) const;
     void encode(Slot& slot, std::size_t writer) const;
     void put(Slot& slot);
@@ -117,7 +121,6 @@ class Preview : private PageSink {
     std::vector<std::unique_ptr<PageWriter>> writers_;
     VirtualPrinter printer_;
     std::vector<Slot> slots_;
-    long next_slot_ = 0;  // pages handed to the slots (written under mutex_)
     int pages_ = 0;
     std::string error_;                 // a page too large (the printer's thread only)
     std::atomic<bool> stopped_{false};  // no more pages are wanted
@@ -127,9 +130,10 @@ class Preview : private PageSink {
     std::condition_variable work_;      // a task is queued, or the jobs end
     std::condition_variable progress_;  // a page was written
     std::deque<Task> tasks_;
-    long put_ = 0;          // pages written
-    bool writing_ = false;  // a job is writing pages
-    bool stop_ = false;     // the jobs end
+    std::vector<Slot*> free_;      // slots not in flight, the one written last at the back
+    std::deque<Slot*> in_flight_;  // pages handed to the jobs and not yet written, oldest first
+    bool writing_ = false;         // a job is writing pages
+    bool stop_ = false;            // the jobs end
     std::string write_error_;
     std::exception_ptr failure_;  // thrown by a job
     std::vector<std::thread> jobs_;
