@@ -160,9 +160,9 @@ void decode_glyph_table(const FontState& font, GlyphTable& table) {
             const int m = header & 0x0F;
             ListedStrip& s = g.strip[static_cast<std::size_t>(n++)];
             s.columns = static_cast<u16>(at + 1);
-            s.row = static_cast<std::int8_t>((header & 0x10) ? -m : m);
-            if (n == 1 || s.row < g.row_min) g.row_min = s.row;
-            if (n == 1 || s.row > g.row_max) g.row_max = s.row;
+            s.row = static_cast<i16>((header & 0x10) ? -m : m);
+            if (n == 1 || s.row < g.row_min) g.row_min = static_cast<std::int8_t>(s.row);
+            if (n == 1 || s.row > g.row_max) g.row_max = static_cast<std::int8_t>(s.row);
             if ((header & 0x80) == 0) break;
         }
         if (!listed) {

@@ -21,8 +21,8 @@ inline constexpr int kTableStrips = 8;
 // One strip of a listed glyph: where its columns lie in the font and the
 // row it goes to, counted from the glyph's base row.
 struct ListedStrip {
-    u16 columns = 0;      // offset of the first column byte in the font
-    std::int8_t row = 0;  // row offset: the header's 4 bits, negative with bit 4
+    u16 columns = 0;  // offset of the first column byte in the font
+    i16 row = 0;      // row offset: the header's 4 bits, negative with bit 4
 };
 
 // A glyph as read from its record: the width byte's fields and, for glyphs

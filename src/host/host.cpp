@@ -344,11 +344,11 @@ int host_main(int argc, char** argv) {
         posix.set_printer_observer(
             [&preview](u16, const u8* data, std::size_t n) { preview->feed(data, n); });
         // Graphics-mode text goes to the preview's text layer. Before a
-        // line's text is laid down, the bytes held for the printer go out,
-        // so the virtual printer has printed that line: only the moment of
-        // writing changes, not the bytes.
+        // line's text is laid down, the preview is handed the printer bytes
+        // it has not seen, so the virtual printer has printed that line;
+        // they are written as ever.
         preview_text = std::make_unique<PreviewText>(
-            [&platform] { platform.printer_flush(); },
+            [&posix] { posix.show_printer_bytes(); },
             [&preview](const printer::TextMark& mark, int dy) { preview->mark_text(mark, dy); });
     }
     int status = 0;

@@ -226,11 +226,42 @@ TEST_F(PosixPlatformTest, BlocksAndSingleBytesKeepTheirOrderAcrossBufferFills) {
 
     config.lpt[0] = "/dev/full";
     PosixPlatform full(config);
-    std::string big(200000, 'z');
+    std::string big(PosixPorts::kHeldBack + 1, 'z');
     std::size_t sent = 0;
     EXPECT_EQ(full.printer_write(0, reinterpret_cast<const u8*>(big.data()), big.size(), sent),
               kPrinterTimeOut);
     EXPECT_LT(sent, big.size()) << "stops at the failing byte";
+}
+
+// Printer bytes handed on for writing reach the destination before a console
+// message that follows them. Both go into one pipe here, read slowly, so
+// that the printer bytes are still being written when the message comes.
+TEST_F(PosixPlatformTest, ConsoleMessagesFollowThePrinterBytesHandedOnBeforeThem) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    std::string got;
+    std::thread reader([&] {
+        char buf[4096];
+        for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0; usleep(200))
+            got.append(buf, static_cast<std::size_t>(n));
+    });
+    const std::size_t handed = 3 * PosixPorts::kBufferSize;
+    {
+        PosixConfig c = config;
+        c.lpt[0] = "-";
+        c.out_fd = c.err_fd = fds[1];  // the console moves to "standard error"
+        PosixPlatform p(c);
+        const std::string bytes(handed + 10, 'p');
+        std::size_t sent = 0;
+        EXPECT_EQ(p.printer_write(0, reinterpret_cast<const u8*>(bytes.data()), bytes.size(), sent),
+                  0x90);
+        p.console_string(reinterpret_cast<const u8*>("msg$"));
+        EXPECT_EQ(p.printer_flush(), 0x90);
+    }
+    close(fds[1]);
+    reader.join();
+    close(fds[0]);
+    EXPECT_EQ(got, std::string(handed, 'p') + "msg" + std::string(10, 'p'));
 }
 
 TEST_F(PosixPlatformTest, FailingDestinationsTimeOut) {
@@ -240,11 +271,12 @@ TEST_F(PosixPlatformTest, FailingDestinationsTimeOut) {
     EXPECT_EQ(p.printer_output(0, 'x'), 0x90);
     EXPECT_EQ(p.printer_flush(), kPrinterTimeOut);
     EXPECT_EQ(p.printer_output(0, 'x'), kPrinterTimeOut) << "a failed port stays failed";
-    // Bytes enough to fill the buffer fail while they are sent.
+    // Bytes enough to fill what a port holds back fail while they are sent.
     PosixConfig c2 = config;
     PosixPlatform q(c2);
     u8 status = 0x90;
-    for (int i = 0; i < 70000 && status != kPrinterTimeOut; ++i) status = q.printer_output(0, 'y');
+    for (std::size_t i = 0; i <= PosixPorts::kHeldBack && status != kPrinterTimeOut; ++i)
+        status = q.printer_output(0, 'y');
     EXPECT_EQ(status, kPrinterTimeOut);
 }
 

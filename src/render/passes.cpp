@@ -1,5 +1,6 @@
 #include "render/passes.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #if defined(__SSE2__)
@@ -37,19 +38,28 @@ void idle_wait() {
     }
 }
 
-// Columns 0 to n-1 of band merged in pairs into out: column j = column 2j
-// OR column 2j+1, the last one alone when n is odd. Returns (n + 1) / 2.
+// Columns 0 to n-1 of a band of kBandColumns merged in pairs into out:
+// column j = column 2j OR column 2j+1, the last one alone when n is odd.
+// Returns (n + 1) / 2.
 int merge_pairs(const u8* band, int n, u8* out) {
     const int m = (n + 1) / 2;
     int j = 0;
 #if defined(__SSE2__)
+    // Whole blocks of 16 merged columns, the last one reaching past m
+    // while it stays inside the band; only the first m are sent.
     const __m128i low = _mm_set1_epi16(0x00FF);
-    for (; 2 * j + 32 <= n; j += 16) {
+    for (; j < m && 2 * j + 32 <= kBandColumns; j += 16) {
         __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(band + 2 * j));
         __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(band + 2 * j + 16));
         a = _mm_and_si128(_mm_or_si128(a, _mm_srli_epi16(a, 8)), low);
         b = _mm_and_si128(_mm_or_si128(b, _mm_srli_epi16(b, 8)), low);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), _mm_packus_epi16(a, b));
+    }
+    // Column n lies past the pass: the last merged column of an odd n is
+    // column n - 1 alone.
+    if (j >= m) {
+        if (n % 2 != 0) out[m - 1] = band[n - 1];
+        return m;
     }
 #endif
     for (; j < m; ++j) {
@@ -76,9 +86,9 @@ void start_pass(RenderRun& run, int blanks, u8 command, int n) {
 
 // Sends the band's columns 0 to n-1 as one 120-dot pass: neighbouring
 // columns merged in pairs, the last one alone when n is odd.
-void send_fast_pass(RenderRun& run, int n) {
-    std::array<u8, (kBandColumns + 1) / 2> merged;
-    const int m = merge_pairs(run.band.band_buffer.data(), n, merged.data());
+void send_fast_pass(RenderRun& run, const u8* band, int n) {
+    std::array<u8, kBandColumns / 2> merged;
+    const int m = merge_pairs(band, n, merged.data());
     start_pass(run, 0, 'Y', m);
     send_printer_bytes(run.printer, merged.data(), static_cast<std::size_t>(m));
 }
@@ -87,8 +97,7 @@ void send_fast_pass(RenderRun& run, int n) {
 // quality a second pass one column further right. Under the margin skip the
 // pass begins with printer blanks of 24 columns each, leaving 12 to 35 blank
 // columns before the first dot.
-void send_full_pass(RenderRun& run, int n, int first_ink) {
-    const u8* band = run.band.band_buffer.data();
+void send_full_pass(RenderRun& run, const u8* band, int n, int first_ink) {
     int s = 0;
     if (run.options.skip_margin && first_ink > 35) s = (first_ink - 35 + 23) / 24;
     int start = 24 * s;
@@ -133,8 +142,15 @@ i16 render_line(RenderRun& run, i16 debt) {
             pending_rows = add16(pending_rows, 1);
             continue;
         }
-        if (render_row(run, r) == kFailed) return kFailed;
-        const auto& band = run.band.band_buffer;
+        // A row no record adds to is sent from the line itself; render_row
+        // would copy it into band_buffer unchanged.
+        const u8* band = run.line.line_bitmap[static_cast<std::size_t>(r)].data();
+        if (run.line.row_lists[r] == kNoRecord) {
+            run.band.band_end = static_cast<i16>(std::min(run.line.row_end[r], kBandColumns - 1));
+        } else {
+            if (render_row(run, r) == kFailed) return kFailed;
+            band = run.band.band_buffer.data();
+        }
         const int n = run.band.band_end + 1;
         int first_ink = 0;
         while (first_ink < n && band[first_ink] == 0) ++first_ink;
@@ -154,9 +170,9 @@ i16 render_line(RenderRun& run, i16 debt) {
         pending_rows = 1;
 
         if (run.options.quality == 1) {
-            send_fast_pass(run, n);
+            send_fast_pass(run, band, n);
         } else {
-            send_full_pass(run, n, first_ink);
+            send_full_pass(run, band, n, first_ink);
         }
     }
     return total_feed;

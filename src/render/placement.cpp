@@ -91,7 +91,9 @@ i16 place_strips(RenderRun& run, i16 code, i16 shift) {
 void place_glyph(RenderRun& run, i16 code) {
     LineState& line = run.line;
     const StyleState& s = run.style;
-    if (code != kBlank && plain_placement(run) && place_plain_glyph(run, low8(code))) return;
+    if (code != kBlank && plain_placement(run) &&
+        place_plain_glyph(run.line, plain_style(run), low8(code)))
+        return;
     if (code != kBlank) line.nonblank_seen = 1;
 
     if (s.underline && line.nonblank_seen && (code != kBlank || !run.formatter_active)) {

@@ -31,40 +31,56 @@ inline bool plain_placement(const RenderRun& run) {
            run.font.loaded_font == s.selected_font;
 }
 
-// While plain_placement holds: place_glyph for code (not the blank) when
-// its glyph is in the font's table, its strips all fall on rows of the line
-// and its columns inside it, its column is one of the line's and the pool
-// has room for every strip. The strips are ORed into the line's rows as
-// draw_strip would; true when placed, false (nothing changed) otherwise.
-inline bool place_plain_glyph(RenderRun& run, u8 code) {
-    LineState& line = run.line;
+// What place_plain_glyph takes of the run while plain_placement holds.
+struct PlainStyle {
+    const ListedGlyph* glyphs = nullptr;  // the loaded font's table
+    const u8* area = nullptr;             // the loaded font's bytes
+    int base = 0;                         // row of row offset 0: 12 + the vertical shift
+    int cell = 0;                         // the cell glyphs are centred in; 0 if proportional
+    i16 pitch = 0;                        // the advance without proportional spacing
+};
+inline PlainStyle plain_style(const RenderRun& run) {
     const StyleState& s = run.style;
-    const ListedGlyph& g = run.font.glyphs->entry[code];
+    PlainStyle p;
+    p.glyphs = run.font.glyphs->entry.data();
+    p.area = run.font.area;
+    p.base = 12 + s.vertical_shift;
+    p.cell = s.proportional != 0 ? 0 : s.pitch_dots == 24 ? 24 : 20;
+    p.pitch = s.pitch_dots;
+    return p;
+}
+
+// While plain_placement holds, with p its plain_style: place_glyph for
+// code (not the blank) when its glyph is in the font's table, its strips
+// all fall on rows of the line and its columns inside it, its column is one
+// of the line's and the pool has room for every strip. The strips are ORed
+// into the line's rows as draw_strip would; true when placed, false
+// (nothing changed) otherwise.
+inline bool place_plain_glyph(LineState& line, const PlainStyle& p, u8 code) {
+    const ListedGlyph& g = p.glyphs[code];
     const int strips = g.strips;
     const int column = line.column;
-    if (strips == 0 || column < 0 || column >= kColumns ||
+    if (strips == 0 || static_cast<unsigned>(column) >= unsigned{kColumns} ||
         line.pool_next + strips > kRecordPoolSize)
         return false;
     // glyph_draw's centring in the cell, and the advance.
     const int w = g.width;
     const i16 x0 = line.dot_x;
     int x = x0;
-    i16 step = s.pitch_dots;
-    if (s.proportional != 0) {
+    i16 step = p.pitch;
+    if (p.cell == 0) {
         step = static_cast<i16>(g.gap != 0 ? w + 5 : w);
-    } else {
-        const int c = s.pitch_dots == 24 ? 24 : 20;
-        if (w < c) {
-            x += (c - w) / 2;
-        } else if (column != 0) {
-            x -= (w - c) / 2;
-        }
+    } else if (w < p.cell) {
+        x += (p.cell - w) / 2;
+    } else if (column != 0) {
+        x -= (w - p.cell) / 2;
     }
-    const int base = 12 + s.vertical_shift;
-    if (x < 0 || x + 32 > kBandColumns || base + g.row_min < 0 || base + g.row_max >= kRows)
+    const int base = p.base;
+    if (static_cast<unsigned>(x) > unsigned{kBandColumns - 32} || base + g.row_min < 0 ||
+        base + g.row_max >= kRows)
         return false;
 
-    const u8* area = run.font.area;
+    const u8* area = p.area;
     const int end = x + w + 9;
     // The rows lie one after the other: a strip goes to origin + its row.
     u8* const bitmap = line.line_bitmap[0].data();
@@ -100,6 +116,25 @@ inline bool place_plain_glyph(RenderRun& run, u8 code) {
     line.prev_char = code;
     if (line.dot_x > line.line_extent) line.line_extent = line.dot_x;
     return true;
+}
+
+// While plain_placement holds, with p its plain_style: place_glyph for
+// the blank.
+inline void place_plain_blank(RenderRun& run, const PlainStyle& p) {
+    LineState& line = run.line;
+    line.last_glyph_gap = 1;
+    const i16 x = line.dot_x;
+    if (line.column >= 0 && line.column < kColumns) line.column_x[line.column] = x;
+    line.dot_x = add16(x, p.cell == 0 ? i16{16 + 5} : p.pitch);
+    if (line.nonblank_seen && run.justify && line.prev_char != 0x20) {
+        line.dot_x = add16(line.dot_x, line.space_extra);
+        if (line.space_extra_left > 0) {
+            line.dot_x = add16(line.dot_x, 1);
+            line.space_extra_left = sub16(line.space_extra_left, 1);
+        }
+    }
+    line.prev_char = 0x20;
+    if (line.dot_x > line.line_extent) line.line_extent = line.dot_x;
 }
 
 }  // namespace vls

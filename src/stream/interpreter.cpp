@@ -200,26 +200,37 @@ void feed_line(StreamRun& run, TextRef text) {
                run.options.graphics_mode != 0;
     };
     bool simple = simple_feed();
-    bool plain = simple && plain_placement(run.render);
+    bool plain = false;
+    PlainStyle style;
+    auto look_again = [&] {
+        simple = simple_feed();
+        plain = simple && plain_placement(run.render);
+        if (plain) style = plain_style(run.render);
+    };
+    look_again();
     for (std::size_t i = 1; i < size && bytes[i] != 0; ++i) {
         const u8 c = bytes[i];
         if (c < 32 || c == kBackslash || !simple) {
             feed_char(run, c);
-            simple = simple_feed();
-            plain = simple && plain_placement(run.render);
+            look_again();
             continue;
         }
-        if (!plain || c == ' ' || !place_plain_glyph(run.render, c)) {
+        // place_glyph can end a plain line (a strip it must record), never
+        // start one.
+        if (!plain) {
             place_glyph(run.render, c);
-            plain = plain_placement(run.render);
+        } else if (c == ' ') {
+            place_plain_blank(run.render, style);
+        } else if (!place_plain_glyph(run.line, style, c)) {
+            place_glyph(run.render, c);
+            look_again();
         }
         run.stream.line_wrapped = 0;
         run.line.column = add16(run.line.column, 1);
         if (line.line_extent >= kLineDots || line.column >= kLineColumns ||
             run.band.vertical_debt < kDebtRest) {
             if (after_char(run) == kFailed) run.line_ok = 0;
-            simple = simple_feed();
-            plain = simple && plain_placement(run.render);
+            look_again();
         }
     }
 }

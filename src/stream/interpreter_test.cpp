@@ -169,16 +169,25 @@ TEST(FeedLine, InterpretsEachByteAsFeedCharDoes) {
         "\\<" + std::string(135, 'i') + "\n",
         "ctl\x01\x03\x80\xff\f\n",
         "ends with a backslash \\",
+        "  two  blanks \\Pand  proportional  ones\\> \\Bbold  ones\\B end  \n",
     };
-    for (bool graphics : {true, false}) {
+    for (int mode = 0; mode < 3; ++mode) {
+        // Graphics mode, the same with widened blanks, direct mode.
+        const bool graphics = mode != 2;
         for (const std::string& text : texts) {
-            SCOPED_TRACE(text + (graphics ? " graphics" : " direct"));
+            SCOPED_TRACE(text + (graphics ? " graphics" : " direct") +
+                         (mode == 1 ? " widened" : ""));
             std::string printed[2];
             std::vector<int> state[2];
             for (int pass = 0; pass < 2; ++pass) {
                 RunFixture t(graphics ? Setup::kGraphics : Setup::kDirect);
                 t.add_font(2, make_test_font(8));
                 t.add_font(12, make_test_font(16));
+                if (mode == 1) {
+                    t.run.formatter.justify = 1;
+                    t.run.line.space_extra = 2;
+                    t.run.line.space_extra_left = 3;
+                }
                 if (pass == 0) {
                     std::array<u8, 256> line = text_of(text);
                     feed_line(t.run.interpreter, line);

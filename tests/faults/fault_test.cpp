@@ -28,6 +28,7 @@
 #include "fonts/font_builder.h"
 #include "job/job.h"
 #include "platform/fake_platform.h"
+#include "platform/posix_ports.h"
 #include "runner/program_run.h"
 #include "runner/scratch_dir.h"
 
@@ -96,8 +97,8 @@ class Faults : public ::testing::Test {
     }
 };
 
-// A text whose printer stream in graphics mode is well over the 64 KiB that
-// the program holds back per port.
+// A text whose printer stream in graphics mode is well over what the
+// program holds back per port when `lines` is.
 std::string long_text(int lines) {
     std::string t;
     for (int i = 0; i < lines; ++i)
@@ -118,11 +119,16 @@ bool starts_with(const std::string& s, const std::string& prefix) {
 
 TEST_F(Faults, DestinationFailingAtAnyByteKeepsTheBytesBefore) {
     if (wrapped()) GTEST_SKIP() << "the file size limit would hold for the memory checker too";
-    write("in.txt", long_text(400));
+    write("in.txt", long_text(5000));
     run_to_end({"--batch", "--lpt1=whole.prn", "in.txt"});
     const std::string whole = read("whole.prn");
-    ASSERT_GT(whole.size(), 200000u);
-    for (rlim_t limit : {rlim_t{1}, rlim_t{4095}, rlim_t{65536}, rlim_t{65537}, rlim_t{150001}}) {
+    constexpr std::size_t kBuffer = vls::PosixPorts::kBufferSize;
+    constexpr std::size_t kHeldBack = vls::PosixPorts::kHeldBack;
+    ASSERT_GT(whole.size(), 2 * kHeldBack);
+    // In the first buffer, at the end of one and the start of the next, in
+    // a later one, and beyond all that are queued while one is written.
+    for (rlim_t limit : {rlim_t{1}, rlim_t{4095}, rlim_t{kBuffer}, rlim_t{kBuffer + 1},
+                         rlim_t{2 * kBuffer + 18465}, rlim_t{kHeldBack + 1}}) {
         SCOPED_TRACE(limit);
         fs::remove(dir / "cut.prn");
         Child c = start({"--batch", "--lpt1=cut.prn", "in.txt"}, -1, limit);
@@ -380,7 +386,8 @@ TEST_F(Faults, SignalWhileReadingTheInput) {
 TEST_F(Faults, SignalWhilePrintingToASlowReader) {
     if (wrapped()) GTEST_SKIP() << "signals need the program on its own";
     std::string text;
-    for (int i = 0; i < 40000; ++i) text += "line " + std::to_string(i) + "\n";
+    for (int i = 0; text.size() < 4 * vls::PosixPorts::kHeldBack; ++i)
+        text += "line " + std::to_string(i) + "\n";
     write("in.txt", text);
     for (const SignalCase& s : kSignals) {
         SCOPED_TRACE(s.sig);
