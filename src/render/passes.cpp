@@ -38,19 +38,28 @@ void idle_wait() {
     }
 }
 
-// Columns 0 to n-1 of band merged in pairs into out: column j = column 2j
-// OR column 2j+1, the last one alone when n is odd. Returns (n + 1) / 2.
+// Columns 0 to n-1 of a band of kBandColumns merged in pairs into out:
+// column j = column 2j OR column 2j+1, the last one alone when n is odd.
+// Returns (n + 1) / 2.
 int merge_pairs(const u8* band, int n, u8* out) {
     const int m = (n + 1) / 2;
     int j = 0;
 #if defined(__SSE2__)
+    // Whole blocks of 16 merged columns, the last one reaching past m
+    // while it stays inside the band; only the first m are sent.
     const __m128i low = _mm_set1_epi16(0x00FF);
-    for (; 2 * j + 32 <= n; j += 16) {
+    for (; j < m && 2 * j + 32 <= kBandColumns; j += 16) {
         __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(band + 2 * j));
         __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(band + 2 * j + 16));
         a = _mm_and_si128(_mm_or_si128(a, _mm_srli_epi16(a, 8)), low);
         b = _mm_and_si128(_mm_or_si128(b, _mm_srli_epi16(b, 8)), low);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), _mm_packus_epi16(a, b));
+    }
+    // Column n lies past the pass: the last merged column of an odd n is
+    // column n - 1 alone.
+    if (j >= m) {
+        if (n % 2 != 0) out[m - 1] = band[n - 1];
+        return m;
     }
 #endif
     for (; j < m; ++j) {
@@ -78,7 +87,7 @@ void start_pass(RenderRun& run, int blanks, u8 command, int n) {
 // Sends the band's columns 0 to n-1 as one 120-dot pass: neighbouring
 // columns merged in pairs, the last one alone when n is odd.
 void send_fast_pass(RenderRun& run, const u8* band, int n) {
-    std::array<u8, (kBandColumns + 1) / 2> merged;
+    std::array<u8, kBandColumns / 2> merged;
     const int m = merge_pairs(band, n, merged.data());
     start_pass(run, 0, 'Y', m);
     send_printer_bytes(run.printer, merged.data(), static_cast<std::size_t>(m));

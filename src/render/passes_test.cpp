@@ -154,6 +154,36 @@ TEST(PrintLine, FastModeMergesPairsWithAnOddCount) {
     EXPECT_EQ(f.printed(), std::string("\r\x1bY\x07\x00\x03\x04\0\0\0\0\0", 12));
 }
 
+// Only columns 0 to band_end are merged: a dot just past it stays out, for
+// an odd and an even count and at the right end of the band.
+TEST(PrintLine, FastModeMergesNothingPastTheBandEnd) {
+    struct Case {
+        int row_end, ink;
+        std::string merged;
+    };
+    const std::vector<Case> cases = {
+        {2, 3, std::string("\x01\x02", 2)},
+        {3, 4, std::string("\x01\x02", 2)},
+        {1935, 1919, std::string("\x01\x02", 2) + std::string(957, '\0') + "\x80"},
+        {1200, 1201, std::string("\x01\x02", 2) + std::string(599, '\0')},
+    };
+    for (const Case& c : cases) {
+        RunFixture f(Setup::kGraphics);
+        f.run.options.quality = 1;
+        auto& row = f.run.line.line_bitmap[12];
+        row[0] = 0x01;
+        row[2] = 0x02;
+        row[static_cast<std::size_t>(c.ink)] |= 0x80;
+        f.run.line.row_end[12] = c.row_end;
+        f.run.line.dirty_rows = 1u << 12;
+        f.run.band.vertical_debt = 0;
+        EXPECT_EQ(print_line(f.run.render), 0);
+        const std::string out = f.printed();
+        ASSERT_EQ(out.substr(0, 3), "\r\x1bY") << c.row_end;
+        EXPECT_EQ(out.substr(5), c.merged) << c.row_end;
+    }
+}
+
 TEST(PrintLine, MarginSkipSendsBlanksOf24Columns) {
     struct Case {
         i16 first_ink;
