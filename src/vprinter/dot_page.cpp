@@ -88,33 +88,21 @@ void DotPage::set(int x, int y, Ink ink) {
     plane.data()[std::size_t(y) * words_ + x / 64] |= std::uint64_t{1} << (x % 64);
 }
 
-void DotPage::set_column(int x, int y, std::uint8_t pins, Ink ink) {
+void DotPage::set_column_slow(int x, int y, std::uint8_t pins, Ink ink) {
     if (pins == 0 || x < 0 || x >= width_) return;
-    const std::uint64_t bit = std::uint64_t{1} << (x % 64);
     auto& plane = planes_[ink];
     if (plane.empty()) plane.allocate(std::size_t(words_) * std::size_t(height_));
     std::uint64_t* words = plane.data() + x / 64;
-    int first, last;
-    if (y >= 0 && y + 21 < height_) {
-        // The whole head on the page: no branch on the pins, which graphics
-        // data sets at random.
-        for (int pin = 0; pin < 8; ++pin) {
-            const std::uint64_t on = std::uint64_t{0} - std::uint64_t(pins >> (7 - pin) & 1);
-            words[std::size_t(y + 3 * pin) * std::size_t(words_)] |= bit & on;
-        }
-        first = y + 3 * (__builtin_clz(unsigned(pins)) - 24);
-        last = y + 3 * (7 - __builtin_ctz(unsigned(pins)));
-    } else {
-        first = last = -1;
-        for (int pin = 0; pin < 8; ++pin) {
-            const int row = y + 3 * pin;
-            if (!(pins & (0x80 >> pin)) || row < 0 || row >= height_) continue;
-            words[std::size_t(row) * std::size_t(words_)] |= bit;
-            if (first < 0) first = row;
-            last = row;
-        }
-        if (first < 0) return;
+    const std::uint64_t bit = std::uint64_t{1} << (x % 64);
+    int first = -1, last = -1;
+    for (int pin = 0; pin < 8; ++pin) {
+        const int row = y + 3 * pin;
+        if (!(pins & (0x80 >> pin)) || row < 0 || row >= height_) continue;
+        words[std::size_t(row) * std::size_t(words_)] |= bit;
+        if (first < 0) first = row;
+        last = row;
     }
+    if (first < 0) return;
     used_[ink] = true;
     top_ = std::min(top_, first);
     bottom_ = std::max(bottom_, last);
@@ -188,7 +176,21 @@ void DotPage::swap(DotPage& other) noexcept {
 }
 
 void DotPage::clear() {
-    scroll(height_);
+    // Only rows that hold a dot are written: the rows between struck ones
+    // may never have been touched, and writing them would make the system
+    // back them with memory.
+    const std::size_t w = std::size_t(words_);
+    for (int ink = 0; ink < kInkCount; ++ink) {
+        if (!used_[ink]) continue;
+        for (int y = top_; y <= bottom_; ++y) {
+            std::uint64_t* r = planes_[ink].data() + std::size_t(y) * w;
+            if (std::any_of(r, r + w, [](std::uint64_t v) { return v != 0; }))
+                std::fill(r, r + w, 0);
+        }
+    }
+    used_ = {};
+    top_ = height_;
+    bottom_ = -1;
     text_.clear();
 }
 

@@ -7,6 +7,7 @@
 // only the rows struck.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -50,7 +51,24 @@ class DotPage {
     void set(int x, int y, Ink ink);
     // Strikes the pins of one head column: bit 7 at row y, each lower bit
     // 3 rows further down (the pins are 1/72 inch apart).
-    void set_column(int x, int y, std::uint8_t pins, Ink ink);
+    void set_column(int x, int y, std::uint8_t pins, Ink ink) {
+        // Graphics strike a column at a time: the common case, the whole head
+        // on the page in a colour already used, is inline and has no branch
+        // on the pins, which graphics data sets at random.
+        if (pins != 0 && used_[ink] && unsigned(x) < unsigned(width_) && y >= 0 &&
+            y + 21 < height_) {
+            const std::size_t pitch = 3 * std::size_t(words_);
+            std::uint64_t* at = planes_[ink].data() + std::size_t(y) * std::size_t(words_) + x / 64;
+            const std::uint64_t p = pins;
+            const int shift = x % 64;
+            auto pin = [&](int k) { at[std::size_t(k) * pitch] |= (p >> (7 - k) & 1) << shift; };
+            pin(0), pin(1), pin(2), pin(3), pin(4), pin(5), pin(6), pin(7);
+            top_ = std::min(top_, y + 3 * (__builtin_clz(unsigned(pins)) - 24));
+            bottom_ = std::max(bottom_, y + 3 * (7 - __builtin_ctz(unsigned(pins))));
+            return;
+        }
+        set_column_slow(x, y, pins, ink);
+    }
     bool dot(int x, int y, Ink ink) const;
     bool dot(int x, int y) const;  // in any colour
 
@@ -86,6 +104,8 @@ class DotPage {
     void take_rest(const DotPage& from, int rows);
 
   private:
+    void set_column_slow(int x, int y, std::uint8_t pins, Ink ink);
+
     // Zeroed words from calloc: a large one comes straight from the system,
     // so only the parts of a page that are struck cost memory and time.
     class Plane {

@@ -78,6 +78,72 @@ Stamps make_stamps(int dpi) {
     return s;
 }
 
+// Merges 16 coverage bytes into `out`, the darker of each pair.
+inline void max16(std::uint8_t* out, const std::uint8_t* in) {
+    Bytes16 a, b;
+    std::memcpy(&a, out, 16);
+    std::memcpy(&b, in, 16);
+    a = a > b ? a : b;
+    std::memcpy(out, &a, 16);
+}
+
+// The stamps of eight neighbouring dot columns merged, for every pattern of
+// those columns: one 16-byte row each, placed from the left pixel of the
+// byte of the dot row they are in, so that a byte of a dot row is merged at
+// once. Usable where the columns of every byte of a row lie the same way on
+// the pixels (the dpi is a multiple of 90: eight columns are a whole number
+// of pixels) and their dots span at most 16 pixels.
+struct ByteStamps {
+    bool ok = false;
+    int size = 0;                     // rows a stamp
+    int left0 = 0;                    // left pixel of byte 0
+    int step = 0;                     // pixels from one byte to the next
+    std::vector<std::uint8_t> cover;  // [phase_y][pattern][row][16]
+    // Rows first[py] to end[py] - 1 hold the ink of phase py's patterns.
+    std::array<int, kPhases> first{}, end{};
+
+    const std::uint8_t* at(int py, unsigned pattern) const {
+        return cover.data() + ((std::size_t(py) * 256 + pattern) * size) * 16;
+    }
+};
+
+ByteStamps make_byte_stamps(const Stamps& stamps, const std::vector<int>& left,
+                            const std::vector<int>& phase_x) {
+    ByteStamps b;
+    const int n = int(left.size());
+    if (n < 16) return b;
+    b.left0 = left[0];
+    b.step = left[8] - left[0];
+    for (int x = 0; x + 8 < n; ++x)
+        if (left[x + 8] != left[x] + b.step || phase_x[x + 8] != phase_x[x]) return b;
+    if (left[7] - left[0] + stamps.size > 16) return b;
+    b.ok = true;
+    b.size = stamps.size;
+    b.cover.assign(std::size_t(kPhases) * 256 * b.size * 16, 0);
+    for (int py = 0; py < kPhases; ++py) {
+        b.first[py] = b.size;
+        b.end[py] = 0;
+        for (int j = 0; j < 8; ++j) {
+            const int i = py * kPhases + phase_x[j];
+            b.first[py] = std::min(b.first[py], stamps.first[i]);
+            b.end[py] = std::max(b.end[py], stamps.end[i]);
+        }
+        // Pattern v is pattern v without its lowest column, merged with that column's dot.
+        for (unsigned v = 1; v < 256; ++v) {
+            auto* out = const_cast<std::uint8_t*>(b.at(py, v));
+            std::memcpy(out, b.at(py, v & (v - 1)), std::size_t(b.size) * 16);
+            const int j = __builtin_ctz(v);
+            const int off = left[j] - left[0];
+            for (int r = 0; r < b.size; ++r) {
+                const std::uint8_t* in = stamps.at(phase_x[j], py) + r * stamps.pitch;
+                for (int c = 0; c < stamps.size; ++c)
+                    out[r * 16 + off + c] = std::max(out[r * 16 + off + c], in[c]);
+            }
+        }
+    }
+    return b;
+}
+
 std::uint8_t mix(std::uint8_t channel, std::uint8_t cover, std::uint8_t ink) {
     // Ink lets through `ink`/255 of the light where it covers the paper.
     const int through = 255 - cover * (255 - ink) / 255;
@@ -167,8 +233,11 @@ void render_rows(const DotPage& page, int length, const RenderOptions& options, 
     to = std::min(to, img.height);
     if (from >= to) return;
     if (options.dot_grid) return render_dot_grid(page, length, img, from, to);
-    std::memset(img.data.data() + std::size_t(from) * img.stride, 255,
-                std::size_t(to - from) * img.stride);
+    // A colour band starts as white paper that the inks darken; a grey band
+    // is written strip by strip below, every byte once.
+    if (img.colour)
+        std::memset(img.data.data() + std::size_t(from) * img.stride, 255,
+                    std::size_t(to - from) * img.stride);
     const int dpi = std::clamp(options.dpi, kMinDpi, kMaxDpi);
     const Stamps stamps = make_stamps(dpi);
     const int s = stamps.size;
@@ -195,10 +264,12 @@ void render_rows(const DotPage& page, int length, const RenderOptions& options, 
     constexpr int kPad = 16;
     const int cw = img.width + 2 * kPad;
     const bool wide = stamps.pitch == 16;
+    const ByteStamps bytes = make_byte_stamps(stamps, left, phase_x);
     std::vector<std::uint8_t> cover;
     for (int strip = from; strip < to; strip += kStripRows) {
         const int strip_end = std::min(to, strip + kStripRows);
         const int h = strip_end - strip;
+        bool drawn = false;  // the strip's rows of a grey page are written
         for (int ink = 0; ink < kInkCount; ++ink) {
             if (!page.has_plane(Ink(ink))) continue;
             cover.assign(std::size_t(cw) * h, 0);
@@ -210,37 +281,64 @@ void render_rows(const DotPage& page, int length, const RenderOptions& options, 
                           row_to = std::min(s, strip_end - top[y]);
                 const std::ptrdiff_t base =
                     std::ptrdiff_t(top[y] - strip) * cw + kPad;  // may be negative
-                for (int w = 0; w < page.words_per_row(); ++w)
-                    for (std::uint64_t bits = row[w]; bits; bits &= bits - 1) {
-                        inked = true;
-                        const int x = w * 64 + __builtin_ctzll(bits);
-                        const int lx = left[x];
-                        const std::uint8_t* st = stamps.at(phase_x[x], phase_y[y]);
-                        const int i = phase_y[y] * kPhases + phase_x[x];
-                        const int r0 = std::max(row_from, stamps.first[i]),
-                                  r1 = std::min(row_to, stamps.end[i]);
-                        if (wide && lx >= -kPad && lx + 16 <= img.width + kPad) {
-                            for (int r = r0; r < r1; ++r) {
-                                std::uint8_t* out =
-                                    cover.data() + (base + std::ptrdiff_t(r) * cw + lx);
-                                Bytes16 a, b;
-                                std::memcpy(&a, out, 16);
-                                std::memcpy(&b, st + r * 16, 16);
-                                a = a > b ? a : b;
-                                std::memcpy(out, &a, 16);
-                            }
-                            continue;
+                // One dot at column x, merged row by row.
+                auto stamp_dot = [&](int x) {
+                    const int lx = left[x];
+                    const std::uint8_t* st = stamps.at(phase_x[x], phase_y[y]);
+                    const int i = phase_y[y] * kPhases + phase_x[x];
+                    const int r0 = std::max(row_from, stamps.first[i]),
+                              r1 = std::min(row_to, stamps.end[i]);
+                    if (wide && lx >= -kPad && lx + 16 <= img.width + kPad) {
+                        for (int r = r0; r < r1; ++r)
+                            max16(cover.data() + (base + std::ptrdiff_t(r) * cw + lx), st + r * 16);
+                        return;
+                    }
+                    const int c0 = std::max(0, -lx - kPad), c1 = std::min(s, img.width + kPad - lx);
+                    for (int r = r0; r < r1; ++r) {
+                        std::uint8_t* out = cover.data() + (base + std::ptrdiff_t(r) * cw + lx);
+                        const std::uint8_t* in = st + r * stamps.pitch;
+                        for (int k = c0; k < c1; ++k) out[k] = out[k] > in[k] ? out[k] : in[k];
+                    }
+                };
+                if (!bytes.ok) {
+                    for (int w = 0; w < page.words_per_row(); ++w)
+                        for (std::uint64_t bits = row[w]; bits; bits &= bits - 1) {
+                            inked = true;
+                            stamp_dot(w * 64 + __builtin_ctzll(bits));
                         }
-                        const int c0 = std::max(0, -lx - kPad),
-                                  c1 = std::min(s, img.width + kPad - lx);
-                        for (int r = r0; r < r1; ++r) {
-                            std::uint8_t* out = cover.data() + (base + std::ptrdiff_t(r) * cw + lx);
-                            const std::uint8_t* in = st + r * stamps.pitch;
-                            for (int k = c0; k < c1; ++k) out[k] = out[k] > in[k] ? out[k] : in[k];
+                    continue;
+                }
+                // Eight columns at a time: the merged stamps of a byte of the
+                // row. Bytes four apart cover neighbouring 16-pixel spans, so
+                // each sweep takes every fourth byte and no merge waits for the
+                // store of the one before it.
+                const int py = phase_y[y];
+                const int r0 = std::max(row_from, bytes.first[py]),
+                          r1 = std::min(row_to, bytes.end[py]);
+                for (int sweep = 0; sweep < 4; ++sweep)
+                    for (int w = 0; w < page.words_per_row(); ++w) {
+                        const std::uint64_t word = row[w];
+                        if (word == 0) continue;
+                        inked = true;
+                        for (int b = sweep; b < 8; b += 4) {
+                            const unsigned v = unsigned(word >> (8 * b)) & 0xFF;
+                            if (v == 0) continue;
+                            const int at = 8 * w + b;
+                            const int lx = bytes.left0 + at * bytes.step;
+                            if (lx < -kPad || lx + 16 > img.width + kPad) {
+                                for (unsigned m = v; m; m &= m - 1)
+                                    stamp_dot(8 * at + __builtin_ctz(m));
+                                continue;
+                            }
+                            std::uint8_t* out = cover.data() + (base + lx);
+                            const std::uint8_t* in = bytes.at(py, v);
+                            for (int r = r0; r < r1; ++r)
+                                max16(out + std::ptrdiff_t(r) * cw, in + r * 16);
                         }
                     }
             }
             if (!inked) continue;
+            drawn = true;
             const std::uint32_t colour = kInks[ink];
             for (int r = 0; r < h; ++r) {
                 const std::uint8_t* cv = cover.data() + std::size_t(r) * cw + kPad;
@@ -255,6 +353,7 @@ void render_rows(const DotPage& page, int length, const RenderOptions& options, 
                         std::memcpy(out + x, &c, 16);
                     }
                     for (; x < img.width; ++x) out[x] = std::uint8_t(255 - cv[x]);
+                    std::fill(out + img.width, out + img.stride, 255);
                     continue;
                 }
                 for (int x = 0; x < img.width; ++x) {
@@ -276,6 +375,9 @@ void render_rows(const DotPage& page, int length, const RenderOptions& options, 
                 }
             }
         }
+        if (!img.colour && !drawn)
+            std::fill(img.data.data() + std::size_t(strip) * img.stride,
+                      img.data.data() + std::size_t(strip_end) * img.stride, 255);
     }
 }
 
