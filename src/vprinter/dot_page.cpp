@@ -176,7 +176,21 @@ void DotPage::swap(DotPage& other) noexcept {
 }
 
 void DotPage::clear() {
-    scroll(height_);
+    // Only rows that hold a dot are written: the rows between struck ones
+    // may never have been touched, and writing them would make the system
+    // back them with memory.
+    const std::size_t w = std::size_t(words_);
+    for (int ink = 0; ink < kInkCount; ++ink) {
+        if (!used_[ink]) continue;
+        for (int y = top_; y <= bottom_; ++y) {
+            std::uint64_t* r = planes_[ink].data() + std::size_t(y) * w;
+            if (std::any_of(r, r + w, [](std::uint64_t v) { return v != 0; }))
+                std::fill(r, r + w, 0);
+        }
+    }
+    used_ = {};
+    top_ = height_;
+    bottom_ = -1;
     text_.clear();
 }
 

@@ -1,6 +1,9 @@
 // escpview: prints an ESC/P byte stream on the virtual 8-pin printer and
 // writes the pages as PDF or PNG.
 #include <dirent.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -223,6 +226,13 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+    // The buffers of one page, up to a few MB each, are freed and wanted
+    // again for the next: kept by the process, they are not handed back to
+    // the system and refaulted, zeroed page by page, for every page.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
     // Memory that cannot be had ends the run with a message, whatever asked for it.
     try {
         return run(argc, argv);
