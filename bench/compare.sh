@@ -123,6 +123,7 @@ job_q() { "$VLS80" --batch --lpt1="$OUT" --fonts=fontdir doc.txt /Q; }
 job_f() { "$VLS80" --batch --lpt1="$OUT" --fonts=fontdir doc.txt /F; }
 job_l() { "$VLS80" --batch --lpt1="$OUT" --fonts=fontdir doc.txt /L; }
 job_qnull() { "$VLS80" --batch --lpt1=/dev/null --fonts=fontdir doc.txt /Q; }
+job_qpipe() { "$VLS80" --batch --lpt1=- --fonts=fontdir doc.txt /Q | cat > "$OUT"; }
 job_cat_q() { cat out_Q.prn > "$OUT"; }
 job_cat_f() { cat out_F.prn > "$OUT"; }
 job_cat_l() { cat out_L.prn > "$OUT"; }
@@ -161,7 +162,7 @@ job_ev_dense_png_j4() { ev --jobs=4 dense.prn -o ev.png; }
 job_ev_colour_pdf_j4() { ev --jobs=4 colour.prn -o ev.pdf; }
 job_ev_colour_png_j4() { ev --jobs=4 colour.prn -o ev.png; }
 
-JOBS="q f l qnull cat_q cat_f cat_l plain_cwd fonts_cwd plain_big fonts_big plain_shipped fonts_shipped"
+JOBS="q f l qnull qpipe cat_q cat_f cat_l plain_cwd fonts_cwd plain_big fonts_big plain_shipped fonts_shipped"
 [ -n "$PEER" ] && JOBS="$JOBS peer"
 if [ -x "$ESCPVIEW" ]; then
     if [ -n "$JOBS_OPT" ]; then
@@ -217,6 +218,8 @@ cq=$(med cat_q); cf=$(med cat_f); cl=$(med cat_l)
 row "$PAGES plain pages /Q to a tmpfs file" "$tq" "$(rate "$PAGES" "$tq")" "$(ratio "$tq" "$cq") x cat of its $(wc -c < out_Q.prn) bytes"
 row "  cat of the same bytes" "$cq" "$(rate "$PAGES" "$cq")" ""
 row "$PAGES plain pages /Q to /dev/null" "$(med qnull)" "$(rate "$PAGES" "$(med qnull)")" ""
+tqp=$(med qpipe)
+row "$PAGES plain pages /Q through a pipe to cat" "$tqp" "$(rate "$PAGES" "$tqp")" "$(ratio "$tqp" "$cq") x cat of its bytes"
 row "$PAGES plain pages /F to a tmpfs file" "$tf" "$(rate "$PAGES" "$tf")" "$(ratio "$tf" "$cf") x cat of its $(wc -c < out_F.prn) bytes"
 row "$PAGES plain pages /L to a tmpfs file" "$tl" "$(rate "$PAGES" "$tl")" "$(ratio "$tl" "$cl") x cat of its $(wc -c < out_L.prn) bytes"
 if [ -n "$PEER" ]; then

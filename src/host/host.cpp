@@ -344,11 +344,11 @@ int host_main(int argc, char** argv) {
         posix.set_printer_observer(
             [&preview](u16, const u8* data, std::size_t n) { preview->feed(data, n); });
         // Graphics-mode text goes to the preview's text layer. Before a
-        // line's text is laid down, the preview is handed the printer bytes
-        // it has not seen, so the virtual printer has printed that line;
-        // they are written as ever.
+        // line's text is laid down, the bytes held for the printer go out,
+        // so the virtual printer has printed that line: only the moment of
+        // writing changes, not the bytes.
         preview_text = std::make_unique<PreviewText>(
-            [&posix] { posix.show_printer_bytes(); },
+            [&platform] { platform.printer_flush(); },
             [&preview](const printer::TextMark& mark, int dy) { preview->mark_text(mark, dy); });
     }
     int status = 0;

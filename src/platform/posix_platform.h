@@ -54,8 +54,6 @@ class PosixPlatform : public Platform {
     void set_printer_observer(PrinterObserver observer) {
         ports_.set_observer(std::move(observer));
     }
-    // Hands the observer the printer bytes it has not seen yet, at once.
-    void show_printer_bytes() { ports_.show(); }
 
     // Writes out held-back console bytes and restores the terminal. Called at
     // the end of the run (also done by the destructor).
@@ -93,15 +91,8 @@ class PosixPlatform : public Platform {
         return files_.handle_read(handle, buffer, count, bytes_read);
     }
 
-    // A console message follows the printer bytes written before it.
-    void console_output(u8 c) override {
-        ports_.drain();
-        console_.output(c);
-    }
-    void console_string(const u8* text_dollar) override {
-        ports_.drain();
-        console_.string(text_dollar);
-    }
+    void console_output(u8 c) override { console_.output(c); }
+    void console_string(const u8* text_dollar) override { console_.string(text_dollar); }
     u8 console_input_no_echo() override {
         console_.flush();
         return keys_.wait_key();

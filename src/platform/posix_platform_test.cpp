@@ -226,7 +226,7 @@ TEST_F(PosixPlatformTest, BlocksAndSingleBytesKeepTheirOrderAcrossBufferFills) {
 
     config.lpt[0] = "/dev/full";
     PosixPlatform full(config);
-    std::string big(PosixPorts::kHeldBack + 1, 'z');
+    std::string big(2 * PosixPorts::kBufferSize + 1, 'z');
     std::size_t sent = 0;
     EXPECT_EQ(full.printer_write(0, reinterpret_cast<const u8*>(big.data()), big.size(), sent),
               kPrinterTimeOut);
@@ -271,11 +271,11 @@ TEST_F(PosixPlatformTest, FailingDestinationsTimeOut) {
     EXPECT_EQ(p.printer_output(0, 'x'), 0x90);
     EXPECT_EQ(p.printer_flush(), kPrinterTimeOut);
     EXPECT_EQ(p.printer_output(0, 'x'), kPrinterTimeOut) << "a failed port stays failed";
-    // Bytes enough to fill what a port holds back fail while they are sent.
+    // Bytes enough to fill the buffer fail while they are sent.
     PosixConfig c2 = config;
     PosixPlatform q(c2);
     u8 status = 0x90;
-    for (std::size_t i = 0; i <= PosixPorts::kHeldBack && status != kPrinterTimeOut; ++i)
+    for (std::size_t i = 0; i <= PosixPorts::kBufferSize && status != kPrinterTimeOut; ++i)
         status = q.printer_output(0, 'y');
     EXPECT_EQ(status, kPrinterTimeOut);
 }

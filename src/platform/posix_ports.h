@@ -1,7 +1,5 @@
 // The printer ports on Linux: each port's bytes go to a file, a device or
-// standard output, through buffers of the port's own. Those of a file or a
-// pipe are written by a thread of the port while the program fills the
-// next ones; those of a device are written as they fill.
+// standard output, through a buffer of the port's own.
 #pragma once
 
 #include <array>
@@ -12,17 +10,13 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/port_writer.h"
 
 namespace vls {
 
 class PosixPorts {
   public:
-    // The bytes filled per port before they are handed on for writing.
+    // The bytes a port holds back before it writes them out.
     static constexpr std::size_t kBufferSize = 64 * 1024;
-    // The most bytes a port holds unwritten: a failed write shows by the time
-    // this many bytes more have been sent.
-    static constexpr std::size_t kHeldBack = kBufferSize * (PortWriter::kBuffers + 1);
 
     // `dests`: a path per port, "-" for `out_fd`. A file is created
     // (truncated) at the first byte sent to it.
@@ -44,15 +38,7 @@ class PosixPorts {
         return output_slow(port, byte);
     }
     u8 write(u16 port, const u8* data, std::size_t n, std::size_t& sent);
-    // Writes out every byte sent and waits for it: kPrinterTimeOut when a
-    // write failed that was not reported yet.
     u8 flush();
-    // Waits until the buffers handed on are written: the destinations then
-    // hold at least what they held when the writes were made in the
-    // program's own thread. Called before console output.
-    void drain();
-    // Hands the bytes not yet seen by the observer to it, without writing.
-    void show();
 
     // Whether the port was opened (a byte was sent to it).
     bool used(u16 port) const;
@@ -64,10 +50,7 @@ class PosixPorts {
     struct Port;
     u8 output_slow(u16 port, u8 byte);
     void close_window();
-    bool hand_over(Port& p);
-    bool write_out(Port& p);
-    bool flush_port(Port& p);
-    void show_port(Port& p);
+    bool flush_port(u16 port);
 
     int out_fd_;
     std::vector<std::unique_ptr<Port>> ports_;

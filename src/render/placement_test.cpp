@@ -240,5 +240,44 @@ TEST(ResetLine, EmptiesTheLineButKeepsColumnAndPrevChar) {
     EXPECT_EQ(f.run.line.prev_char, 'B');
 }
 
+// Whatever the style drew (each row it inked must be one reset_line
+// clears), to the last column it may reach or up to the right end of the
+// band, the next line starts with empty rows.
+TEST(ResetLine, LeavesNoInkOfAnyStyle) {
+    Glyph tall{9, true, {}};
+    for (int k = 0; k < 5; ++k) tall.strips.push_back(GlyphStrip{k - 2, std::vector<u8>(9, 0xFF)});
+    struct Style {
+        u8 bold, italic, double_width, half_height, proportional;
+        i16 pitch, shift;
+    };
+    const Style styles[] = {
+        {0, 0, 0, 0, 0, 24, 0},  {1, 1, 0, 0, 0, 24, 0}, {1, 1, 1, 0, 0, 20, -12},
+        {0, 0, 0, 1, 0, 24, 10}, {0, 1, 0, 0, 0, 14, 0}, {1, 0, 1, 0, 1, 24, 0},
+    };
+    for (int count : {3, 100})
+        for (const Style& st : styles) {
+            SCOPED_TRACE(::testing::Message()
+                         << count << " glyphs " << int(st.bold) << int(st.italic)
+                         << int(st.double_width) << int(st.half_height) << int(st.proportional)
+                         << " " << st.pitch << " " << st.shift);
+            RunFixture f;
+            f.use_font(1, font_with("A", tall));
+            StyleState& s = f.run.style;
+            s.bold = st.bold;
+            s.italic = st.italic;
+            s.double_width = st.double_width;
+            s.half_height = st.half_height;
+            s.proportional = st.proportional;
+            s.pitch_dots = st.pitch;
+            s.vertical_shift = st.shift;
+            f.place(std::string(static_cast<std::size_t>(count), 'A'));
+            ASSERT_NE(f.run.line.dirty_rows, 0u);
+            reset_line(f.run.render);
+            for (const auto& row : f.run.line.line_bitmap)
+                ASSERT_EQ(std::count(row.begin(), row.end(), 0), kBandColumns);
+            for (int end : f.run.line.row_end) EXPECT_EQ(end, 0);
+        }
+}
+
 }  // namespace
 }  // namespace vls

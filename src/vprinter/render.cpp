@@ -290,14 +290,18 @@ void render_rows(const DotPage& page, int length, const RenderOptions& options, 
     const int cw = img.width + 2 * kPad;
     const bool wide = stamps.pitch == 16;
     const ByteStamps& bytes = layout.bytes;
-    std::vector<std::uint8_t> cover;
+    // Zero where no dot has been merged since the last conversion: the grey
+    // conversion clears what it reads, so a page of black needs no second pass.
+    std::vector<std::uint8_t> cover(std::size_t(cw) * kStripRows, 0);
+    bool clean = true;
     for (int strip = from; strip < to; strip += kStripRows) {
         const int strip_end = std::min(to, strip + kStripRows);
         const int h = strip_end - strip;
         bool drawn = false;  // the strip's rows of a grey page are written
         for (int ink = 0; ink < kInkCount; ++ink) {
             if (!page.has_plane(Ink(ink))) continue;
-            cover.assign(std::size_t(cw) * h, 0);
+            if (!clean) std::fill(cover.begin(), cover.begin() + std::ptrdiff_t(cw) * h, 0);
+            clean = true;
             bool inked = false;
             for (int y = 0; y < rows; ++y) {
                 if (top[y] + s <= strip || top[y] >= strip_end) continue;
@@ -355,18 +359,50 @@ void render_rows(const DotPage& page, int length, const RenderOptions& options, 
                                     stamp_dot(8 * at + __builtin_ctz(m));
                                 continue;
                             }
-                            std::uint8_t* out = cover.data() + (base + lx);
-                            const std::uint8_t* in = bytes.at(py, v);
-                            for (int r = r0; r < r1; ++r)
-                                max16(out + std::ptrdiff_t(r) * cw, in + r * 16);
+                            std::uint8_t* out =
+                                cover.data() + (base + lx + std::ptrdiff_t(r0) * cw);
+                            const std::uint8_t* in = bytes.at(py, v) + r0 * 16;
+                            // Straight code for the usual stamp heights.
+                            switch (r1 - r0) {
+                                case 8:
+                                    max16(out + 7 * cw, in + 7 * 16);
+                                    [[fallthrough]];
+                                case 7:
+                                    max16(out + 6 * cw, in + 6 * 16);
+                                    [[fallthrough]];
+                                case 6:
+                                    max16(out + 5 * cw, in + 5 * 16);
+                                    [[fallthrough]];
+                                case 5:
+                                    max16(out + 4 * cw, in + 4 * 16);
+                                    [[fallthrough]];
+                                case 4:
+                                    max16(out + 3 * cw, in + 3 * 16);
+                                    [[fallthrough]];
+                                case 3:
+                                    max16(out + 2 * cw, in + 2 * 16);
+                                    [[fallthrough]];
+                                case 2:
+                                    max16(out + cw, in + 16);
+                                    [[fallthrough]];
+                                case 1:
+                                    max16(out, in);
+                                    [[fallthrough]];
+                                case 0:
+                                    break;
+                                default:
+                                    for (int r = 0; r < r1 - r0; ++r)
+                                        max16(out + std::ptrdiff_t(r) * cw, in + r * 16);
+                            }
                         }
                     }
             }
             if (!inked) continue;
             drawn = true;
+            clean = img.colour ? false : true;  // the grey conversion below clears the rows
             const std::uint32_t colour = kInks[ink];
             for (int r = 0; r < h; ++r) {
-                const std::uint8_t* cv = cover.data() + std::size_t(r) * cw + kPad;
+                std::uint8_t* cv = cover.data() + std::size_t(r) * cw + kPad;
                 std::uint8_t* out = img.data.data() + std::size_t(strip + r) * img.stride;
                 if (!img.colour) {
                     // Black alone on white paper, 16 pixels at a time.
@@ -379,6 +415,7 @@ void render_rows(const DotPage& page, int length, const RenderOptions& options, 
                     }
                     for (; x < img.width; ++x) out[x] = std::uint8_t(255 - cv[x]);
                     std::fill(out + img.width, out + img.stride, 255);
+                    std::fill(cv - kPad, cv - kPad + cw, 0);
                     continue;
                 }
                 for (int x = 0; x < img.width; ++x) {

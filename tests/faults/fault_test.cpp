@@ -119,16 +119,15 @@ bool starts_with(const std::string& s, const std::string& prefix) {
 
 TEST_F(Faults, DestinationFailingAtAnyByteKeepsTheBytesBefore) {
     if (wrapped()) GTEST_SKIP() << "the file size limit would hold for the memory checker too";
-    write("in.txt", long_text(5000));
+    write("in.txt", long_text(1000));
     run_to_end({"--batch", "--lpt1=whole.prn", "in.txt"});
     const std::string whole = read("whole.prn");
     constexpr std::size_t kBuffer = vls::PosixPorts::kBufferSize;
-    constexpr std::size_t kHeldBack = vls::PosixPorts::kHeldBack;
-    ASSERT_GT(whole.size(), 2 * kHeldBack);
-    // In the first buffer, at the end of one and the start of the next, in
-    // a later one, and beyond all that are queued while one is written.
+    ASSERT_GT(whole.size(), 4 * kBuffer);
+    // In the first buffer, at the end of one and the start of the next, and
+    // in later ones.
     for (rlim_t limit : {rlim_t{1}, rlim_t{4095}, rlim_t{kBuffer}, rlim_t{kBuffer + 1},
-                         rlim_t{2 * kBuffer + 18465}, rlim_t{kHeldBack + 1}}) {
+                         rlim_t{2 * kBuffer + 18465}, rlim_t{3 * kBuffer + 1}}) {
         SCOPED_TRACE(limit);
         fs::remove(dir / "cut.prn");
         Child c = start({"--batch", "--lpt1=cut.prn", "in.txt"}, -1, limit);
@@ -386,8 +385,8 @@ TEST_F(Faults, SignalWhileReadingTheInput) {
 TEST_F(Faults, SignalWhilePrintingToASlowReader) {
     if (wrapped()) GTEST_SKIP() << "signals need the program on its own";
     std::string text;
-    for (int i = 0; text.size() < 4 * vls::PosixPorts::kHeldBack; ++i)
-        text += "line " + std::to_string(i) + "\n";
+    // More than the program holds back and a pipe widened to 1 MiB take.
+    for (int i = 0; text.size() < 3 * 1024 * 1024; ++i) text += "line " + std::to_string(i) + "\n";
     write("in.txt", text);
     for (const SignalCase& s : kSignals) {
         SCOPED_TRACE(s.sig);
