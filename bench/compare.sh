@@ -7,7 +7,8 @@
 #   bench/compare.sh [BUILD_DIR]
 #   PAGES   pages of plain text for the print jobs (default 1000)
 #   FPAGES  pages of the font-change document (default 300)
-#   EPAGES  pages of printer stream for escpview (default 20)
+#   EPAGES  pages of text stream for escpview, and a quarter as many of
+#           dense graphics and of colour text (default 40)
 #   RUNS    rounds (default 5)
 #
 # The peer column (enscript into Ghostscript's eps9high device) needs
@@ -17,7 +18,7 @@ set -eu
 BUILD=${1:-build}
 PAGES=${PAGES:-1000}
 FPAGES=${FPAGES:-300}
-EPAGES=${EPAGES:-20}
+EPAGES=${EPAGES:-40}
 RUNS=${RUNS:-5}
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 case $BUILD in /*) ;; *) BUILD=$(pwd)/$BUILD ;; esac
@@ -105,6 +106,16 @@ LC_ALL=C awk -v pages=$((EPAGES / 4 > 2 ? EPAGES / 4 : 2)) 'BEGIN {
     }
 }' > dense.prn
 DENSE_PAGES=$((EPAGES / 4 > 2 ? EPAGES / 4 : 2))
+# As many pages of 60 lines of text, each line in the next of the seven
+# ribbon colours.
+LC_ALL=C awk -v pages=$DENSE_PAGES 'BEGIN {
+    line = "The quick brown fox jumps over the lazy dog; pack my box with five dozen jugs. "
+    printf "\033@"
+    for (p = 0; p < pages; p++) {
+        for (i = 0; i < 60; i++) printf "\033r%c%s\r\n", i % 7, substr(line, 1, 80)
+        printf "\f"
+    }
+}' > colour.prn
 
 # The jobs: each a shell function, timed by name, writing to $OUT.
 OUT=$WORK/out
@@ -136,24 +147,30 @@ job_ev_text_pdf() { ev epages.prn -o ev.pdf; }
 job_ev_text_png() { ev epages.prn -o ev.png; }
 job_ev_dense_pdf() { ev dense.prn -o ev.pdf; }
 job_ev_dense_png() { ev dense.prn -o ev.png; }
+job_ev_colour_pdf() { ev colour.prn -o ev.pdf; }
+job_ev_colour_png() { ev colour.prn -o ev.png; }
 job_ev_text_pdf_j1() { ev --jobs=1 epages.prn -o ev.pdf; }
 job_ev_text_png_j1() { ev --jobs=1 epages.prn -o ev.png; }
 job_ev_dense_pdf_j1() { ev --jobs=1 dense.prn -o ev.pdf; }
 job_ev_dense_png_j1() { ev --jobs=1 dense.prn -o ev.png; }
+job_ev_colour_pdf_j1() { ev --jobs=1 colour.prn -o ev.pdf; }
+job_ev_colour_png_j1() { ev --jobs=1 colour.prn -o ev.png; }
 job_ev_text_pdf_j4() { ev --jobs=4 epages.prn -o ev.pdf; }
 job_ev_text_png_j4() { ev --jobs=4 epages.prn -o ev.png; }
 job_ev_dense_pdf_j4() { ev --jobs=4 dense.prn -o ev.pdf; }
 job_ev_dense_png_j4() { ev --jobs=4 dense.prn -o ev.png; }
+job_ev_colour_pdf_j4() { ev --jobs=4 colour.prn -o ev.pdf; }
+job_ev_colour_png_j4() { ev --jobs=4 colour.prn -o ev.png; }
 
 JOBS="q f l qnull qpipe cat_q cat_f cat_l plain_cwd fonts_cwd plain_big fonts_big plain_shipped fonts_shipped"
 [ -n "$PEER" ] && JOBS="$JOBS peer"
 if [ -x "$ESCPVIEW" ]; then
     if [ -n "$JOBS_OPT" ]; then
-        for s in text dense; do for f in pdf png; do
+        for s in text dense colour; do for f in pdf png; do
             JOBS="$JOBS ev_${s}_${f}_j1 ev_${s}_${f}_j4"
         done; done
     else
-        JOBS="$JOBS ev_text_pdf ev_text_png ev_dense_pdf ev_dense_png"
+        JOBS="$JOBS ev_text_pdf ev_text_png ev_dense_pdf ev_dense_png ev_colour_pdf ev_colour_png"
     fi
 fi
 
@@ -216,8 +233,8 @@ for v in cwd:"the current folder" big:"--fonts, 20,000 files here" shipped:"the 
     row "  \\1/\\2 in every word" "$t" "$(rate "$FPAGES" "$t")" "$(ratio "$t" "$base") x plain text"
 done
 if [ -x "$ESCPVIEW" ]; then
-    for s in text dense; do
-        n=$EPAGES; [ $s = dense ] && n=$DENSE_PAGES
+    for s in text dense colour; do
+        n=$EPAGES; [ $s = text ] || n=$DENSE_PAGES
         for f in pdf png; do
             if [ -n "$JOBS_OPT" ]; then
                 t1=$(med ev_${s}_${f}_j1); t4=$(med ev_${s}_${f}_j4)
@@ -247,7 +264,8 @@ if [ -n "$TIME" ]; then
             for j in ${JOBS_OPT:+--jobs=1} ""; do
                 a=$(peak "$ESCPVIEW" --dpi 360 $j epages.prn -o ev.$f)
                 b=$(peak "$ESCPVIEW" --dpi 360 $j dense.prn -o ev.$f)
-                row "escpview to $f${j:+ $j}, $EPAGES text pages and $DENSE_PAGES dense" "$a" "$b" ""
+                c=$(peak "$ESCPVIEW" --dpi 360 $j colour.prn -o ev.$f)
+                row "escpview to $f${j:+ $j}, $EPAGES text, $DENSE_PAGES dense, $DENSE_PAGES colour" "$a" "$b" "$c"
             done
         done
     fi

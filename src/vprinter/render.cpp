@@ -144,6 +144,44 @@ ByteStamps make_byte_stamps(const Stamps& stamps, const std::vector<int>& left,
     return b;
 }
 
+// Where the dots of a page of one size land at one dpi, and their stamps.
+struct Layout {
+    int dpi = 0, width = 0, height = 0;
+    Stamps stamps;
+    std::vector<int> top, phase_y;   // each dot row's top pixel row and phase
+    std::vector<int> left, phase_x;  // each dot column's left pixel column and phase
+    ByteStamps bytes;
+};
+
+// The layout of the last page size drawn on this thread: made once, not for
+// every band of every page.
+const Layout& page_layout(int dpi, int width, int height) {
+    thread_local Layout l;
+    if (l.dpi == dpi && l.width == width && l.height == height) return l;
+    l.dpi = 0;  // until made in full
+    l.stamps = make_stamps(dpi);
+    const int s = l.stamps.size;
+    l.top.resize(std::size_t(height));
+    l.phase_y.resize(std::size_t(height));
+    for (int y = 0; y < height; ++y) {
+        const long c = (2L * y + 3) * dpi * kPhases / (2 * kYPerInch);  // centre [1/4 px]
+        l.top[std::size_t(y)] = int(c / kPhases) - s / 2;
+        l.phase_y[std::size_t(y)] = int(c % kPhases);
+    }
+    l.left.resize(std::size_t(width));
+    l.phase_x.resize(std::size_t(width));
+    for (int x = 0; x < width; ++x) {
+        const long c = (2L * x + 3) * dpi * kPhases / (2 * kXPerInch);
+        l.left[std::size_t(x)] = int(c / kPhases) - s / 2;
+        l.phase_x[std::size_t(x)] = int(c % kPhases);
+    }
+    l.bytes = make_byte_stamps(l.stamps, l.left, l.phase_x);
+    l.dpi = dpi;
+    l.width = width;
+    l.height = height;
+    return l;
+}
+
 std::uint8_t mix(std::uint8_t channel, std::uint8_t cover, std::uint8_t ink) {
     // Ink lets through `ink`/255 of the light where it covers the paper.
     const int through = 255 - cover * (255 - ink) / 255;
@@ -239,32 +277,19 @@ void render_rows(const DotPage& page, int length, const RenderOptions& options, 
         std::memset(img.data.data() + std::size_t(from) * img.stride, 255,
                     std::size_t(to - from) * img.stride);
     const int dpi = std::clamp(options.dpi, kMinDpi, kMaxDpi);
-    const Stamps stamps = make_stamps(dpi);
+    const Layout& layout = page_layout(dpi, page.width(), page.height());
+    const Stamps& stamps = layout.stamps;
     const int s = stamps.size;
-
-    // Each dot row's stamp position: the top pixel row and the phase.
     const int rows = std::min(length, page.height());
-    std::vector<int> top(rows), phase_y(rows);
-    for (int y = 0; y < rows; ++y) {
-        const long c = (2L * y + 3) * dpi * kPhases / (2 * kYPerInch);  // centre [1/4 px]
-        top[y] = int(c / kPhases) - s / 2;
-        phase_y[y] = int(c % kPhases);
-    }
-
-    // And each dot column's: the left pixel column and the phase.
-    std::vector<int> left(page.width()), phase_x(page.width());
-    for (int x = 0; x < page.width(); ++x) {
-        const long c = (2L * x + 3) * dpi * kPhases / (2 * kXPerInch);
-        left[x] = int(c / kPhases) - s / 2;
-        phase_x[x] = int(c % kPhases);
-    }
+    const std::vector<int>&top = layout.top, &phase_y = layout.phase_y;
+    const std::vector<int>&left = layout.left, &phase_x = layout.phase_x;
 
     // Coverage rows have 16 spare bytes each side, so that a stamp row can be
     // merged 16 bytes at a time wherever the dot lies.
     constexpr int kPad = 16;
     const int cw = img.width + 2 * kPad;
     const bool wide = stamps.pitch == 16;
-    const ByteStamps bytes = make_byte_stamps(stamps, left, phase_x);
+    const ByteStamps& bytes = layout.bytes;
     // Zero where no dot has been merged since the last conversion: the grey
     // conversion clears what it reads, so a page of black needs no second pass.
     std::vector<std::uint8_t> cover(std::size_t(cw) * kStripRows, 0);
