@@ -347,17 +347,23 @@ void render_rows(const DotPage& page, int length, const RenderOptions& options, 
                 // In a row of dense graphics a blank byte is rare and cannot be
                 // foreseen: its blank stamp is merged rather than tested for.
                 // Sparser rows skip their blank bytes.
-                int struck_words = 0, struck_bytes = 0;
+                // The sweeps take only words w_first to w_last - 1, and a
+                // blank row (most rows of one colour on a colour page) none.
+                int struck_words = 0, struck_bytes = 0, w_first = -1, w_last = 0;
                 for (int w = 0; w < page.words_per_row(); ++w) {
                     constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
                     const std::uint64_t word = row[w];
+                    if (word == 0) continue;
                     const std::uint64_t high = (((word & kLow7) + kLow7) | word) & ~kLow7;
-                    struck_words += word != 0;
+                    ++struck_words;
                     struck_bytes += int((high >> 7) * 0x0101010101010101 >> 56);
+                    if (w_first < 0) w_first = w;
+                    w_last = w + 1;
                 }
+                if (struck_words == 0) continue;
                 const unsigned dense = struck_bytes >= 6 * struck_words;
                 for (int sweep = 0; sweep < 4; ++sweep)
-                    for (int w = 0; w < page.words_per_row(); ++w) {
+                    for (int w = w_first; w < w_last; ++w) {
                         const std::uint64_t word = row[w];
                         if (word == 0) continue;
                         inked = true;
