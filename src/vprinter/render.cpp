@@ -344,6 +344,18 @@ void render_rows(const DotPage& page, int length, const RenderOptions& options, 
                 const int py = phase_y[y];
                 const int r0 = std::max(row_from, bytes.first[py]),
                           r1 = std::min(row_to, bytes.end[py]);
+                // In a row of dense graphics a blank byte is rare and cannot be
+                // foreseen: its blank stamp is merged rather than tested for.
+                // Sparser rows skip their blank bytes.
+                int struck_words = 0, struck_bytes = 0;
+                for (int w = 0; w < page.words_per_row(); ++w) {
+                    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
+                    const std::uint64_t word = row[w];
+                    const std::uint64_t high = (((word & kLow7) + kLow7) | word) & ~kLow7;
+                    struck_words += word != 0;
+                    struck_bytes += int((high >> 7) * 0x0101010101010101 >> 56);
+                }
+                const unsigned dense = struck_bytes >= 6 * struck_words;
                 for (int sweep = 0; sweep < 4; ++sweep)
                     for (int w = 0; w < page.words_per_row(); ++w) {
                         const std::uint64_t word = row[w];
@@ -351,7 +363,7 @@ void render_rows(const DotPage& page, int length, const RenderOptions& options, 
                         inked = true;
                         for (int b = sweep; b < 8; b += 4) {
                             const unsigned v = unsigned(word >> (8 * b)) & 0xFF;
-                            if (v == 0) continue;
+                            if ((v | dense) == 0) continue;  // one branch, foreseen in dense rows
                             const int at = 8 * w + b;
                             const int lx = bytes.left0 + at * bytes.step;
                             if (lx < -kPad || lx + 16 > img.width + kPad) {

@@ -54,34 +54,38 @@ TEST(Render, DenseDotsMergeAsTheSingleDotsDo) {
     // A page of random dots, at its edges too, is darkest of the pages of
     // its dots taken eight columns apart (so that no two of them share a
     // byte of a row): however dots are merged, each pixel is the darkest
-    // any dot gives it.
+    // any dot gives it. Sparse rows as of text, dense ones as of graphics.
     constexpr int kRows = 60;
     const int width = kLetter.width;
-    DotPage all(width, kRows);
-    std::vector<DotPage> parts(8, DotPage(width, kRows));
-    unsigned seed = 12345;
-    for (int y = 0; y < kRows; ++y)
-        for (int x = 0; x < width; ++x) {
-            seed = seed * 1103515245 + 12345;
-            const bool edge = x < 40 || x >= width - 40;
-            if ((seed >> 16) % 100 < (edge ? 50u : 3u)) {
-                all.set(x, y, kBlack);
-                parts[std::size_t(x % 8)].set(x, y, kBlack);
+    for (unsigned percent : {3u, 40u}) {
+        DotPage all(width, kRows);
+        std::vector<DotPage> parts(8, DotPage(width, kRows));
+        unsigned seed = 12345;
+        for (int y = 0; y < kRows; ++y)
+            for (int x = 0; x < width; ++x) {
+                seed = seed * 1103515245 + 12345;
+                const bool edge = x < 40 || x >= width - 40;
+                if ((seed >> 16) % 100 < (edge ? 50u : percent)) {
+                    all.set(x, y, kBlack);
+                    parts[std::size_t(x % 8)].set(x, y, kBlack);
+                }
             }
+        for (int dpi : {90, 180, 300, 360, 720}) {
+            const RenderOptions options{dpi};
+            const PageImage img = render_page(all, kRows, width, options);
+            std::vector<PageImage> part_images;
+            for (const DotPage& p : parts)
+                part_images.push_back(render_page(p, kRows, width, options));
+            int wrong = 0;
+            for (int y = 0; y < img.height; ++y)
+                for (int x = 0; x < img.width; ++x) {
+                    std::uint8_t darkest = 255;
+                    for (const PageImage& p : part_images)
+                        darkest = std::min(darkest, p.grey(x, y));
+                    wrong += img.grey(x, y) != darkest;
+                }
+            EXPECT_EQ(wrong, 0) << percent << "% at " << dpi << " dpi";
         }
-    for (int dpi : {90, 180, 300, 360, 720}) {
-        const RenderOptions options{dpi};
-        const PageImage img = render_page(all, kRows, width, options);
-        std::vector<PageImage> part_images;
-        for (const DotPage& p : parts) part_images.push_back(render_page(p, kRows, width, options));
-        int wrong = 0;
-        for (int y = 0; y < img.height; ++y)
-            for (int x = 0; x < img.width; ++x) {
-                std::uint8_t darkest = 255;
-                for (const PageImage& p : part_images) darkest = std::min(darkest, p.grey(x, y));
-                wrong += img.grey(x, y) != darkest;
-            }
-        EXPECT_EQ(wrong, 0) << dpi << " dpi";
     }
 }
 
