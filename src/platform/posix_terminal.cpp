@@ -156,6 +156,25 @@ bool wait_for_input(int fd) {
     return g_interrupt == 0;
 }
 
+namespace {
+
+// Waits up to `ms` milliseconds for an end signal; true (and taken) when
+// one came.
+bool wait_for_signal(int ms) {
+    sigset_t block, old;
+    sigemptyset(&block);
+    for (int sig : kEndSignals) sigaddset(&block, sig);
+    sigprocmask(SIG_BLOCK, &block, &old);
+    if (g_interrupt == 0) {
+        timespec t{0, static_cast<long>(ms) * 1000000L};
+        ppoll(nullptr, 0, &t, &old);
+    }
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+    return take_interrupt();
+}
+
+}  // namespace
+
 Keyboard::Keyboard(int fd, bool own) : fd_(fd), own_(own), tty_(fd >= 0 && isatty(fd) != 0) {}
 
 Keyboard::~Keyboard() {
@@ -185,7 +204,17 @@ u8 Keyboard::wait_key() {
         // A signal that came with the input (a pipeline ended by Ctrl-C
         // closes the pipe as the signal comes) is the Ctrl-C, not a key.
         if (take_interrupt()) return kCtrlC;
-        if (n != 1) return ' ';  // end of input (or an error) counts as a key press
+        if (n != 1) {
+            // The end of the key input (or an error) counts as a key press.
+            // The first time, the signal that may have ended the writer is
+            // given a moment to arrive: the pipe can close before the same
+            // Ctrl-C reaches this process.
+            if (!end_seen_) {
+                end_seen_ = true;
+                if (wait_for_signal(kSignalGraceMs)) return kCtrlC;
+            }
+            return ' ';
+        }
         // A key that sends several bytes (an arrow key) is one key.
         pollfd p{fd_, POLLIN, 0};
         u8 rest[32];

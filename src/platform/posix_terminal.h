@@ -58,6 +58,9 @@ class Keyboard {
     bool own_;
     bool tty_;
     unsigned poll_count_ = 0;
+    bool end_seen_ = false;  // the key input has ended once
+    // How long the first end of the key input waits for a signal in flight.
+    static constexpr int kSignalGraceMs = 50;
 };
 
 }  // namespace vls

@@ -141,8 +141,11 @@ TEST_F(Faults, DestinationFailingAtAnyByteKeepsTheBytesBefore) {
 TEST_F(Faults, PipeClosedByItsReader) {
     if (wrapped())
         GTEST_SKIP() << "under the memory checker this run does not end (not looked into)";
-    write("in.txt", long_text(400));
+    // More than a pipe widened to 1 MiB holds, so the run is still writing
+    // when the reader goes.
+    write("in.txt", long_text(4000));
     const std::string whole = run_to_end({"--batch", "--lpt1=-", "in.txt"});
+    ASSERT_GT(whole.size(), 2u << 20);
     Child c = start({"--batch", "--lpt1=-", "in.txt"});
     std::string got;
     while (got.size() < 5000) {
