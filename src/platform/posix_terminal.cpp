@@ -138,33 +138,21 @@ bool take_interrupt() {
     return true;
 }
 
-// The end signals are blocked from the look at g_interrupt until ppoll lets
-// them in again, so one that comes in between breaks off the wait instead of
-// leaving a read blocked until the next input arrives. One that is pending
-// when ppoll finds input is let in when the mask is put back, and is looked
-// at after that.
-bool wait_for_input(int fd) {
+namespace {
+
+// Blocks the end signals; returns the mask to put back.
+sigset_t block_end_signals() {
     sigset_t block, old;
     sigemptyset(&block);
     for (int sig : kEndSignals) sigaddset(&block, sig);
     sigprocmask(SIG_BLOCK, &block, &old);
-    while (g_interrupt == 0) {
-        pollfd p{fd, POLLIN, 0};
-        if (ppoll(&p, 1, nullptr, &old) >= 0 || errno != EINTR) break;
-    }
-    sigprocmask(SIG_SETMASK, &old, nullptr);
-    return g_interrupt == 0;
+    return old;
 }
-
-namespace {
 
 // Waits up to `ms` milliseconds for an end signal; true (and taken) when
 // one came.
 bool wait_for_signal(int ms) {
-    sigset_t block, old;
-    sigemptyset(&block);
-    for (int sig : kEndSignals) sigaddset(&block, sig);
-    sigprocmask(SIG_BLOCK, &block, &old);
+    const sigset_t old = block_end_signals();
     if (g_interrupt == 0) {
         timespec t{0, static_cast<long>(ms) * 1000000L};
         ppoll(nullptr, 0, &t, &old);
@@ -174,6 +162,21 @@ bool wait_for_signal(int ms) {
 }
 
 }  // namespace
+
+// The end signals are blocked from the look at g_interrupt until ppoll lets
+// them in again, so one that comes in between breaks off the wait instead of
+// leaving a read blocked until the next input arrives. One that is pending
+// when ppoll finds input is let in when the mask is put back, and is looked
+// at after that.
+bool wait_for_input(int fd) {
+    const sigset_t old = block_end_signals();
+    while (g_interrupt == 0) {
+        pollfd p{fd, POLLIN, 0};
+        if (ppoll(&p, 1, nullptr, &old) >= 0 || errno != EINTR) break;
+    }
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+    return g_interrupt == 0;
+}
 
 Keyboard::Keyboard(int fd, bool own) : fd_(fd), own_(own), tty_(fd >= 0 && isatty(fd) != 0) {}
 
