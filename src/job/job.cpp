@@ -205,39 +205,34 @@ void finish_line(Run& run) {
     if (result != kOk) font_failure(run);
 }
 
+// store_input_byte with the store of a byte that neither ends nor fills
+// its line done in line.
+inline bool take_input_byte(Run& run, u8 b) {
+    JobState& j = run.job;
+    if (b == kCr || b == 0 || b == kEof || b == kLf || j.input_pos >= kLineMax)
+        return store_input_byte(run, b);
+    j.input_line[static_cast<std::size_t>(j.input_pos)] = b;
+    j.input_pos = add16(j.input_pos, 1);
+    return true;
+}
+
 void reading_loop(Run& run) {
     JobState& j = run.job;
     const u8* table = char_translation_table();
-    if (run.options.io_mode == 2) {
-        // read_input_byte and store_input_byte over the bytes read ahead,
-        // with the store of a character that neither ends nor fills its
-        // line done here.
-        Platform& pf = run.platform;
-        while (read_input_byte(run)) {
-            for (;;) {
-                if (pf.key_waiting() && pf.read_key() == kCtrlC) {
-                    j.ctrl_c = 1;
-                    return;
-                }
-                const u8 b = table[j.input_byte];
-                if (b != kCr && b != 0 && b != kEof && b != kLf && j.input_pos < kLineMax) {
-                    j.input_line[static_cast<std::size_t>(j.input_pos)] = b;
-                    j.input_pos = add16(j.input_pos, 1);
-                } else if (!store_input_byte(run, b)) {
-                    return;
-                }
-                if (j.input_ahead_at == j.input_ahead_end) break;
-                j.input_byte = j.input_ahead[j.input_ahead_at++];
-            }
-        }
-        return;
-    }
+    Platform& pf = run.platform;
+    const bool ahead = run.options.io_mode == 2;
     while (read_input_byte(run)) {
-        if (run.platform.key_waiting() && run.platform.read_key() == kCtrlC) {
-            j.ctrl_c = 1;
-            return;
+        // The bytes read ahead (handle input) are taken here, without a
+        // call to read_input_byte for each.
+        for (;;) {
+            if (pf.key_waiting() && pf.read_key() == kCtrlC) {
+                j.ctrl_c = 1;
+                return;
+            }
+            if (!take_input_byte(run, table[j.input_byte])) return;
+            if (!ahead || j.input_ahead_at == j.input_ahead_end) break;
+            j.input_byte = j.input_ahead[j.input_ahead_at++];
         }
-        if (!store_input_byte(run, table[j.input_byte])) return;
     }
 }
 

@@ -199,7 +199,7 @@ void feed_line(StreamRun& run, TextRef text) {
         return run.line_ok != 0 && (s.raw_mode | s.pending_backslash | s.font_digit_pending) == 0 &&
                run.options.graphics_mode != 0;
     };
-    bool simple = simple_feed();
+    bool simple = false;
     bool plain = false;
     PlainStyle style;
     auto look_again = [&] {

@@ -12,6 +12,20 @@
 
 namespace vls::printer {
 
+namespace {
+
+// Both libraries count in 32 bits: long inputs and outputs go in pieces.
+constexpr std::size_t kPiece = std::size_t(1) << 30;
+
+// At least 64 KiB of room in out after `used` bytes; returns the room
+// offered to the compressor.
+std::size_t make_room(std::vector<std::uint8_t>& out, std::size_t used) {
+    if (out.size() - used < 65536) out.resize(std::max<std::size_t>(out.size() * 2, used + 65536));
+    return std::min<std::size_t>(out.size() - used, kPiece);
+}
+
+}  // namespace
+
 #if VLS_HAVE_ISAL
 
 struct DeflateStream::State {
@@ -34,8 +48,6 @@ DeflateStream::~DeflateStream() = default;
 bool DeflateStream::add(const std::uint8_t* data, std::size_t n, std::vector<std::uint8_t>& out,
                         bool last) {
     isal_zstream& z = state_->z;
-    // ISA-L counts in 32 bits: feed a long input in pieces.
-    constexpr std::size_t kPiece = std::size_t(1) << 30;
     do {
         const std::size_t piece = std::min(n, kPiece);
         z.next_in = const_cast<std::uint8_t*>(data);
@@ -44,10 +56,8 @@ bool DeflateStream::add(const std::uint8_t* data, std::size_t n, std::vector<std
         data += piece;
         n -= piece;
         for (;;) {
-            if (out.size() - used_ < 65536)
-                out.resize(std::max<std::size_t>(out.size() * 2, used_ + 65536));
+            z.avail_out = std::uint32_t(make_room(out, used_));
             z.next_out = out.data() + used_;
-            z.avail_out = std::uint32_t(std::min<std::size_t>(out.size() - used_, kPiece));
             const std::uint32_t room = z.avail_out;
             if (isal_deflate(&z) != COMP_OK) return false;
             used_ += room - z.avail_out;
@@ -82,7 +92,6 @@ bool DeflateStream::add(const std::uint8_t* data, std::size_t n, std::vector<std
                         bool last) {
     if (!state_->ok) return false;
     z_stream& z = state_->z;
-    constexpr std::size_t kPiece = std::size_t(1) << 30;  // zlib counts in 32 bits
     do {
         const std::size_t piece = std::min(n, kPiece);
         z.next_in = const_cast<Bytef*>(data);
@@ -91,10 +100,8 @@ bool DeflateStream::add(const std::uint8_t* data, std::size_t n, std::vector<std
         data += piece;
         n -= piece;
         for (;;) {
-            if (out.size() - used_ < 65536)
-                out.resize(std::max<std::size_t>(out.size() * 2, used_ + 65536));
+            z.avail_out = uInt(make_room(out, used_));
             z.next_out = out.data() + used_;
-            z.avail_out = uInt(std::min<std::size_t>(out.size() - used_, kPiece));
             const uInt room = z.avail_out;
             const int r = deflate(&z, end ? Z_FINISH : Z_NO_FLUSH);
             used_ += room - z.avail_out;

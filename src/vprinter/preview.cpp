@@ -222,13 +222,11 @@ bool Preview::hand_over(const DotPage& dots, DotPage* own, int length) {
     }
     // The printer goes on with the slot's clear page (a new one the first
     // time), or with its own.
-    bool taken = false;
-    if (own && (own->width() != slot.dots.width() || own->height() != slot.dots.height()))
-        slot.dots = DotPage(own->width(), own->height());
     if (own) {
+        if (own->width() != slot.dots.width() || own->height() != slot.dots.height())
+            slot.dots = DotPage(own->width(), own->height());
         slot.dots.swap(*own);
         own->take_rest(slot.dots, length);
-        taken = true;
     } else {
         slot.dots = dots;
     }
@@ -245,7 +243,7 @@ bool Preview::hand_over(const DotPage& dots, DotPage* own, int length) {
         for (int b = 0; b < bands; ++b) tasks_.push_back({&slot, b, 0});
     }
     work_.notify_all();
-    return taken;
+    return own != nullptr;
 }
 
 bool Preview::finish(std::string* error) {
