@@ -244,6 +244,9 @@ TEST_F(Vls80, InputEncodings) {
     }
     EXPECT_EQ(run({"in.txt", "/D"}).status, 0);
     EXPECT_EQ(read("lpt1.prn"), "caf\x82 EUR \xc9\n") << "auto is the default";
+    write("accent.txt", "a\xcc\x88\n");
+    EXPECT_EQ(run({"accent.txt", "/D"}).status, 0);
+    EXPECT_EQ(read("lpt1.prn"), "\x84\n") << "a combining accent on the first letter";
     EXPECT_EQ(run({"--encoding=CP437", "in.txt", "/D"}).status, 0);
     EXPECT_EQ(read("lpt1.prn"), utf8) << "bytes as they stand";
     write("latin1.txt",
@@ -329,6 +332,18 @@ TEST_F(Vls80, JobOptionsActAsTheirBackslashCommands) {
         {{"--font=02", "--cpi=12"},
          ".EN\r\n.LM 5\r\n\r\n  Text here.\r\n",
          ".EN\r\n.LM 5\r\n\r\n  \\02\\|Text here.\r\n"},
+        // Lines as the job driver makes them: split at 249 characters, the
+        // text ended by 1Ah; only dot commands before it: no commands.
+        {{"--cpi=12"},
+         ".EN" + std::string(246, 'x') + "yz\n",
+         ".EN" + std::string(246, 'x') + "\\|yz\n"},
+        {{"--cpi=12"},
+         "." + std::string(248, ' ') + "EN\nText\n",
+         "\\|." + std::string(248, ' ') + "EN\nText\n"},
+        {{"--cpi=12"},
+         ".EN\n.PL 3" + std::string(244, ' ') + "xy\nText\n",
+         ".EN\n.PL 3" + std::string(244, ' ') + "\\|xy\nText\n"},
+        {{"--lpi=8"}, ".EN\n.PL 2\n\x1a", ".EN\n.PL 2\n"},
     };
     for (const Case& c : cases) {
         write("job.txt", c.text);

@@ -332,8 +332,16 @@ void InputDecoder::reset() {
 void InputDecoder::feed(const u8* data, std::size_t n, std::vector<u8>& out) {
     switch (mode_) {
         case Mode::ascii: {
+            // The last printable ASCII byte waits in held_: a combining
+            // accent after it composes with it if the text proves UTF-8.
             const u8* high = std::find_if(data, data + n, [](u8 b) { return b >= 0x80; });
-            out.insert(out.end(), data, high);
+            if (high > data) {
+                out.insert(out.end(), held_.begin(), held_.end());
+                held_.clear();
+                const bool takes_accent = high[-1] >= 0x20 && high[-1] < 0x7F;
+                out.insert(out.end(), data, takes_accent ? high - 1 : high);
+                if (takes_accent) held_.push_back(high[-1]);
+            }
             if (high == data + n) return;
             mode_ = Mode::deciding;
             n -= static_cast<std::size_t>(high - data);
@@ -358,6 +366,10 @@ void InputDecoder::feed(const u8* data, std::size_t n, std::vector<u8>& out) {
 }
 
 void InputDecoder::finish(std::vector<u8>& out) {
+    if (mode_ == Mode::ascii) {
+        out.insert(out.end(), held_.begin(), held_.end());
+        held_.clear();
+    }
     if (mode_ == Mode::deciding) decide(true, out);
     if (mode_ == Mode::convert) convert(nullptr, 0, true, out);
 }

@@ -4,7 +4,8 @@ namespace vls {
 
 namespace {
 
-constexpr u8 kCr = '\r', kLf = '\n';
+constexpr u8 kCr = '\r', kLf = '\n', kEof = 0x1A;
+constexpr int kLineMax = 249;  // the driver splits a line at this many characters
 
 // Bytes the job driver drops as it reads: they are not part of a line.
 bool is_dropped(u8 c) {
@@ -22,6 +23,7 @@ void TextStart::reset() {
     held_.clear();
     matched_ = 0;
     blanks_ = false;
+    stored_ = 0;
 }
 
 void TextStart::put_commands(std::vector<u8>& out) {
@@ -34,27 +36,56 @@ void TextStart::release(std::vector<u8>& out) {
     held_.clear();
 }
 
+bool TextStart::ends_line(u8 c) {
+    if (c == kLf || ++stored_ == kLineMax) {
+        stored_ = 0;
+        return true;
+    }
+    return false;
+}
+
 void TextStart::feed(const u8* data, std::size_t n, std::vector<u8>& out) {
     for (std::size_t i = 0; i < n; ++i) {
         const u8 c = data[i];
+        if (state_ == State::done) {
+            out.insert(out.end(), data + i, data + n);
+            return;
+        }
+        if (is_dropped(c)) {
+            (state_ == State::skip_line ? out : held_).push_back(c);
+            continue;
+        }
+        if (c == kEof) {
+            // The driver reads no further: a line begun before it is
+            // handed on (with an LF added), so it is the first line if
+            // nothing was; a held blank line gets nothing.
+            if (state_ == State::first_line && stored_ > 0) put_commands(out);
+            release(out);
+            state_ = State::done;
+            out.insert(out.end(), data + i, data + n);
+            return;
+        }
         switch (state_) {
             case State::done:
-                out.insert(out.end(), data + i, data + n);
-                return;
+                break;
             case State::first_line: {
                 // ".", any blanks, then "EN" in either case, as the formatter
-                // recognises its switch.
+                // recognises its switch, all within the driver's first line.
                 held_.push_back(c);
-                if (is_dropped(c)) break;
+                const bool ended = ends_line(c);
                 if (matched_ == 0 && c == '.') {
                     matched_ = 1;
                 } else if (matched_ == 1 && is_blank(c)) {
                 } else if (matched_ == 1 && (c == 'E' || c == 'e')) {
                     matched_ = 2;
                 } else if (matched_ == 2 && (c == 'N' || c == 'n')) {
-                    state_ = State::skip_line;
                     release(out);
+                    state_ = ended ? State::line_start : State::skip_line;
+                    break;
                 } else {
+                    matched_ = -1;
+                }
+                if (matched_ < 0 || ended) {
                     put_commands(out);
                     release(out);
                 }
@@ -62,23 +93,35 @@ void TextStart::feed(const u8* data, std::size_t n, std::vector<u8>& out) {
             }
             case State::skip_line:
                 out.push_back(c);
-                if (c == kLf) state_ = State::line_start;
+                if (ends_line(c)) state_ = State::line_start;
                 break;
             case State::line_start:
                 if (c == kLf) {
                     release(out);  // a blank line
                     out.push_back(c);
+                    ends_line(c);
                     blanks_ = false;
-                } else if (is_blank(c) || is_dropped(c)) {
+                } else if (is_blank(c)) {
                     held_.push_back(c);
-                    blanks_ |= is_blank(c);
+                    blanks_ = true;
+                    if (ends_line(c)) {
+                        release(out);  // a line of blanks, split
+                        blanks_ = false;
+                    }
                 } else if (c == '.' && !blanks_) {
                     release(out);  // a dot command
                     out.push_back(c);
-                    state_ = State::skip_line;
+                    state_ = ends_line(c) ? State::line_start : State::skip_line;
                 } else {
-                    release(out);
-                    put_commands(out);
+                    // The commands are never cut by the line split: where the
+                    // blanks leave no room for them, they go in front.
+                    if (stored_ + static_cast<int>(commands_.size()) >= kLineMax) {
+                        put_commands(out);
+                        release(out);
+                    } else {
+                        release(out);
+                        put_commands(out);
+                    }
                     out.push_back(c);
                 }
                 break;
@@ -87,7 +130,7 @@ void TextStart::feed(const u8* data, std::size_t n, std::vector<u8>& out) {
 }
 
 void TextStart::finish(std::vector<u8>& out) {
-    if (state_ == State::first_line && !held_.empty()) put_commands(out);
+    if (state_ == State::first_line && stored_ > 0) put_commands(out);
     release(out);
 }
 

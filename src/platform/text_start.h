@@ -1,9 +1,11 @@
 // Puts a few backslash commands (the job options --font, --cpi, --lpi ...)
 // at the top of the input text, where they act before anything is printed:
-// in front of the first byte, or, when the text starts with a ".EN" line,
+// in front of the first line, or, when the text starts with a ".EN" line,
 // in front of the first text line after it (behind that line's leading
-// blanks), since a dot command must begin its line. The text is read as it
-// comes: at most the start of its first line is held back.
+// blanks), since a dot command must begin its line. Lines are counted as
+// the job driver makes them: CR and NUL dropped, a line ends at LF or at its
+// 249th character, and 1Ah ends the text. The text is read as it comes: at
+// most the start of a line is held back.
 #pragma once
 
 #include <string>
@@ -33,16 +35,19 @@ class TextStart {
         first_line,  // the start of the first line, held back: ".EN" or not
         skip_line,   // in a dot command or blank line after ".EN"
         line_start,  // the leading blanks of a line after ".EN", held back
-        done,        // the commands are in
+        done,        // the commands are in, or the text has ended
     };
     void put_commands(std::vector<u8>& out);
     void release(std::vector<u8>& out);
+    // Counts a byte the driver stores; true when it ends the driver's line.
+    bool ends_line(u8 c);
 
     std::string commands_;
     State state_ = State::first_line;
     std::vector<u8> held_;
     int matched_ = 0;      // of ".", blanks, "E", "N" on the first line
     bool blanks_ = false;  // line_start: a blank or TAB is among the held bytes
+    int stored_ = 0;       // characters of the driver's current line
 };
 
 }  // namespace vls

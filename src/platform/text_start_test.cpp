@@ -42,6 +42,52 @@ TEST(TextStart, CommandsGoWhereTheyActBeforeAnythingPrints) {
     EXPECT_EQ(started("", ".EN\r\nx", 1), ".EN\r\nx") << "no commands";
 }
 
+// Lines as the job driver makes them: split at their 249th character, the
+// text ended by 1Ah; the commands go in front of the first of those lines
+// that is not a dot command, and a text with none gets no commands.
+TEST(TextStart, LinesCountAsTheDriverCountsThem) {
+    const std::string b248(248, ' '), b244(244, ' '), x246(246, 'x');
+    struct Case {
+        const char* what;
+        std::string text, out;
+    } cases[] = {
+        {".EN split from its text", ".EN" + x246 + "yz\n", ".EN" + x246 + "@@yz\n"},
+        {"no .EN within the first line", "." + b248 + "EN\nText\n", "@@." + b248 + "EN\nText\n"},
+        {"a dot command split", ".EN\n.PL 3" + b244 + "xy\nText\n",
+         ".EN\n.PL 3" + b244 + "@@xy\nText\n"},
+        {"only dot commands before 1Ah",
+         ".EN\n.PL 2\n\x1a"
+         "text\n",
+         ".EN\n.PL 2\n\x1a"
+         "text\n"},
+        {"blanks before 1Ah",
+         ".EN\n  \x1a"
+         "text\n",
+         ".EN\n  \x1a"
+         "text\n"},
+        {"a line cut by 1Ah",
+         "ab\x1a"
+         "cd",
+         "@@ab\x1a"
+         "cd"},
+        {"1Ah first",
+         "\x1a"
+         "cd",
+         "\x1a"
+         "cd"},
+        {"dropped bytes are no line", std::string("\r\0", 2), std::string("\r\0", 2)},
+        {"CR does not count", ".EN" + std::string(246, '\r') + "ab\nyz\n",
+         ".EN" + std::string(246, '\r') + "ab\n@@yz\n"},
+        {"a line of blanks split", ".EN\n" + std::string(249, ' ') + "z\n",
+         ".EN\n" + std::string(249, ' ') + "@@z\n"},
+        {"no room behind the blanks", ".EN\n" + std::string(247, ' ') + "z\n",
+         ".EN\n@@" + std::string(247, ' ') + "z\n"},
+    };
+    for (const Case& c : cases)
+        for (std::size_t piece : {0, 1, 7})
+            EXPECT_EQ(started("@@", c.text, piece), c.out) << c.what << " in pieces of " << piece;
+}
+
 TEST(TextStart, ResetStartsAgain) {
     TextStart t("@");
     std::vector<u8> out;
