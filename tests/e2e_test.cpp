@@ -365,6 +365,40 @@ TEST_F(Vls80, JobOptionsActAsTheirBackslashCommands) {
     }
 }
 
+// --literal: every character prints as itself, backslashes and leading
+// dots included; the job options still act, in front of the first line.
+TEST_F(Vls80, LiteralPrintsEveryCharacterAsItself) {
+    write("FONT2", read("FONT1"));
+    const std::string text =
+        "C:\\Users\\Bob\\Documents\\report.txt\r\nprintf(\"...\\n\");\r\n\\section\r\n"
+        ".EN\r\n.LM 5\r\n\\B\\[\r\nend\\";
+    // The same text written for the commands: "\\" prints a backslash, and
+    // "\-" (nothing) keeps ".EN" from switching the formatter on.
+    const std::string escaped =
+        "\\02\\|C:\\\\Users\\\\Bob\\\\Documents\\\\report.txt\r\nprintf(\"...\\\\n\");\r\n"
+        "\\\\section\r\n.\\-EN\r\n.\\-LM 5\r\n\\\\B\\\\[\r\nend\\\\";
+    write("job.txt", text);
+    write("same.txt", escaped);
+    Result direct = run({"--batch", "--literal", "--cpi=12", "job.txt", "/D"});
+    EXPECT_EQ(direct.status, 0);
+    EXPECT_EQ(direct.out, kDefault) << "no command is reported invalid";
+    std::string plain;
+    for (char c : text)
+        if (c != '\r') plain += c;
+    EXPECT_EQ(read("lpt1.prn"), "\x12\x1bM" + plain + "\n");
+    for (const char* mode : {"/F", "/Q", "/L"}) {
+        ASSERT_EQ(
+            run({"--literal", "--font=2", "--cpi=12", "--lpt1=lit.prn", "job.txt", mode}).status,
+            0);
+        ASSERT_EQ(run({"--lpt1=same.prn", "same.txt", mode}).status, 0);
+        EXPECT_EQ(read("lit.prn"), read("same.prn")) << mode;
+    }
+    write("empty.txt", "");
+    fs::remove(dir / "lpt1.prn");
+    EXPECT_EQ(run({"--literal", "--lpi=8", "empty.txt", "/D"}).status, 0);
+    EXPECT_FALSE(exists("lpt1.prn") && !read("lpt1.prn").empty()) << "no line, no commands";
+}
+
 // --eject: the next job starts on a new sheet. A form feed ends the run
 // unless the paper already stands at the top of a form (11 inches), as a
 // formatted page of 66 lines leaves it; bytes passed raw are not counted.

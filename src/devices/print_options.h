@@ -16,6 +16,9 @@ struct PrintOptions {
     // host clears it when nothing waits on the steps (a file or pipe, or a
     // run in batch).
     u8 pause_steps = 1;
+    // 1 with --literal: a backslash prints as itself and ".EN" is text, so
+    // no backslash or dot command is read from the text.
+    u8 literal = 0;
 };
 
 }  // namespace vls

@@ -12,7 +12,8 @@ namespace vls {
 i16 dispatch_line(FormatterRun& run, TextRef line) {
     // Activation: a dot as the very first character, blanks, then "EN" in
     // either case; whatever follows the two letters is not looked at.
-    if (run.formatter_active == 0 && line[1] == '.') {
+    // Literal text is never formatted.
+    if (run.formatter_active == 0 && line[1] == '.' && run.options.literal == 0) {
         i16 i = skip_blanks(line, 2);
         if (to_upper(line[i]) == 'E' && to_upper(line[i + 1]) == 'N') {
             run.formatter_active = 1;

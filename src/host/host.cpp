@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -59,6 +60,9 @@ constexpr char kHelp[] =
     "          spacing, at 6 or 8 lines per inch; each of these job options\n"
     "          acts as its backslash command at the top of the text (behind\n"
     "          a starting .EN line and its dot commands)\n"
+    "  --literal     print every character as itself: backslashes and leading\n"
+    "          dots are text, no backslash or dot command is read (the job\n"
+    "          options still act)\n"
     "  --eject       end with a form feed unless the paper already stands at\n"
     "          the top of a form (11 inches), so the next job starts on a\n"
     "          new sheet\n"
@@ -174,6 +178,7 @@ bool parse_host_options(int argc, char** argv, HostOptions& o, std::string& erro
         {"--proportional", args::Takes::nothing, "", args::flag(o.proportional)},
         {"--lpi", args::Takes::after_equals, "6", one_of(o.lpi, {6, 8}, "6 or 8")},
         {"--eject", args::Takes::nothing, "", args::flag(o.eject)},
+        {"--literal", args::Takes::nothing, "", args::flag(o.literal)},
         {"--help", args::Takes::nothing, "", args::flag(o.help)},
         {"--version", args::Takes::nothing, "", args::flag(o.version)},
         {"--progress", args::Takes::nothing, "", progress(true)},
@@ -282,7 +287,8 @@ bool make_config(const HostOptions& o, PosixConfig& config, std::string& error) 
     }
     config.batch = o.batch;
     config.encoding = o.encoding;
-    config.text_start = job_option_commands(o);
+    // Literal text gets the job options from the job driver instead.
+    config.text_start = o.literal ? std::string() : job_option_commands(o);
     build_command_line(o.words, config.command_line, config.input_name);
     return true;
 }
@@ -357,6 +363,12 @@ int host_main(int argc, char** argv) {
         run->options.pause_steps = pauses_steps(files, o.batch) ? 1 : 0;
         run->line.glyph_observer = preview_text.get();
         run->options.eject = o.eject ? 1 : 0;
+        if (o.literal) {
+            run->options.literal = 1;
+            const std::string start = job_option_commands(o);  // 9 bytes at most
+            const std::size_t n = std::min(start.size(), run->options.literal_start.size() - 2);
+            std::copy_n(start.begin(), n, run->options.literal_start.begin() + 1);
+        }
         // The display shows the formatter's page while it numbers pages.
         run->page_listener = {[](void* display, i16 page) {
                                   static_cast<ProgressPlatform*>(display)->set_page(

@@ -25,6 +25,7 @@ struct HostOptions {
     bool proportional = false;
     std::optional<int> lpi;  // --lpi=6|8
     bool eject = false;      // --eject: end on the top of a form
+    bool literal = false;    // --literal: no backslash or dot command is read
     bool help = false;
     bool version = false;
     std::optional<bool> progress;    // --progress, --no-progress

@@ -194,10 +194,23 @@ void tell_page(Run& run) {
     listener.page(listener.context, run.formatter.page_number);
 }
 
+// Under --literal the text's backslashes print as themselves, so the job
+// options, which are backslash commands, are read on their own in front of
+// the first line, with the literal reading paused for them.
+void put_literal_start(Run& run) {
+    std::array<u8, 24>& start = run.options.literal_start;
+    run.options.literal = 0;
+    i16 result = dispatch_line(run.formatting, TextRef(start));
+    run.options.literal = 1;
+    start[1] = 0;
+    if (result != kOk) font_failure(run);
+}
+
 // Ends the stored line (its LF already in place at input_pos - 1) and hands
 // it to the formatter.
 void finish_line(Run& run) {
     JobState& j = run.job;
+    if (run.options.literal != 0 && run.options.literal_start[1] != 0) put_literal_start(run);
     j.input_line[j.input_pos] = 0;
     i16 result = dispatch_line(run.formatting, TextRef(j.input_line));
     j.input_pos = 1;

@@ -16,6 +16,9 @@ struct JobOptions : PrintOptions {
     // 1: the run ends with a form feed unless the paper stands at the top
     // of a form already (--eject).
     u8 eject = 0;
+    // With literal: the job options' backslash commands, 1-based and
+    // NUL-ended, read in front of the first line (none when [1] is 0).
+    std::array<u8, 24> literal_start{};
 };
 
 // No page number told yet (outside the range of page numbers).

@@ -104,7 +104,7 @@ i16 complete_font_number(StreamRun& run, u8 c, bool& ordinary) {
 void direct_char(StreamRun& run, u8 c) {
     StreamState& s = run.stream;
     const StyleState& st = run.style;
-    if (c == kBackslash) {
+    if (c == kBackslash && run.options.literal == 0) {
         s.pending_backslash = 1;
     } else if (c == '\n') {
         // Blanks that begin the next line are neither underlined nor widened.
@@ -137,6 +137,10 @@ i16 graphics_char(StreamRun& run, u8 c) {
     StreamState& s = run.stream;
     switch (c) {
         case kBackslash:
+            if (run.options.literal != 0) {
+                place_and_count(run, c);
+                return kOk;
+            }
             s.pending_backslash = 1;
             return kOk;
         case '\n':
