@@ -39,44 +39,11 @@ void report_printer_time_out(Platform& platform) {
     write_console_text(platform, message(kMsgPrinterTimeOut));
 }
 
-namespace {
-
-[[noreturn]] void time_out(PrinterChannel& printer) {
-    report_printer_time_out(printer.platform);
-    throw PrinterTimedOut{};
-}
-
-}  // namespace
-
-void send_raw_printer_byte(PrinterChannel& printer, u8 b) {
-    // Only a status of exactly 01h is a time-out; other bits (paper out,
-    // I/O error) are not looked at.
-    if (printer.platform.printer_output(printer.port, b) == kPrinterTimeOut) time_out(printer);
-}
-
-void send_printer_byte(PrinterChannel& printer, u8 b) {
-    if (printer.form != nullptr) printer.form->feed(b);
-    send_raw_printer_byte(printer, b);
-}
-
-void send_printer_bytes(PrinterChannel& printer, const u8* data, std::size_t n) {
-    if (printer.form != nullptr) printer.form->feed(data, n);
-    // The platform stops at a byte that timed out; the run ends as after
-    // send_printer_byte.
-    std::size_t sent = 0;
-    if (printer.platform.printer_write(printer.port, data, n, sent) == kPrinterTimeOut)
-        time_out(printer);
-}
-
-void flush_printer(PrinterChannel& printer) {
-    if (printer.platform.printer_flush() == kPrinterTimeOut) time_out(printer);
-}
-
-void wait_key(PrinterChannel& printer) {
+void wait_key(EscpDevice& printer, Platform& keys) {
     // Bytes held back for the printer go out before the program waits, so
     // that what was printed so far is on paper while the user decides.
-    flush_printer(printer);
-    if (printer.platform.console_input_no_echo() == kCtrlC) throw CtrlCPressed{};
+    printer.flush();
+    if (keys.console_input_no_echo() == kCtrlC) throw CtrlCPressed{};
 }
 
 void write_console(Platform& platform, const u8* text) {

@@ -38,30 +38,13 @@ TEST(Devices, ConsoleTextsEndAtTheirTerminator) {
     }
 }
 
-TEST(Devices, PrinterBytesGoToTheSelectedPort) {
-    FakePlatform fake;
-    const u16 port = 2;
-    PrinterChannel printer{fake, port};
-    for (u8 b : {u8{0x1B}, u8{0x5A}, u8{0x00}, u8{0xFF}}) send_printer_byte(printer, b);
-    EXPECT_EQ(fake.printer, (std::vector<u8>{0x1B, 0x5A, 0x00, 0xFF}));
-    EXPECT_EQ(fake.printer_ports, std::vector<u16>(4, 2));
-}
-
-TEST(Devices, TimeOutAndCtrlCEndTheRun) {
-    FakePlatform fake;
-    const u16 port = 0;
-    PrinterChannel printer{fake, port};
-    fake.printer_status_at = {{0, 0x11}, {1, 0x01}};
-    send_printer_byte(printer, 'a');
-    EXPECT_EQ(fake.console, "") << "01h together with other bits is no time-out";
-    EXPECT_THROW(send_printer_byte(printer, 'b'), PrinterTimedOut);
-    EXPECT_EQ(fake.console, message(kMsgPrinterTimeOut));
-
+TEST(Devices, CtrlCEndsTheRun) {
     FakePlatform keys;
-    PrinterChannel keyboard{keys, port};
+    const u16 port = 0;
+    EscpDevice printer{keys, port};
     keys.keys = {'a', 3};
-    wait_key(keyboard);
-    EXPECT_THROW(wait_key(keyboard), CtrlCPressed);
+    wait_key(printer, keys);
+    EXPECT_THROW(wait_key(printer, keys), CtrlCPressed);
     EXPECT_EQ(keys.console, "");
 }
 

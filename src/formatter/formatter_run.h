@@ -19,7 +19,7 @@ struct FormatterRun {
     const PrintOptions& options;  // graphics or direct mode
     StreamRun& interpreter;
     Platform& platform;  // the console
-    PrinterChannel& printer;
+    EscpDevice& printer;
     u8& formatter_active;  // set by ".EN"
     i16& line_ok;          // the interpreter's go-ahead for the current line
 };

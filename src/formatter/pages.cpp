@@ -54,7 +54,7 @@ void end_page(FormatterRun& run) {
         // Without keys to wait for (batch mode) the prompt is left out.
         write_console(run.platform, "\r\n");
         if (run.platform.has_keys()) write_console(run.platform, message(kMsgNextPage));
-        wait_key(run.printer);
+        wait_key(run.printer, run.platform);
         write_console(run.platform, message(kMsgPrintingPage));
     }
     // page_line stays beyond the body end until the next page is started.

@@ -44,7 +44,7 @@ void start_up(Run& run) {
     pf.set_cursor(0, 24, 50);
     // Without keys to wait for (batch mode) the prompt is left out.
     if (pf.has_keys()) write_console_text(run.platform, message(kMsgPressAnyKey));
-    wait_key(run.printer);
+    wait_key(run.printer, run.platform);
     pf.set_video_mode(mode);
     if (font1 != kOk) fail(run, message(kMsgDefaultFontMissing));
 }
@@ -259,7 +259,7 @@ void end_of_input(Run& run) {
     finish_document(run.formatting);
     tell_page(run);
     if (before != 0 && run.line_ok == 0) font_failure(run);
-    if (run.options.eject != 0 && !run.form.at_top_of_form()) send_printer_byte(run.printer, '\f');
+    if (run.options.eject != 0 && !run.printer.at_top_of_form()) run.printer.form_feed();
 
     bool closed = run.options.io_mode == 2 ? run.platform.handle_close(run.options.input_handle)
                                            : run.platform.fcb_close(j.input_fcb) == 0;
@@ -326,8 +326,6 @@ void terminate_job(Run& run) {
 }
 
 int run_job(Run& run) {
-    // The feeds are followed only when the end of the run needs them.
-    run.printer.form = run.options.eject != 0 ? &run.form : nullptr;
     try {
         try {
             run_program(run);

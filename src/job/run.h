@@ -44,8 +44,7 @@ struct Run {
     PageListener page_listener;
 
     // What each layer sees, over the records above.
-    FormTracker form;
-    PrinterChannel printer{platform, options.printer_port, nullptr};  // run_job sets form
+    EscpDevice printer{platform, options.printer_port};
     RenderRun render{line,
                      band,
                      font,

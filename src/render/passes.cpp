@@ -16,10 +16,6 @@ namespace vls {
 
 namespace {
 
-constexpr u8 kEsc = 0x1B;
-constexpr u8 kCr = 0x0D;
-constexpr u8 kLf = 0x0A;
-
 // The short pause before each 1/216-inch step that directly precedes a pass:
 // 1000 idle rounds, not tied to a clock. Each round is an empty statement
 // the compiler may not remove; they run eight to a loop step, so the pause
@@ -69,28 +65,12 @@ int merge_pairs(const u8* band, int n, u8* out) {
     return m;
 }
 
-// The start of a pass: CR, `blanks` printer blanks, the graphics command
-// and its column count, sent in one write.
-void start_pass(RenderRun& run, int blanks, u8 command, int n) {
-    // At most 80 blanks: a pass starts at column 24 * blanks < 1920.
-    std::array<u8, 1 + 80 + 4> head;
-    std::size_t at = 0;
-    head[at++] = kCr;
-    for (int i = 0; i < blanks && at < 81; ++i) head[at++] = ' ';
-    head[at++] = kEsc;
-    head[at++] = command;
-    head[at++] = low8(n);
-    head[at++] = low8(n >> 8);
-    send_printer_bytes(run.printer, head.data(), at);
-}
-
 // Sends the band's columns 0 to n-1 as one 120-dot pass: neighbouring
 // columns merged in pairs, the last one alone when n is odd.
 void send_fast_pass(RenderRun& run, const u8* band, int n) {
     std::array<u8, kBandColumns / 2> merged;
     const int m = merge_pairs(band, n, merged.data());
-    start_pass(run, 0, 'Y', m);
-    send_printer_bytes(run.printer, merged.data(), static_cast<std::size_t>(m));
+    run.printer.graphics_pass(EscpDevice::Density::k120, 0, 0, merged.data(), m);
 }
 
 // Sends the band's columns 0 to n-1 as one 240-dot pass, and under letter
@@ -103,34 +83,15 @@ void send_full_pass(RenderRun& run, const u8* band, int n, int first_ink) {
     int start = 24 * s;
     n -= start;
 
-    start_pass(run, s, 'Z', n);
-    send_printer_bytes(run.printer, band + start, static_cast<std::size_t>(n));
-
-    if (run.options.quality == 3) {
-        start_pass(run, s, 'Z', n);
-        send_printer_byte(run.printer, 0);
-        send_printer_bytes(run.printer, band + start, static_cast<std::size_t>(n - 1));
-    }
+    run.printer.graphics_pass(EscpDevice::Density::k240, s, 0, band + start, n);
+    if (run.options.quality == 3)
+        run.printer.graphics_pass(EscpDevice::Density::k240, s, 1, band + start, n);
 }
 
 }  // namespace
 
 i16 feed_paper(RenderRun& run, i16 n) {
-    // n is at most 32767: 128 steps of 255, one of the rest, the restore.
-    std::array<u8, 4 * 129 + 3> bytes;
-    std::size_t at = 0;
-    auto step = [&](u8 amount) {
-        bytes[at++] = kEsc;
-        bytes[at++] = '3';
-        bytes[at++] = amount;
-        bytes[at++] = kLf;
-    };
-    for (int q = n / 255; q > 0 && at + 4 <= 4 * 129; --q) step(0xFF);
-    if (int r = n % 255; r != 0) step(low8(r));
-    bytes[at++] = kEsc;
-    bytes[at++] = '3';
-    bytes[at++] = low8(run.style.line_advance);
-    send_printer_bytes(run.printer, bytes.data(), at);
+    run.printer.feed(n, low8(run.style.line_advance));
     return n;
 }
 

@@ -20,7 +20,7 @@ struct RenderRun {
     BandState& band;
     FontState& font;
     Platform& files;  // font files
-    PrinterChannel& printer;
+    EscpDevice& printer;
     const StyleState& style;
     const PrintOptions& options;  // quality and skip_margin
     // The digits of the selected font's file: print_line loads it again when

@@ -10,24 +10,8 @@ namespace vls {
 
 namespace {
 
-constexpr u8 kEsc = 0x1B;
-constexpr u8 kSi = 0x0F;   // condensed
-constexpr u8 kDc2 = 0x12;  // cancel condensed
-
 bool direct(const StreamRun& run) {
     return run.options.graphics_mode == 0;
-}
-
-void send(StreamRun& run, u8 b) {
-    send_printer_byte(run.printer, b);
-}
-void send_esc(StreamRun& run, u8 command) {
-    send(run, kEsc);
-    send(run, command);
-}
-void send_esc(StreamRun& run, u8 command, u8 n) {
-    send_esc(run, command);
-    send(run, n);
 }
 
 u8 toggled(u8 flag) {
@@ -47,17 +31,17 @@ void invalid(StreamRun& run, u8 c) {
 
 void bold(StreamRun& run, u8) {
     run.style.bold = toggled(run.style.bold);
-    if (direct(run)) send_esc(run, run.style.bold != 0 ? 'E' : 'F');
+    if (direct(run)) run.printer.emphasis(run.style.bold != 0);
 }
 
 void underline(StreamRun& run, u8) {
     run.style.underline = toggled(run.style.underline);
-    if (direct(run)) send_esc(run, '-', run.style.underline);
+    if (direct(run)) run.printer.underline(run.style.underline != 0);
 }
 
 void double_width(StreamRun& run, u8) {
     run.style.double_width = toggled(run.style.double_width);
-    if (direct(run)) send_esc(run, 'W', run.style.double_width);
+    if (direct(run)) run.printer.double_width(run.style.double_width != 0);
 }
 
 void italic(StreamRun& run, u8) {
@@ -72,26 +56,26 @@ void clear_attributes(StreamRun& run, u8) {
     st.bold = st.underline = st.double_width = st.italic = st.half_height = 0;
     st.vertical_shift = 0;
     if (direct(run)) {
-        send_esc(run, 'F');
-        send_esc(run, '-', 0);
-        send_esc(run, 'W', 0);
-        send_esc(run, 'T');
+        run.printer.emphasis(false);
+        run.printer.underline(false);
+        run.printer.double_width(false);
+        run.printer.cancel_script();
     }
 }
 
 void normal_height(StreamRun& run, u8) {
     run.style.vertical_shift = 0;
-    if (direct(run)) send_esc(run, 'T');
+    if (direct(run)) run.printer.cancel_script();
 }
 
 void subscript(StreamRun& run, u8) {
     run.style.vertical_shift = 10;
-    if (direct(run)) send_esc(run, 'S', 1);
+    if (direct(run)) run.printer.subscript();
 }
 
 void superscript(StreamRun& run, u8) {
     run.style.vertical_shift = -12;
-    if (direct(run)) send_esc(run, 'S', 0);
+    if (direct(run)) run.printer.superscript();
 }
 
 // The three pitches. In direct mode they switch the printer's pitch and leave
@@ -102,15 +86,13 @@ void set_pitch(StreamRun& run, i16 dots) {
         run.style.proportional = 0;
         return;
     }
-    if (run.style.proportional != 0) send_esc(run, 'p', 0);
+    if (run.style.proportional != 0) run.printer.proportional(false);
     if (dots == 24) {
-        send(run, kDc2);
-        send_esc(run, 'P');
+        run.printer.pitch_10();
     } else if (dots == 20) {
-        send(run, kDc2);
-        send_esc(run, 'M');
+        run.printer.pitch_12();
     } else {
-        send(run, kSi);
+        run.printer.pitch_17();
     }
 }
 void pitch_10(StreamRun& run, u8) {
@@ -125,22 +107,19 @@ void pitch_17(StreamRun& run, u8) {
 
 void proportional(StreamRun& run, u8) {
     run.style.proportional = 1;
-    if (direct(run)) {
-        send(run, kDc2);
-        send_esc(run, 'p', 1);
-    }
+    if (direct(run)) run.printer.proportional(true);
 }
 
 // Line spacing: in direct mode only the printer's spacing changes.
 void spacing_6(StreamRun& run, u8) {
     if (direct(run))
-        send_esc(run, '3', 36);
+        run.printer.line_spacing(36);
     else
         run.style.line_advance = 36;
 }
 void spacing_8(StreamRun& run, u8) {
     if (direct(run))
-        send_esc(run, '0');
+        run.printer.line_spacing_8lpi();
     else
         run.style.line_advance = 27;
 }
@@ -158,7 +137,7 @@ void letter(StreamRun& run, u8) {
 // Print colour, in both modes.
 template <u8 N>
 void colour(StreamRun& run, u8) {
-    send_esc(run, 'r', N);
+    run.printer.colour(N);
 }
 
 void font_digit(StreamRun& run, u8 c) {
@@ -173,7 +152,7 @@ void nothing(StreamRun&, u8) {}
 
 void backslash(StreamRun& run, u8 c) {
     if (direct(run)) {
-        send(run, c);
+        run.printer.text(c);
         return;
     }
     place_glyph(run.render, c);

@@ -12,7 +12,6 @@ namespace vls {
 
 namespace {
 
-constexpr u8 kEsc = 0x1B;
 constexpr u8 kBackslash = '\\';
 constexpr i16 kLineDots = 1920;    // dot limit of a print line [1/240 in]
 constexpr i16 kLineColumns = 132;  // column limit of a print line
@@ -27,12 +26,6 @@ constexpr std::array<i16, 19> kTabStops = [] {
 
 bool is_digit(u8 c) {
     return c >= '0' && c <= '9';
-}
-
-void send_esc(StreamRun& run, u8 command, u8 n) {
-    send_printer_byte(run.printer, kEsc);
-    send_printer_byte(run.printer, command);
-    send_printer_byte(run.printer, n);
 }
 
 // Places one character on the print line and counts its column.
@@ -52,15 +45,15 @@ void raw_char(StreamRun& run, u8 c) {
             s.raw_mode = 0;
         } else if (c == kBackslash) {
             s.pending_backslash = 1;
-            send_raw_printer_byte(run.printer, kBackslash);
+            run.printer.raw(kBackslash);
         } else {
-            send_raw_printer_byte(run.printer, kBackslash);
-            send_raw_printer_byte(run.printer, c);
+            run.printer.raw(kBackslash);
+            run.printer.raw(c);
         }
     } else if (c == kBackslash) {
         s.pending_backslash = 1;
     } else {
-        send_raw_printer_byte(run.printer, c);
+        run.printer.raw(c);
     }
 }
 
@@ -108,17 +101,17 @@ void direct_char(StreamRun& run, u8 c) {
         s.pending_backslash = 1;
     } else if (c == '\n') {
         // Blanks that begin the next line are neither underlined nor widened.
-        if (st.underline != 0) send_esc(run, '-', 0);
-        if (st.double_width != 0) send_esc(run, 'W', 0);
+        if (st.underline != 0) run.printer.underline(false);
+        if (st.double_width != 0) run.printer.double_width(false);
         s.attributes_suspended = 1;
-        send_printer_byte(run.printer, c);
+        run.printer.text(c);
     } else {
         if (s.attributes_suspended != 0 && c != ' ' && c != '\t') {
             s.attributes_suspended = 0;
-            if (st.underline != 0) send_esc(run, '-', 1);
-            if (st.double_width != 0) send_esc(run, 'W', 1);
+            if (st.underline != 0) run.printer.underline(true);
+            if (st.double_width != 0) run.printer.double_width(true);
         }
-        send_printer_byte(run.printer, c);
+        run.printer.text(c);
     }
 }
 
@@ -152,7 +145,7 @@ i16 graphics_char(StreamRun& run, u8 c) {
         case '\f':
             if (run.formatter_active != 0) return kOk;
             if (s.line_wrapped == 0 && print_line(run.render) != kOk) return kFailed;
-            send_printer_byte(run.printer, '\f');
+            run.printer.form_feed();
             run.band.vertical_debt = kDebtRest;
             return kOk;
         case '\t':

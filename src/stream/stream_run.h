@@ -22,7 +22,7 @@ struct StreamRun {
     BandState& band;  // the paper feed still owed
     FontState& font;
     Platform& platform;  // font files and the console
-    PrinterChannel& printer;
+    EscpDevice& printer;
     // Set while the formatter drives the interpreter: a form feed is then
     // the formatter's, not the text's.
     const u8& formatter_active;

@@ -1,0 +1,100 @@
+// The ESC/P printer as the program drives it. Every byte the program sends
+// to the printer goes out through one of the operations below, over the
+// platform's printer port; the device follows the paper as it writes, so
+// the layers above ask it where the paper stands instead of reading the
+// stream again.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "base/int16.h"
+#include "platform/platform.h"
+
+namespace vls {
+
+// Thrown by the device once it has written the time-out message: the run
+// ends with status 1.
+struct PrinterTimedOut {};
+
+// 11 inches in 1/216 inch, the unit of the printer's line spacing.
+inline constexpr u32 kDefaultFormLength = 11 * 216;
+
+class EscpDevice {
+  public:
+    // port: 0, 1, 2 for LPT1, LPT2, LPT3; read at every write, so that the
+    // job may choose it after the device is made.
+    EscpDevice(Platform& platform, const u16& port) : platform_(platform), port_(port) {}
+    EscpDevice(const EscpDevice&) = delete;
+    EscpDevice& operator=(const EscpDevice&) = delete;
+
+    // The printer's own characters (direct mode).
+    void emphasis(bool on);      // ESC E, ESC F
+    void underline(bool on);     // ESC - 1, ESC - 0
+    void double_width(bool on);  // ESC W 1, ESC W 0
+    void superscript();          // ESC S 0
+    void subscript();            // ESC S 1
+    void cancel_script();        // ESC T
+    void pitch_10();             // DC2 ESC P
+    void pitch_12();             // DC2 ESC M
+    void pitch_17();             // SI (condensed)
+    void proportional(bool on);  // on: DC2 ESC p 1; off: ESC p 0
+    // A character of the text in direct mode, sent as it is: its LF and FF
+    // move the paper. An ESC among the text's characters is the text's own
+    // and what it does is not followed.
+    void text(u8 c);
+
+    // Either mode.
+    void colour(u8 n);         // ESC r n
+    void line_spacing(u8 n);   // ESC 3 n: n/216 inch a line feed
+    void line_spacing_8lpi();  // ESC 0: 1/8 inch (27/216)
+    void form_feed();          // FF
+    // Bytes the text passes to the printer untouched (between \[ and \]):
+    // what they do to the paper is not known, so the position leaves them out.
+    void raw(u8 c);
+
+    // Dot graphics. A pass: CR, `blanks` printer blanks (at most 80), the
+    // graphics command of `density` for `columns` columns, then `shift`
+    // blank columns and the first columns - shift bytes of data.
+    enum class Density : u8 {
+        k120 = 'Y',  // 120 dots per inch, double speed
+        k240 = 'Z',  // 240 dots per inch, quadruple density
+    };
+    void graphics_pass(Density density, int blanks, int shift, const u8* data, int columns);
+    // An exact paper feed of n/216 inch (0 to 32767): line feeds at a line
+    // spacing of up to 255/216 inch, then the spacing set back to `spacing`.
+    void feed(i16 n, u8 spacing);
+
+    // Writes the bytes the platform holds back.
+    void flush();
+
+    // Where the paper stands, in 1/216 inch, followed through the program's
+    // line feeds at the spacing it set (1/6 inch until it sets one), its
+    // exact feeds and its form feeds.
+    std::uint64_t job_position() const { return job_position_; }  // since the job began
+    u32 form_position() const { return form_position_; }  // below the top of the current form
+    // Nothing fed yet, or every feed since the last form feed adds up to
+    // whole forms.
+    bool at_top_of_form() const { return form_position_ == 0; }
+    // The form the position is counted against (11 inches until set).
+    u32 form_length() const { return form_length_; }
+    void set_form_length(u32 n) { form_length_ = n > 0 ? n : kDefaultFormLength; }
+
+  private:
+    void put(u8 b);
+    void put(const u8* data, std::size_t n);
+    void esc(u8 command);
+    void esc(u8 command, u8 n);
+    void advance(u32 n);
+    void follow(u8 b);
+    [[noreturn]] void time_out();
+
+    Platform& platform_;
+    const u16& port_;
+    u32 spacing_ = 36;                      // the line spacing set [1/216 in]
+    u32 form_length_ = kDefaultFormLength;  // the form counted against [1/216 in]
+    u32 form_position_ = 0;                 // below the top of the form [1/216 in]
+    std::uint64_t job_position_ = 0;        // since the job began [1/216 in]
+};
+
+}  // namespace vls
