@@ -1,13 +1,12 @@
 #include "vprinter/deflate.h"
 
+#include <zlib.h>
+
 #include <algorithm>
+#include <cstring>
 
 #if VLS_HAVE_ISAL
 #include <isa-l/igzip_lib.h>
-#else
-#include <zlib.h>
-
-#include <cstring>
 #endif
 
 namespace vls::printer {
@@ -24,95 +23,118 @@ std::size_t make_room(std::vector<std::uint8_t>& out, std::size_t used) {
     return std::min<std::size_t>(out.size() - used, kPiece);
 }
 
-}  // namespace
+// zlib: the fast effort at its fastest level with the run-length strategy,
+// which finds the runs of white paper at a fraction of the time of hash
+// chains; the small effort at its default level.
+struct ZlibStream {
+    z_stream z;
+    bool ok = false;
+    explicit ZlibStream(Effort effort) {
+        std::memset(&z, 0, sizeof z);
+        ok = effort == Effort::fast
+                 ? deflateInit2(&z, 1, Z_DEFLATED, 15, 9, Z_RLE) == Z_OK
+                 : deflateInit2(&z, 6, Z_DEFLATED, 15, 9, Z_DEFAULT_STRATEGY) == Z_OK;
+    }
+    ~ZlibStream() {
+        if (ok) deflateEnd(&z);
+    }
+    ZlibStream(const ZlibStream&) = delete;
+    ZlibStream& operator=(const ZlibStream&) = delete;
+
+    bool add(const std::uint8_t* data, std::size_t n, std::vector<std::uint8_t>& out, bool last,
+             std::size_t& used) {
+        if (!ok) return false;
+        do {
+            const std::size_t piece = std::min(n, kPiece);
+            z.next_in = const_cast<Bytef*>(data);
+            z.avail_in = uInt(piece);
+            const bool end = last && piece == n;
+            data += piece;
+            n -= piece;
+            for (;;) {
+                z.avail_out = uInt(make_room(out, used));
+                z.next_out = out.data() + used;
+                const uInt room = z.avail_out;
+                const int r = deflate(&z, end ? Z_FINISH : Z_NO_FLUSH);
+                used += room - z.avail_out;
+                if (r == Z_STREAM_ERROR) return false;
+                if (end ? r == Z_STREAM_END : z.avail_in == 0) break;
+            }
+        } while (n > 0);
+        return true;
+    }
+};
 
 #if VLS_HAVE_ISAL
 
-struct DeflateStream::State {
+struct IsalStream {
     isal_zstream z;
     std::vector<std::uint8_t> level_buf = std::vector<std::uint8_t>(ISAL_DEF_LVL1_DEFAULT);
-};
 
-DeflateStream::DeflateStream() : state_(std::make_unique<State>()) {
-    isal_zstream& z = state_->z;
-    isal_deflate_init(&z);
-    z.level = 1;
-    z.level_buf = state_->level_buf.data();
-    z.level_buf_size = std::uint32_t(state_->level_buf.size());
-    z.gzip_flag = IGZIP_ZLIB;
-    z.flush = NO_FLUSH;
-}
-
-DeflateStream::~DeflateStream() = default;
-
-bool DeflateStream::add(const std::uint8_t* data, std::size_t n, std::vector<std::uint8_t>& out,
-                        bool last) {
-    isal_zstream& z = state_->z;
-    do {
-        const std::size_t piece = std::min(n, kPiece);
-        z.next_in = const_cast<std::uint8_t*>(data);
-        z.avail_in = std::uint32_t(piece);
-        z.end_of_stream = last && piece == n;
-        data += piece;
-        n -= piece;
-        for (;;) {
-            z.avail_out = std::uint32_t(make_room(out, used_));
-            z.next_out = out.data() + used_;
-            const std::uint32_t room = z.avail_out;
-            if (isal_deflate(&z) != COMP_OK) return false;
-            used_ += room - z.avail_out;
-            if (z.end_of_stream ? z.internal_state.state == ZSTATE_END : z.avail_in == 0) break;
-        }
-    } while (n > 0);
-    if (last) out.resize(used_);
-    return true;
-}
-
-#else
-
-// Without ISA-L: zlib's fastest level with its run-length strategy, which
-// finds the runs of white paper at a fraction of the time of hash chains.
-struct DeflateStream::State {
-    z_stream z;
-    bool ok = false;
-    State() {
-        std::memset(&z, 0, sizeof z);
-        ok = deflateInit2(&z, 1, Z_DEFLATED, 15, 9, Z_RLE) == Z_OK;
+    IsalStream() {
+        isal_deflate_init(&z);
+        z.level = 1;
+        z.level_buf = level_buf.data();
+        z.level_buf_size = std::uint32_t(level_buf.size());
+        z.gzip_flag = IGZIP_ZLIB;
+        z.flush = NO_FLUSH;
     }
-    ~State() {
-        if (ok) deflateEnd(&z);
+
+    bool add(const std::uint8_t* data, std::size_t n, std::vector<std::uint8_t>& out, bool last,
+             std::size_t& used) {
+        do {
+            const std::size_t piece = std::min(n, kPiece);
+            z.next_in = const_cast<std::uint8_t*>(data);
+            z.avail_in = std::uint32_t(piece);
+            z.end_of_stream = last && piece == n;
+            data += piece;
+            n -= piece;
+            for (;;) {
+                z.avail_out = std::uint32_t(make_room(out, used));
+                z.next_out = out.data() + used;
+                const std::uint32_t room = z.avail_out;
+                if (isal_deflate(&z) != COMP_OK) return false;
+                used += room - z.avail_out;
+                if (z.end_of_stream ? z.internal_state.state == ZSTATE_END : z.avail_in == 0) break;
+            }
+        } while (n > 0);
+        return true;
     }
 };
-
-DeflateStream::DeflateStream() : state_(std::make_unique<State>()) {}
-
-DeflateStream::~DeflateStream() = default;
-
-bool DeflateStream::add(const std::uint8_t* data, std::size_t n, std::vector<std::uint8_t>& out,
-                        bool last) {
-    if (!state_->ok) return false;
-    z_stream& z = state_->z;
-    do {
-        const std::size_t piece = std::min(n, kPiece);
-        z.next_in = const_cast<Bytef*>(data);
-        z.avail_in = uInt(piece);
-        const bool end = last && piece == n;
-        data += piece;
-        n -= piece;
-        for (;;) {
-            z.avail_out = uInt(make_room(out, used_));
-            z.next_out = out.data() + used_;
-            const uInt room = z.avail_out;
-            const int r = deflate(&z, end ? Z_FINISH : Z_NO_FLUSH);
-            used_ += room - z.avail_out;
-            if (r == Z_STREAM_ERROR) return false;
-            if (end ? r == Z_STREAM_END : z.avail_in == 0) break;
-        }
-    } while (n > 0);
-    if (last) out.resize(used_);
-    return true;
-}
 
 #endif
+
+}  // namespace
+
+struct DeflateStream::State {
+#if VLS_HAVE_ISAL
+    std::unique_ptr<IsalStream> isal;
+#endif
+    std::unique_ptr<ZlibStream> zlib;
+};
+
+DeflateStream::DeflateStream(Effort effort) : state_(std::make_unique<State>()) {
+#if VLS_HAVE_ISAL
+    if (effort == Effort::fast) {
+        state_->isal = std::make_unique<IsalStream>();
+        return;
+    }
+#endif
+    state_->zlib = std::make_unique<ZlibStream>(effort);
+}
+
+DeflateStream::~DeflateStream() = default;
+
+bool DeflateStream::add(const std::uint8_t* data, std::size_t n, std::vector<std::uint8_t>& out,
+                        bool last) {
+#if VLS_HAVE_ISAL
+    const bool ok = state_->isal ? state_->isal->add(data, n, out, last, used_)
+                                 : state_->zlib->add(data, n, out, last, used_);
+#else
+    const bool ok = state_->zlib->add(data, n, out, last, used_);
+#endif
+    if (ok && last) out.resize(used_);
+    return ok;
+}
 
 }  // namespace vls::printer

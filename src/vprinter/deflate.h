@@ -1,8 +1,10 @@
-// A zlib-format (RFC 1950) deflate stream at ISA-L's fastest matching level
-// (zlib's fastest, run-length strategy, where the build has no ISA-L).
+// A zlib-format (RFC 1950) deflate stream. Fast: ISA-L's fastest matching
+// level (zlib's fastest, run-length strategy, where the build has no ISA-L).
 // Page images are 12 MB of grey a page at 360 dpi; ISA-L's level 1 packs
 // them three to six times faster than zlib's fastest strategy, in files
 // about as small (smaller for text, a quarter larger for dense graphics).
+// Small: zlib's default level, for the 1-bit pages of a PDF, whose 1.5 MB
+// it packs in about 40 ms to a quarter less than ISA-L's best level.
 #pragma once
 
 #include <cstddef>
@@ -12,9 +14,11 @@
 
 namespace vls::printer {
 
+enum class Effort { fast, small };
+
 class DeflateStream {
   public:
-    DeflateStream();  // throws std::bad_alloc
+    explicit DeflateStream(Effort effort = Effort::fast);  // throws std::bad_alloc
     ~DeflateStream();
     DeflateStream(const DeflateStream&) = delete;
     DeflateStream& operator=(const DeflateStream&) = delete;

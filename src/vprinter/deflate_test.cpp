@@ -10,8 +10,9 @@ namespace vls::printer {
 namespace {
 
 // What zlib reads back from a stream made of `pieces` of `data`.
-std::vector<std::uint8_t> round_trip(const std::vector<std::uint8_t>& data, std::size_t pieces) {
-    DeflateStream z;
+std::vector<std::uint8_t> round_trip(const std::vector<std::uint8_t>& data, std::size_t pieces,
+                                     Effort effort = Effort::fast) {
+    DeflateStream z(effort);
     std::vector<std::uint8_t> packed;
     const std::size_t step = pieces ? (data.size() + pieces - 1) / pieces : data.size();
     std::size_t at = 0;
@@ -42,7 +43,10 @@ TEST(DeflateStream, ZlibReadsBackEveryByte) {
         {"sparse dots, many pieces", &page, 5000},
         {"noise, seven pieces", &noise, 7},
     };
-    for (const Case& c : cases) EXPECT_EQ(round_trip(*c.data, c.pieces), *c.data) << c.name;
+    for (const Case& c : cases)
+        for (Effort e : {Effort::fast, Effort::small})
+            EXPECT_EQ(round_trip(*c.data, c.pieces, e), *c.data)
+                << c.name << (e == Effort::small ? ", small" : "");
 
     // Nothing at all, and a stream ended by an empty piece.
     EXPECT_TRUE(round_trip({}, 1).empty());

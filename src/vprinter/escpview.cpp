@@ -36,6 +36,8 @@ constexpr const char* kUsage =
     "                  inch, or with a unit (0.25in, 3mm); negative above it (default 0)\n"
     "  --ideal         print every dot, even where the real head must skip one\n"
     "  --dot-grid      one pixel per dot position at 240 x 216 dpi\n"
+    "  --grey-pdf      PDF pages in 8-bit grey, the dots' soft edges as in PNG\n"
+    "                  (about five times larger; default black and white)\n"
     "  --max-pages N   write at most N pages, 1 to 1000000 (default 10000)\n"
     "  --jobs N        pages drawn at the same time, 1 to 64 (default: the cores)\n"
     "  -o OUT, --output=OUT  an output file; give it again for more\n"
@@ -132,6 +134,10 @@ int run(int argc, char** argv) {
         outputs.push_back(path);
         return true;
     };
+    auto grey_pdf = [&](std::string_view, std::string&) {
+        options.pdf_images = PdfImages::grey;
+        return true;
+    };
     auto paper_size = [&](std::string_view v, std::string& why) {
         if (v == "letter" || v == "a4") return paper = v, true;
         why = "wants letter or a4, not '" + std::string(v) + "'";
@@ -144,6 +150,7 @@ int run(int argc, char** argv) {
         {"--top", vls::args::Takes::value, "DIST", top},
         {"--ideal", vls::args::Takes::nothing, "", vls::args::flag(options.printer.ideal)},
         {"--dot-grid", vls::args::Takes::nothing, "", vls::args::flag(options.render.dot_grid)},
+        {"--grey-pdf", vls::args::Takes::nothing, "", grey_pdf},
         {"--max-pages", vls::args::Takes::value, "N",
          vls::args::integer(options.printer.max_pages, 1L, 1'000'000L)},
         {"--jobs", vls::args::Takes::value, "N", vls::args::integer(options.jobs, 1, kMaxJobs)},

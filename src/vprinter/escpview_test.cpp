@@ -275,12 +275,14 @@ TEST_F(Escpview, JobsGiveTheSameFiles) {
 }
 
 // Other readers of PDF read the files; Ghostscript draws the very pixels of
-// the PNG pages.
+// the PNG pages: of a grey page, black where the ink covers half a pixel or
+// more (or with --grey-pdf every shade), and a colour page as it is.
 TEST_F(Escpview, PdfReadersSeeThePagesOfThePngs) {
     write("t.prn",
           "grey page (x) \\\r\n\x0c\x1br\x01"
           "colour\r\n\x0c");
     ASSERT_EQ(run("--dpi 100 t.prn -o t.pdf"), 0) << err_;
+    ASSERT_EQ(run("--dpi 100 --grey-pdf t.prn -o s.pdf"), 0) << err_;
     ASSERT_EQ(run("--dpi 100 t.prn -o t.png"), 0) << err_;
     ASSERT_EQ(run("--dot-grid t.prn -o g.pdf"), 0) << err_;
     ASSERT_EQ(run("--dot-grid t.prn -o g.png"), 0) << err_;
@@ -296,24 +298,35 @@ TEST_F(Escpview, PdfReadersSeeThePagesOfThePngs) {
     }
     if (std::system("gs --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no Ghostscript";
     const std::string gs = "gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=png16m ";
-    ASSERT_EQ(std::system((gs + "-r100 -sOutputFile=" + d + "/gs-%d.png " + d + "/t.pdf").c_str()),
-              0);
+    for (const char* pdf : {"t", "s"})
+        ASSERT_EQ(std::system((gs + "-r100 -sOutputFile=" + d + "/gs" + pdf + "-%d.png " + d + "/" +
+                               pdf + ".pdf")
+                                  .c_str()),
+                  0);
     ASSERT_EQ(
         std::system((gs + "-r240x216 -sOutputFile=" + d + "/gg-%d.png " + d + "/g.pdf").c_str()),
         0);
     std::string error;
-    for (const char* page : {"1", "2"}) {
-        EXPECT_EQ(vls::printer::compare_png(path(std::string("t-") + page + ".png").string(),
-                                            path(std::string("gs-") + page + ".png").string(), "",
-                                            &error),
-                  0)
-            << page << error;
-        EXPECT_EQ(vls::printer::compare_png(path(std::string("g-") + page + ".png").string(),
-                                            path(std::string("gg-") + page + ".png").string(), "",
-                                            &error),
-                  0)
-            << page << error;
+    auto differing = [&](const std::string& a, const std::string& b) {
+        return vls::printer::compare_png(path(a).string(), path(b).string(), "", &error);
+    };
+    for (const std::string page : {"1", "2"}) {
+        EXPECT_EQ(differing("t-" + page + ".png", "gss-" + page + ".png"), 0) << page << error;
+        EXPECT_EQ(differing("g-" + page + ".png", "gg-" + page + ".png"), 0) << page << error;
     }
+    EXPECT_EQ(differing("t-2.png", "gst-2.png"), 0) << error;
+    vls::printer::RgbImage png, drawn;
+    ASSERT_TRUE(vls::printer::load_png(path("t-1.png").string(), &png, &error)) << error;
+    ASSERT_TRUE(vls::printer::load_png(path("gst-1.png").string(), &drawn, &error)) << error;
+    ASSERT_EQ(png.pixels.size(), drawn.pixels.size());
+    long wrong = 0, grey = 0;
+    for (std::size_t i = 0; i < png.pixels.size(); ++i) {
+        const std::uint32_t g = png.pixels[i] & 0xFF;
+        grey += g != 0 && g != 255;
+        wrong += drawn.pixels[i] != (g >= 128 ? 0xFFFFFFu : 0u);
+    }
+    EXPECT_GT(grey, 0);
+    EXPECT_EQ(wrong, 0);
 }
 
 // A stream kept under a name that an output would take is refused and stays

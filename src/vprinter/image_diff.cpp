@@ -70,4 +70,28 @@ long compare_png(const std::string& expected, const std::string& actual,
     return differing;
 }
 
+bool ink_overlap(const std::string& expected, const std::string& actual, InkOverlap* overlap,
+                 std::string* error) {
+    RgbImage a, b;
+    if (!load_png(expected, &a, error) || !load_png(actual, &b, error)) return false;
+    if (a.width != b.width || a.height != b.height) {
+        *error = "the pages differ in size";
+        return false;
+    }
+    auto ink = [](std::uint32_t p) {
+        return 255 - std::min({p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF});
+    };
+    double both = 0, either = 0, both_black = 0, either_black = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i) {
+        const std::uint32_t ia = ink(a.pixels[i]), ib = ink(b.pixels[i]);
+        both += std::min(ia, ib);
+        either += std::max(ia, ib);
+        both_black += ia >= 128 && ib >= 128;
+        either_black += ia >= 128 || ib >= 128;
+    }
+    overlap->shades = either > 0 ? both / either : 1.0;
+    overlap->black = either_black > 0 ? both_black / either_black : 1.0;
+    return true;
+}
+
 }  // namespace vls::printer

@@ -23,4 +23,15 @@ bool load_png(const std::string& path, RgbImage* image, std::string* error);
 long compare_png(const std::string& expected, const std::string& actual,
                  const std::string& diff_path, std::string* error);
 
+// How far two pages of one size agree in ink, 1 for equal pages: the ink
+// both have over the ink either has. `shades` counts each pixel's darkness
+// (255 - its darkest channel); `black` the pixels at least half dark.
+struct InkOverlap {
+    double shades = 0;
+    double black = 0;
+};
+// False with `error` set when a file cannot be read or the sizes differ.
+bool ink_overlap(const std::string& expected, const std::string& actual, InkOverlap* overlap,
+                 std::string* error);
+
 }  // namespace vls::printer

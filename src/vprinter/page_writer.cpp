@@ -31,10 +31,13 @@ class PngWriter : public PageWriter {
     PngWriter(std::string path, std::unique_ptr<OutputGuard> own)
         : path_(std::move(path)), own_(std::move(own)), guard_(*own_) {}
 
-    void encode(const PageImage& image, double, double, const std::vector<TextMark>&,
+    void encode(const PageImage& image, double dpi_x, double dpi_y, const std::vector<TextMark>&,
                 EncodedPage* page) const override {
         page->error.clear();
-        if (!encode_png(image, &page->data, &page->error, kPagePng))
+        PngOptions options = kPagePng;
+        options.dpi_x = dpi_x;
+        options.dpi_y = dpi_y;
+        if (!encode_png(image, &page->data, &page->error, options))
             page->error = "cannot encode a page: " + page->error;
     }
 
@@ -104,7 +107,8 @@ void append(std::string& s, const char* format, double a) {
 
 class PdfWriter : public PageWriter {
   public:
-    PdfWriter(std::string path, std::FILE* file) : path_(std::move(path)), file_(file) {
+    PdfWriter(std::string path, std::FILE* file, PdfImages images)
+        : path_(std::move(path)), file_(file), images_(images) {
         offsets_.assign(kFirstPage, 0);
         out("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
         object(kFont,
@@ -138,7 +142,8 @@ class PdfWriter : public PageWriter {
         page->width = image.width;
         page->height = image.height;
         page->colour = image.colour;
-        page->bits = !image.colour && only_black_and_white(image) ? 1 : 8;
+        page->bits =
+            image.colour || (images_ == PdfImages::grey && !only_black_and_white(image)) ? 8 : 1;
         page->width_pt = image.width * 72.0 / dpi_x;
         page->height_pt = image.height * 72.0 / dpi_y;
         page->data.clear();
@@ -149,6 +154,13 @@ class PdfWriter : public PageWriter {
         append(page->content, "%.4f 0 0 cm /Im Do Q\n", page->height_pt);
         page->has_text = !text.empty();
         add_text(text, page->height_pt, page->content);
+        // The text layer is most of a text page's content: packed, it is a fifth.
+        std::vector<std::uint8_t> packed;
+        DeflateStream z(Effort::small);
+        if (!z.add(reinterpret_cast<const std::uint8_t*>(page->content.data()),
+                   page->content.size(), packed, true))
+            page->error = "cannot compress a page for " + path_;
+        page->content.assign(packed.begin(), packed.end());
     }
 
     bool put(EncodedPage& page, std::string* error) override {
@@ -162,7 +174,7 @@ class PdfWriter : public PageWriter {
         if (page.has_text) dict += " /Font << /F " + ref(kFont) + " >>";
         dict += " >> /Contents " + ref(contents) + " >>";
         object(page_obj, dict);
-        stream_object(contents, "", page.content);
+        stream_object(contents, "/Filter /FlateDecode ", page.content);
         const std::string head =
             "/Type /XObject /Subtype /Image /Width " + std::to_string(page.width) + " /Height " +
             std::to_string(page.height) + " /ColorSpace " +
@@ -225,8 +237,9 @@ class PdfWriter : public PageWriter {
         return r;
     }
 
+    // A 1-bit page is white where the paper shows through at least half.
     static bool compress(const PageImage& image, int bits, std::vector<std::uint8_t>* data) {
-        DeflateStream z;
+        DeflateStream z(bits == 1 ? Effort::small : Effort::fast);
         data->clear();
         const std::size_t row_bytes = std::size_t(image.width) * (image.colour ? 3 : 1);
         if (bits == 8 && std::size_t(image.stride) == row_bytes)  // rows without gaps
@@ -239,7 +252,7 @@ class PdfWriter : public PageWriter {
             if (bits == 1) {
                 row.assign((std::size_t(image.width) + 7) / 8, 0);
                 for (int x = 0; x < image.width; ++x)
-                    if (in[x]) row[std::size_t(x) / 8] |= std::uint8_t(0x80 >> (x % 8));
+                    if (in[x] >= 128) row[std::size_t(x) / 8] |= std::uint8_t(0x80 >> (x % 8));
                 bytes = row.data();
                 n = row.size();
             }
@@ -342,6 +355,7 @@ class PdfWriter : public PageWriter {
 
     std::string path_;
     std::FILE* file_;
+    PdfImages images_;
     long offset_ = 0;
     std::vector<long> offsets_;  // of each object, by number
     std::vector<int> pages_;     // page objects
@@ -365,7 +379,7 @@ std::string png_page_path(const std::string& path, long n) {
 }
 
 std::unique_ptr<PageWriter> make_page_writer(const std::string& path, OutputGuard& guard,
-                                             std::string* error) {
+                                             std::string* error, PdfImages images) {
     if (is_png_path(path)) return std::make_unique<PngWriter>(path, guard);
     if (!ends_with(path, ".pdf")) {
         *error = "the output must end in .pdf or .png: " + path;
@@ -373,13 +387,14 @@ std::unique_ptr<PageWriter> make_page_writer(const std::string& path, OutputGuar
     }
     std::FILE* f = guard.open(path, error);
     if (!f) return nullptr;
-    return std::make_unique<PdfWriter>(path, f);
+    return std::make_unique<PdfWriter>(path, f, images);
 }
 
-std::unique_ptr<PageWriter> make_page_writer(const std::string& path, std::string* error) {
+std::unique_ptr<PageWriter> make_page_writer(const std::string& path, std::string* error,
+                                             PdfImages images) {
     auto own = std::make_unique<OutputGuard>();
     if (is_png_path(path)) return std::make_unique<PngWriter>(path, std::move(own));
-    return make_page_writer(path, *own, error);  // a PDF is one file
+    return make_page_writer(path, *own, error, images);  // a PDF is one file
 }
 
 }  // namespace vls::printer

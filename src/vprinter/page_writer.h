@@ -5,8 +5,8 @@
 // side: encode() compresses one page and touches nothing shared, on any
 // thread; put() then writes the encoded pages to the file in page order.
 //
-// The PDF holds, for each page, one Flate-compressed image (8-bit grey,
-// 1-bit where the page is only black and white, RGB for colour pages) and
+// The PDF holds, for each page, one Flate-compressed image (1-bit black and
+// white, or on request 8-bit grey; RGB for colour pages) and
 // an invisible text layer (text render mode 3) of the characters the page
 // printed, so that viewers find and copy the text. To put text there, add
 // TextMark entries to the page (DotPage::add_text, Paper::mark_text): the
@@ -26,10 +26,19 @@
 
 namespace vls::printer {
 
+// How a PDF shows a grey page.
+enum class PdfImages {
+    // 1-bit: black where the ink covers at least half of a pixel. The dots'
+    // outlines stay as drawn, in about a fifth of the grey image's bytes.
+    ink,
+    // 8-bit grey: the dots' soft edges too, as the PNG pages have them.
+    grey,
+};
+
 // One page, ready for its file.
 struct EncodedPage {
     std::vector<std::uint8_t> data;  // PNG: the whole file; PDF: the compressed image
-    std::string content;             // PDF: the page's content stream
+    std::string content;             // PDF: the page's content stream, compressed
     int width = 0;                   // [pixels]
     int height = 0;
     int bits = 8;  // per component
@@ -67,9 +76,10 @@ class PageWriter {
 // opening its files through `guard`; nullptr with `error` set for another
 // ending or a file that cannot be made (or that the guard refuses).
 std::unique_ptr<PageWriter> make_page_writer(const std::string& path, OutputGuard& guard,
-                                             std::string* error);
+                                             std::string* error, PdfImages images = PdfImages::ink);
 // The same with a guard of its own: its outputs are never one another.
-std::unique_ptr<PageWriter> make_page_writer(const std::string& path, std::string* error);
+std::unique_ptr<PageWriter> make_page_writer(const std::string& path, std::string* error,
+                                             PdfImages images = PdfImages::ink);
 
 // Whether make_page_writer takes `path` (it ends in .pdf or .png).
 bool make_page_writer_accepts(const std::string& path);

@@ -116,6 +116,9 @@ bool encode(std::FILE* file, std::vector<std::uint8_t>* bytes, const PageImage& 
     png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8,
                  image.colour ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    if (options.dpi_x > 0 && options.dpi_y > 0)
+        png_set_pHYs(png, info, png_uint_32(options.dpi_x / 0.0254 + 0.5),
+                     png_uint_32(options.dpi_y / 0.0254 + 0.5), PNG_RESOLUTION_METER);
     png_write_info(png, info);
     if (idat) {
         static constexpr png_byte kIdat[5] = "IDAT", kIend[5] = "IEND";

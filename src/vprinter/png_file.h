@@ -25,6 +25,8 @@ struct PngOptions {
     // ISA-L's deflate in place of libpng's zlib (unfiltered rows only; the
     // level and strategy are then ISA-L's level 1).
     bool fast_deflate = false;
+    // The resolution the file states (its pHYs chunk), where not 0 [1/in].
+    double dpi_x = 0, dpi_y = 0;
 };
 
 // False with `error` set ("cannot write PATH: ...") when the file cannot be

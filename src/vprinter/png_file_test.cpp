@@ -85,6 +85,34 @@ TEST(PngFile, KeepsEveryPixelAndThePixelFormat) {
     }
 }
 
+// The resolution goes into a pHYs chunk in pixels per metre; none without one.
+TEST(PngFile, StatesItsResolution) {
+    const vls::test::ScratchDir scratch("png_file");
+    ASSERT_FALSE(scratch.path().empty());
+    const fs::path path = scratch.path() / "r.png";
+    const PageImage img = pattern(20, 10, false);
+    auto phys = [&](const PngOptions& options) {
+        std::string error;
+        EXPECT_TRUE(write_png_file(img, path.string(), &error, options)) << error;
+        const std::string bytes = read_file(path);
+        const std::size_t at = bytes.find("pHYs");
+        if (at == std::string::npos || at + 13 > bytes.size()) return std::string("none");
+        auto u32 = [&](std::size_t i) {
+            return std::to_string(std::uint32_t(std::uint8_t(bytes[i])) << 24 |
+                                  std::uint32_t(std::uint8_t(bytes[i + 1])) << 16 |
+                                  std::uint32_t(std::uint8_t(bytes[i + 2])) << 8 |
+                                  std::uint8_t(bytes[i + 3]));
+        };
+        return u32(at + 4) + "x" + u32(at + 8) + " unit " + std::to_string(int(bytes[at + 12]));
+    };
+    PngOptions o;
+    EXPECT_EQ(phys(o), "none");
+    o.dpi_x = 360, o.dpi_y = 360;
+    EXPECT_EQ(phys(o), "14173x14173 unit 1");
+    o.dpi_x = 240, o.dpi_y = 216, o.fast_deflate = true;
+    EXPECT_EQ(phys(o), "9449x8504 unit 1");
+}
+
 TEST(PngFile, SameImageSameBytes) {
     const vls::test::ScratchDir scratch("png_file");
     const fs::path& dir = scratch.path();

@@ -1,12 +1,25 @@
 // printer_pngdiff EXPECTED.png ACTUAL.png [DIFF.png]: compares two page
 // images pixel for pixel. Exit status 0 when equal, 1 when they differ (and
 // DIFF.png then shows where), 2 on errors.
+// printer_pngdiff --overlap EXPECTED.png ACTUAL.png: prints how far the two
+// agree in ink, 1 for equal pages: in shades of grey, and in pixels at least
+// half dark.
 #include <cstdio>
 #include <string>
 
 #include "vprinter/image_diff.h"
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--overlap") {
+        std::string error;
+        vls::printer::InkOverlap o;
+        if (!vls::printer::ink_overlap(argv[2], argv[3], &o, &error)) {
+            std::fprintf(stderr, "printer_pngdiff: %s\n", error.c_str());
+            return 2;
+        }
+        std::printf("shades %.4f black %.4f\n", o.shades, o.black);
+        return 0;
+    }
     if (argc < 3 || argc > 4) {
         std::fprintf(stderr, "usage: printer_pngdiff EXPECTED.png ACTUAL.png [DIFF.png]\n");
         return 2;

@@ -47,6 +47,7 @@ struct PreviewOptions {
     RenderOptions render;
     int jobs = 1;  // pages drawn and compressed at the same time, 1 to kMaxJobs
     long max_page_pixels = kMaxPagePixels;
+    PdfImages pdf_images = PdfImages::ink;  // how PDF outputs show grey pages
 };
 
 inline constexpr int kMaxJobs = 64;
