@@ -244,6 +244,24 @@ TEST_F(Vls80, InputEncodings) {
     }
     EXPECT_EQ(run({"in.txt", "/D"}).status, 0);
     EXPECT_EQ(read("lpt1.prn"), "caf\x82 EUR \xc9\n") << "auto is the default";
+    // auto tells the sets apart, and says so when it is not UTF-8.
+    write("notes.txt",
+          "Gr\xfc\xdf"
+          "e aus K\xf6ln\n");
+    Result latin = run({"--batch", "notes.txt", "/D"});
+    EXPECT_EQ(latin.status, 0);
+    EXPECT_EQ(read("lpt1.prn"),
+              "Gr\x81\xe1"
+              "e aus K\x94ln\n");
+    EXPECT_EQ(latin.err, "vls80: reading notes.txt as ISO-8859-1 (--encoding to change)\n");
+    EXPECT_EQ(latin.out, kDefault);
+    write("win.txt",
+          "\x93Gr\xfc\xdf"
+          "e\x94 \x96 5 \x80\n");
+    EXPECT_EQ(run({"--batch", "-"}, read("win.txt")).err,
+              "vls80: reading standard input as WINDOWS-1252 (--encoding to change)\n");
+    EXPECT_EQ(run({"--batch", "--encoding=latin1", "notes.txt", "/D"}).err, "") << "asked for";
+    EXPECT_EQ(run({"--batch", "in.txt", "/D"}).err, "") << "UTF-8 goes without saying";
     write("accent.txt", "a\xcc\x88\n");
     EXPECT_EQ(run({"accent.txt", "/D"}).status, 0);
     EXPECT_EQ(read("lpt1.prn"), "\x84\n") << "a combining accent on the first letter";

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "base/cp437.h"
+#include "platform/encoding_detect.h"
 
 namespace vls {
 
@@ -243,6 +244,18 @@ bool valid_utf8(const u8* data, std::size_t n, bool at_end) {
     return true;
 }
 
+// UTF-8 but for a character the end of the input cuts (a file cut short),
+// with a whole character of UTF-8 before it: "café" in Latin-1 at the very
+// end is no such text.
+bool cut_utf8(const u8* data, std::size_t n, bool at_end) {
+    if (!at_end || !valid_utf8(data, n, false)) return false;
+    std::size_t lead = n;
+    while (lead > 0 && (data[lead - 1] & 0xC0) == 0x80) --lead;
+    if (lead == 0) return false;
+    --lead;
+    return std::any_of(data, data + lead, [](u8 b) { return b >= 0x80; });
+}
+
 }  // namespace
 
 std::size_t unicode_to_cp437(char32_t c, u8 out[kMaxCp437Form]) {
@@ -320,6 +333,8 @@ void InputDecoder::open_iconv(const std::string& name) {
 
 void InputDecoder::reset() {
     held_.clear();
+    chosen_.clear();
+    ascii_seen_ = false;
     if (is_auto_encoding(encoding_)) {
         mode_ = Mode::ascii;
     } else if (is_cp437_encoding(encoding_)) {
@@ -336,6 +351,7 @@ void InputDecoder::feed(const u8* data, std::size_t n, std::vector<u8>& out) {
             // accent after it composes with it if the text proves UTF-8.
             const u8* high = std::find_if(data, data + n, [](u8 b) { return b >= 0x80; });
             if (high > data) {
+                ascii_seen_ = true;
                 out.insert(out.end(), held_.begin(), held_.end());
                 held_.clear();
                 const bool takes_accent = high[-1] >= 0x20 && high[-1] < 0x7F;
@@ -377,11 +393,24 @@ void InputDecoder::finish(std::vector<u8>& out) {
 void InputDecoder::decide(bool at_end, std::vector<u8>& out) {
     std::vector<u8> window;
     window.swap(held_);
-    if (valid_utf8(window.data(), window.size(), at_end)) {
-        open_iconv("UTF-8");
+    // A byte-order mark at the very start names the set; else valid UTF-8
+    // is UTF-8, and any other text goes to the scorer.
+    const u8* w = window.data();
+    const bool at_start = !ascii_seen_ && window.size() >= 2;
+    if (at_start && w[0] == 0xFF && w[1] == 0xFE) {
+        chosen_ = "UTF-16LE";
+    } else if (at_start && w[0] == 0xFE && w[1] == 0xFF) {
+        chosen_ = "UTF-16BE";
+    } else if ((at_start && window.size() >= 3 && w[0] == 0xEF && w[1] == 0xBB && w[2] == 0xBF) ||
+               valid_utf8(w, window.size(), at_end) || cut_utf8(w, window.size(), at_end)) {
+        chosen_ = "UTF-8";
     } else {
-        mode_ = Mode::bytes;
+        chosen_ = single_byte_name(guess_single_byte(w, window.size()));
     }
+    if (is_cp437_encoding(chosen_))
+        mode_ = Mode::bytes;
+    else
+        open_iconv(chosen_);
     feed(window.data(), window.size(), out);
 }
 

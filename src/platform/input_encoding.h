@@ -56,6 +56,9 @@ class InputDecoder {
     void finish(std::vector<u8>& out);
     // Back to the start of a new input.
     void reset();
+    // What "auto" chose, once it has: "UTF-8", "UTF-16LE", "CP437",
+    // "WINDOWS-1252" ...; empty before (and for a text of ASCII only).
+    const std::string& chosen() const { return chosen_; }
 
   private:
     enum class Mode {
@@ -74,6 +77,8 @@ class InputDecoder {
     void put_form(char32_t c);
 
     std::string encoding_;
+    std::string chosen_;
+    bool ascii_seen_ = false;  // auto: ASCII came before the first other byte
     Mode mode_ = Mode::bytes;
     void* cd_ = nullptr;               // iconv_t
     bool ascii_through_ = false;       // UTF-8: ASCII bytes need no iconv

@@ -161,9 +161,10 @@ TEST(InputEncoding, AutoTakesUtf8OnlyWhenTheTextProvesIt) {
         {"an accent on the first ASCII letters", "Mu\xcc\x88ller\n", "M\x81ller\n"},
         {"an accent on the only letter", "a\xcc\x88\n", "\x84\n"},
         {"an accent on a long ASCII start", ascii + "\xcc\x88", ascii.substr(1) + "\x84"},
-        {"one stray high byte", "caf\xe9 ok", "caf\xe9 ok"},
+        {"one Latin-1 letter", "caf\xe9 ok", "caf\x82 ok"},
         {"UTF-8 then a bad byte in the window", "\xc3\xa9 \x82", "\xc3\xa9 \x82"},
-        {"UTF-8 cut off at the end", "\xc3\xa9\xe2\x82", "\xc3\xa9\xe2\x82"},
+        {"UTF-8 cut off at the end", "\xc3\xa9\xe2\x82", "\x82?"},
+        {"Latin-1 that looks cut UTF-8", "caf\xe9", "caf\x82"},
         // Past the window, a bad byte is one '?' in UTF-8 text.
         {"UTF-8, a bad byte past the window", "\xc3\xa9" + ascii + "\x82", "\x82" + ascii + "?"},
         // A character across the window's end is not taken for a bad one.

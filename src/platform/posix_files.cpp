@@ -84,8 +84,10 @@ class PosixFiles::InputFile {
   public:
     // `encoding` empty: the bytes as they are; `start`: the commands put at
     // the top of the text.
-    InputFile(int fd, const std::string& encoding, const std::string& start, bool input)
-        : fd_(fd), input_(input), buf_(new u8[kInputBuffer]) {
+    // `told`: called once the decoder's "auto" has chosen a set.
+    InputFile(int fd, const std::string& encoding, const std::string& start, bool input,
+              std::function<void(const std::string&)> told = {})
+        : fd_(fd), input_(input), buf_(new u8[kInputBuffer]), told_(std::move(told)) {
         if (!encoding.empty()) decoder_ = std::make_unique<InputDecoder>(encoding);
         if (!start.empty()) start_ = std::make_unique<TextStart>(start);
         struct stat st;
@@ -135,6 +137,10 @@ class PosixFiles::InputFile {
             } else {
                 decoder_->feed(buf_.get(), len_, converted);
                 at_ = len_;
+            }
+            if (told_ && !decoder_->chosen().empty()) {
+                told_(decoder_->chosen());
+                told_ = nullptr;
             }
             if (start_) {
                 start_->feed(stage_.data(), stage_.size(), out_);
@@ -217,6 +223,7 @@ class PosixFiles::InputFile {
     std::size_t at_ = 0, len_ = 0;
     std::unique_ptr<InputDecoder> decoder_;
     std::unique_ptr<TextStart> start_;
+    std::function<void(const std::string&)> told_;
     std::vector<u8> stage_;  // the converted chunk, before start_
     std::vector<u8> out_;    // the converted chunk
     std::size_t out_at_ = 0;
@@ -265,8 +272,15 @@ int PosixFiles::open_file(const std::string& path, bool input) {
     // Code page 437 text without job options, and the font files, are read
     // as they are.
     const bool convert = input && (!is_cp437_encoding(encoding_) || !text_start_.empty());
-    auto f = std::make_unique<InputFile>(fd, convert ? encoding_ : std::string(),
-                                         input ? text_start_ : std::string(), input);
+    std::function<void(const std::string&)> told;
+    if (input && auto_told_ && !auto_choice_told_)
+        told = [this](const std::string& chosen) {
+            auto_choice_told_ = true;
+            if (chosen != "UTF-8") auto_told_(chosen);
+        };
+    auto f =
+        std::make_unique<InputFile>(fd, convert ? encoding_ : std::string(),
+                                    input ? text_start_ : std::string(), input, std::move(told));
     if (input) input_path_ = path;
     if (slot == files_.size())
         files_.push_back(std::move(f));

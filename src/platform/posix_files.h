@@ -45,6 +45,12 @@ class PosixFiles {
     // it ("No such file or directory"); empty when nothing failed.
     const std::string& input_error() const { return input_error_; }
 
+    // Told, once a run, the character set "auto" chose for the input file
+    // when it is neither UTF-8 nor plain ASCII.
+    void on_auto_choice(std::function<void(const std::string& encoding)> told) {
+        auto_told_ = std::move(told);
+    }
+
     class InputFile;
 
   private:
@@ -65,6 +71,8 @@ class PosixFiles {
     std::size_t dta_room_ = 0;
     std::string input_path_;  // the path the input file was opened by
     std::string input_error_;
+    std::function<void(const std::string&)> auto_told_;
+    bool auto_choice_told_ = false;
 };
 
 }  // namespace vls

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include "platform/write_all.h"
+
 namespace vls {
 
 namespace {
@@ -36,6 +38,15 @@ PosixPlatform::PosixPlatform(PosixConfig config)
     if (!config_.input_name.empty())
         config_.command_line.input_name = reinterpret_cast<const u8*>(config_.input_name.c_str());
     install_signal_handlers(keys_.is_terminal() ? keys_.fd() : -1);
+    // A choice of "auto" that the text's look may not show is said on
+    // standard error, beside the program's other notes, with the way out.
+    const int err = config_.err_fd;
+    const std::string name = config_.input_name == "-" ? "standard input" : config_.input_name;
+    files_.on_auto_choice([err, name](const std::string& encoding) {
+        const std::string note =
+            "vls80: reading " + name + " as " + encoding + " (--encoding to change)\n";
+        write_all(err, note.data(), note.size());
+    });
 }
 
 PosixPlatform::~PosixPlatform() {

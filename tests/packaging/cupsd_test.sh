@@ -148,10 +148,10 @@ job "UTF-8 text, two copies" "$tmp/utf8.want" -n 2 -o 'document-format=text/plai
     "$tmp/utf8.txt"
 
 # A Latin-1 text that says so, at 12 characters per inch: read as Latin-1,
-# which is not how the program would take it by itself.
+# not as the bytes of code page 437.
 printf 'Gr\374\337e aus K\366ln, \253d\351j\340 vu\273.\n' > "$tmp/latin1.txt"
 direct "$tmp/latin1.txt" --encoding=iso-8859-1 --cpi=12 > "$tmp/latin1.want"
-direct "$tmp/latin1.txt" --encoding=auto --cpi=12 > "$tmp/latin1.auto"
+direct "$tmp/latin1.txt" --encoding=cp437 --cpi=12 > "$tmp/latin1.auto"
 cmp -s "$tmp/latin1.want" "$tmp/latin1.auto" &&
     { echo "FAIL: the Latin-1 text prints the same in any encoding"; fail=1; }
 job "Latin-1 text, cpi=12" "$tmp/latin1.want" -o cpi=12 \
