@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "accents.h"
 #include "base/cp437.h"
 #include "box_drawing.h"
 #include "font_file.h"
@@ -81,6 +82,7 @@ bool compile(const BuildOptions& o, Compiled& out, std::string* error) {
         }
         if (!have[c]) out.missing.push_back(c);
     }
+    if (o.accent_gap >= 0) compose_accents(out.glyphs, o.accent_gap);
     // The underscore also draws underlines, one per character cell: it spans
     // the cell (the box width) so that underlines join.
     if (have['_'] && o.box_width > 0) {

@@ -17,6 +17,8 @@ struct BuildOptions {
     int box_width = 24;             // width of the drawn box glyphs; 0 takes them from the sources
     std::array<bool, 256> codes{};  // printable codes wanted; the others print as the fallback
     int fallback_code = '?';        // glyph for wanted codes that no source has
+    int accent_gap = -1;            // accented small letters composed with this many empty rows
+                                    // between accent and letter; -1 keeps them as rendered
 };
 
 // All printable codes.

@@ -26,6 +26,7 @@
 #include "font_file.h"
 #include "fonts/font_state.h"
 #include "program_check.h"
+#include "proportions.h"
 #include "safe_dots.h"
 #include "show.h"
 #ifdef VLSFONT_SPECIMEN
@@ -48,18 +49,23 @@ const char kUsage[] =
     "         --max-width N   squeeze glyphs wider than N columns (default 24)\n"
     "         --cell N        fixed-pitch design: every glyph N columns wide with\n"
     "                         its ink centred (squeezed to fit with --max-width N)\n"
+    "         --hinting H     native (the font's own, default), auto or none\n"
     "         --fallback FILE second source for codes SOURCE lacks (may repeat)\n"
     "         SOURCE and each fallback take the face options (size to max-width)\n"
     "         given before them\n"
     "         --box-width N   width of the drawn box and block glyphs (default 24;\n"
     "                         0 takes them from the sources)\n"
+    "         --accent-gap N  compose the accented small letters: the base letter\n"
+    "                         with its accent N empty dot rows or more above it\n"
     "         --codes LIST    codes to include, e.g. 20-7E,C4 (others print as '?')\n"
     "         --printer-safe  no dots in neighbouring columns (nor three apart, for\n"
     "                         bold), which a printer drops at 240 dots per inch\n"
     "         --printer-safe-14  the same for the column pairs of pitch 14\n"
     "         --verbose       list squeezed, clipped and fallback glyphs\n"
     "       vlsfont show FONTFILE [TEXT]\n"
-    "       vlsfont check FONTFILE...\n"
+    "       vlsfont check [--cpi 10|12|17] FONTFILE...\n"
+    "         checks each file and reports its proportions as printed at the\n"
+    "         pitch (default 10 cpi)\n"
     "       vlsfont export FONTFILE -o FONT.bdf\n"
     "       vlsfont specimen [--dpi N] [--sample] [--crop] FONTFILE... -o SHEET.png|SHEET.pdf\n"
     "         prints each font's specimen through vls80 and the virtual printer\n"
@@ -227,6 +233,13 @@ int cmd_build(int argc, char** argv) {
         error = "wants hexadecimal codes and ranges such as 20-7E,C4, not '" + std::string(v) + "'";
         return false;
     };
+    auto hinting = [&](std::string_view v, std::string& error) {
+        if (v == "native") return (face.hinting = Hinting::native, true);
+        if (v == "auto") return (face.hinting = Hinting::automatic, true);
+        if (v == "none") return (face.hinting = Hinting::none, true);
+        error = "wants native, auto or none, not '" + std::string(v) + "'";
+        return false;
+    };
     // The face options (--size to --max-width) apply to the source and the
     // fallbacks given after them.
     const Option options[] = {
@@ -238,6 +251,8 @@ int cmd_build(int argc, char** argv) {
         {"--no-thin", Takes::nothing, "", args::flag(face.thin, false)},
         {"--trim", Takes::nothing, "", args::flag(face.trim)},
         {"--cell", Takes::value, "N", args::integer(face.cell, 1, kMaxWidth)},
+        {"--hinting", Takes::value, "H", hinting},
+        {"--accent-gap", Takes::value, "N", args::integer(o.accent_gap, 0, 8)},
         {"--max-width", Takes::value, "N", args::integer(face.max_width, 1, kMaxWidth)},
         {"--box-width", Takes::value, "N", args::integer(o.box_width, 0, kMaxWidth)},
         {"--printer-safe", Takes::nothing, "", args::flag(safe_columns)},
@@ -355,15 +370,31 @@ int cmd_show(int argc, char** argv) {
 }
 
 int cmd_check(int argc, char** argv) {
-    if (argc < 1) {
+    std::vector<std::string> inputs;
+    int cpi = 10;
+    auto pitch = [&](std::string_view v, std::string& error) {
+        if (v == "10" || v == "12" || v == "17")
+            return (cpi = v[1] == '0' ? 10 : v[1] == '2' ? 12 : 17, true);
+        error = "wants 10, 12 or 17, not '" + std::string(v) + "'";
+        return false;
+    };
+    const Option options[] = {{"--cpi", Takes::value, "N", pitch}};
+    auto word = [&](std::string_view w, std::string&) {
+        inputs.emplace_back(w);
+        return true;
+    };
+    std::string why;
+    if (!args::parse(argc, argv, 0, options, word, why)) return usage_error(why);
+    if (inputs.empty()) {
         std::fputs(kUsage, stderr);
         return 2;
     }
     int status = 0;
-    for (int i = 0; i < argc; ++i) {
+    for (const std::string& input : inputs) {
+        const char* name = input.c_str();
         std::vector<vls::u8> bytes;
         std::string error;
-        if (!read_file(argv[i], kFontReadMax, bytes, &error)) {
+        if (!read_file(input, kFontReadMax, bytes, &error)) {
             status = fail(error);
             continue;
         }
@@ -371,7 +402,7 @@ int cmd_check(int argc, char** argv) {
         if (font.problems.empty() && !program_loads(bytes))
             font.problems.push_back("the program's loader rejects it");
         if (!font.problems.empty()) {
-            for (auto& p : font.problems) std::printf("%s: %s\n", argv[i], p.c_str());
+            for (auto& p : font.problems) std::printf("%s: %s\n", name, p.c_str());
             status = 1;
             continue;
         }
@@ -396,9 +427,10 @@ int cmd_check(int argc, char** argv) {
             dots = ", adjacent dots: " + std::to_string(adjacent.neighbours) + " (" +
                    std::to_string(adjacent.under_bold) + " more under bold, " +
                    std::to_string(adjacent.half_height) + " under half height)";
-        std::printf("%s: ok, %zu bytes, %d records, widths %d to %d%s%s%s\n", argv[i], font.size,
+        std::printf("%s: ok, %zu bytes, %d records, widths %d to %d%s%s%s\n", name, font.size,
                     records, lo, hi, dots.c_str(),
                     no_ink.empty() ? "" : ", no ink:", no_ink.c_str());
+        std::printf("  %s\n", describe(measure(cell_glyphs(font), cpi)).c_str());
     }
     return status;
 }

@@ -35,7 +35,10 @@ bool raster(FT_Face face, FT_UInt index, const FaceOptions& o, double hscale, In
         FT_UInt hres = static_cast<FT_UInt>(std::lround(240.0 * hscale));
         if (FT_Set_Char_Size(face, 0, std::lround(o.size * 64), hres, 216)) return false;
     }
-    if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO)) return false;
+    FT_Int32 load = FT_LOAD_TARGET_MONO;
+    if (o.hinting == Hinting::automatic) load |= FT_LOAD_FORCE_AUTOHINT;
+    if (o.hinting == Hinting::none) load = FT_LOAD_NO_HINTING | FT_LOAD_MONOCHROME;
+    if (FT_Load_Glyph(face, index, load)) return false;
     FT_GlyphSlot slot = face->glyph;
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE && o.thin) {
         // A printed dot is wider than its pitch: take about one dot off each

@@ -10,6 +10,10 @@
 
 namespace vlsfont {
 
+// Whose hinting fits the outlines to the dot grid: the font's own, FreeType's
+// automatic hinter, or none (the outline's own proportions, rounded to dots).
+enum class Hinting { native, automatic, none };
+
 struct FaceOptions {
     std::string path;
     double size = 9.0;    // [pt]
@@ -20,6 +24,7 @@ struct FaceOptions {
     int max_width = 24;   // squeeze glyphs wider than this [1/240 in]
     bool trim = false;    // width = ink width, with the gap flag (fixed-pitch faces)
     int cell = 0;         // fixed-pitch design: every glyph this wide, its ink centred
+    Hinting hinting = Hinting::native;
 };
 
 class Face {
