@@ -95,5 +95,19 @@ TEST_P(PrintedFont, LosesUnderOnePercentOfItsDotsOnARealHead) {
 
 INSTANTIATE_TEST_SUITE_P(Shipped, PrintedFont, testing::Range(0, 32));
 
+TEST(PrintedBold, CarriesAThirdMoreDotsThanRegularText) {
+    // The same lines in FONT1, in its bold style and in the bold face FONT12,
+    // struck by a real head: bold must show on paper.
+    const fs::path fonts = fs::path(VLS_SOURCE_DIR) / "fonts";
+    std::string text;
+    for (int i = 0; i < 4; ++i)
+        text += "Hartwell & Crane Ltd., 14 Mill Lane: the paper feeds cleanly and tears neatly.\n";
+    const double regular = static_cast<double>(struck(print(fonts / "FONT1", text), false));
+    const double style = static_cast<double>(struck(print(fonts / "FONT1", "\\B" + text), false));
+    const double face = static_cast<double>(struck(print(fonts / "FONT12", text), false));
+    EXPECT_GE(style / regular, 1.3) << style << " / " << regular;
+    EXPECT_GE(face / regular, 1.3) << face << " / " << regular;
+}
+
 }  // namespace
 }  // namespace vlsfont

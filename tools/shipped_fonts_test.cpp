@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -16,6 +17,7 @@
 #include "font_file.h"
 #include "fonts/font_loader.h"
 #include "platform/fake_platform.h"
+#include "proportions.h"
 #include "safe_dots.h"
 
 namespace vlsfont {
@@ -131,26 +133,82 @@ TEST_P(ShippedFont, AsksForNoDotsThePrinterDrops) {
     }
 }
 
-TEST(ShippedFonts, TheDefaultFaceIsAFixedPitchDesignFillingItsCell) {
-    // FONT1 and its bold FONT12: one width for every glyph (so columns line
-    // up and double width spaces evenly); FONT1's letters 16 to 21 dots wide.
+std::array<CellGlyph, 256> shipped_glyphs(int n) {
+    FontFile font = read_font_file(read_shipped(n));
+    EXPECT_TRUE(font.problems.empty()) << n;
+    return cell_glyphs(font);
+}
+
+TEST(ShippedFonts, TheDefaultFaceIsAFixedPitchDesign) {
+    // FONT1 and its bold FONT12: one width for every glyph, so that columns
+    // line up and double width spaces evenly.
     for (int n : {1, 12}) {
         SCOPED_TRACE(n);
-        FontFile font = read_font_file(read_shipped(n));
-        ASSERT_TRUE(font.problems.empty());
-        std::array<CellGlyph, 256> g = cell_glyphs(font);
+        std::array<CellGlyph, 256> g = shipped_glyphs(n);
         for (int c = 0; c < 256; ++c)
             if (vls::is_printable(c) && !vls::is_blank(c) && !is_joining_code(c) && c != '_') {
                 EXPECT_EQ(g[c].width, g['0'].width) << hex_code(c);
             }
-        for (char c : std::string(n == 1 ? "HMNOUWmnow" : "")) {
-            std::uint32_t all = 0;
-            for (auto r : g[static_cast<unsigned char>(c)].rows) all |= r;
-            int ink = 32 - __builtin_clz(all) - __builtin_ctz(all);
-            EXPECT_GE(ink, 16) << c;
-            EXPECT_LE(ink, 21) << c;
-        }
     }
+}
+
+TEST(ShippedFonts, EachPitchHasAFaceThatReadsLikeATypedPage) {
+    // FONT1 (and its bold) at 10 cpi, FONT18 at 12 and FONT13 at 17: small
+    // letters clearly smaller than capitals, capitals narrower than tall,
+    // the ink centred in the cell, words apart more than letters, lines
+    // clear of each other, and every accent apart from its letter.
+    struct Face {
+        int font, cpi, stem;
+        double widest;
+    } faces[] = {{1, 10, 2, 0.85}, {12, 10, 2, 0.9}, {18, 12, 1, 0.85}, {13, 17, 2, 0.7}};
+    for (const Face& f : faces) {
+        SCOPED_TRACE(f.font);
+        Proportions p = measure(shipped_glyphs(f.font), f.cpi);
+        EXPECT_LE(p.x_to_cap, 0.8);
+        EXPECT_GE(p.x_to_cap, 0.7);
+        EXPECT_LE(p.widest_capital, f.widest) << p.widest;
+        EXPECT_GE(p.stem, f.stem);
+        EXPECT_LE(p.side_spread, 3);  // columns: about one printed dot
+        EXPECT_GE(p.word_space, p.letter_space + 14);
+        EXPECT_GE(p.line_clearance, 6);
+        EXPECT_GE(p.accent_gap, 2);
+        EXPECT_EQ(p.accents, 23);
+        EXPECT_EQ(p.accents_on_base, 23);
+    }
+}
+
+TEST(ShippedFonts, SmallLettersOfTheDefaultFaceCannotPassForCapitals) {
+    // The ascenders of l, f and t rise above the capitals; l has no foot to
+    // the right only (an L), f's bar crosses its stem (not an F), and none
+    // is drawn as its capital.
+    std::array<CellGlyph, 256> g = shipped_glyphs(1);
+    const int cap_top = g['H'].top();
+    for (char c : std::string("lfbdhk"))
+        EXPECT_LT(g[static_cast<unsigned char>(c)].top(), cap_top) << c;
+    for (char c : std::string("lfijt")) {
+        const CellGlyph &small = g[static_cast<unsigned char>(c)],
+                        &capital = g[static_cast<unsigned char>(c - 'a' + 'A')];
+        EXPECT_NE(small.rows, capital.rows) << c;
+    }
+    // The stem: the columns of l's middle row. Its foot row has ink on both
+    // sides of the stem or on neither.
+    auto span = [](std::uint32_t r) {
+        return std::pair{std::countr_zero(r), 31 - std::countl_zero(r)};
+    };
+    const CellGlyph& l = g['l'];
+    auto [stem_lo, stem_hi] = span(l.rows[static_cast<std::size_t>((l.top() + l.bottom()) / 2)]);
+    auto [foot_lo, foot_hi] = span(l.rows[static_cast<std::size_t>(l.bottom())]);
+    EXPECT_EQ(foot_lo<stem_lo, foot_hi> stem_hi) << "l has a one-sided foot";
+    // f's bar: its widest row below the hook reaches left of the stem.
+    const CellGlyph& f = g['f'];
+    auto [f_stem_lo, f_stem_hi] = span(f.rows[static_cast<std::size_t>(f.bottom() - 2)]);
+    bool crosses = false;
+    for (int y = f.top() + 2; y < f.bottom() - 2; ++y)
+        if (f.rows[static_cast<std::size_t>(y)] &&
+            span(f.rows[static_cast<std::size_t>(y)]).first < f_stem_lo &&
+            span(f.rows[static_cast<std::size_t>(y)]).second > f_stem_hi)
+            crosses = true;
+    EXPECT_TRUE(crosses) << "f's bar does not cross its stem";
 }
 
 TEST_P(ShippedFont, RoundTripsThroughBdfExactly) {
