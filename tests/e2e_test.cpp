@@ -344,8 +344,10 @@ TEST_F(Vls80, JobOptionsActAsTheirBackslashCommands) {
         std::string text, same_as;
     } cases[] = {
         {{"--font=2"}, "3 apples\r\n", "\\023 apples\r\n"},
-        {{"--cpi=12", "--lpi=8"}, "abc\r\n", "\\|\\Eabc\r\n"},
-        {{"--cpi=17", "--proportional", "--lpi=6"}, "abc\r\n", "\\<\\P\\Sabc\r\n"},
+        // --cpi=12 and --cpi=17 without --font: the face made for the pitch.
+        {{"--cpi=12", "--lpi=8"}, "abc\r\n", "\\18\\|\\Eabc\r\n"},
+        {{"--cpi=17", "--proportional", "--lpi=6"}, "abc\r\n", "\\13\\<\\P\\Sabc\r\n"},
+        {{"--font=1", "--cpi=12"}, "abc\r\n", "\\01\\|abc\r\n"},
         {{"--proportional", "--cpi=10"}, "abc\r\n", "\\>\\Pabc\r\n"},  // in their own order
         {{"--font=02", "--cpi=12"},
          ".EN\r\n.LM 5\r\n\r\n  Text here.\r\n",
@@ -354,13 +356,13 @@ TEST_F(Vls80, JobOptionsActAsTheirBackslashCommands) {
         // text ended by 1Ah; only dot commands before it: no commands.
         {{"--cpi=12"},
          ".EN" + std::string(246, 'x') + "yz\n",
-         ".EN" + std::string(246, 'x') + "\\|yz\n"},
+         ".EN" + std::string(246, 'x') + "\\18\\|yz\n"},
         {{"--cpi=12"},
          "." + std::string(248, ' ') + "EN\nText\n",
-         "\\|." + std::string(248, ' ') + "EN\nText\n"},
+         "\\18\\|." + std::string(248, ' ') + "EN\nText\n"},
         {{"--cpi=12"},
          ".EN\n.PL 3" + std::string(244, ' ') + "xy\nText\n",
-         ".EN\n.PL 3" + std::string(244, ' ') + "\\|xy\nText\n"},
+         ".EN\n.PL 3" + std::string(244, ' ') + "\\18\\|xy\nText\n"},
         {{"--lpi=8"}, ".EN\n.PL 2\n\x1a", ".EN\n.PL 2\n"},
     };
     for (const Case& c : cases) {

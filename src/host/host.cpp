@@ -61,7 +61,9 @@ constexpr char kHelp[] =
     "          start at 10, 12 or 17 characters per inch, with proportional\n"
     "          spacing, at 6 or 8 lines per inch; each of these job options\n"
     "          acts as its backslash command at the top of the text (behind\n"
-    "          a starting .EN line and its dot commands)\n"
+    "          a starting .EN line and its dot commands); --cpi=12 and\n"
+    "          --cpi=17 without --font also start in the face made for that\n"
+    "          pitch (FONT18, FONT13)\n"
     "  --literal     print every character as itself: backslashes and leading\n"
     "          dots are text, no backslash or dot command is read (the job\n"
     "          options still act)\n"
@@ -195,12 +197,18 @@ bool parse_host_options(int argc, char** argv, HostOptions& o, std::string& erro
 
 std::string job_option_commands(const HostOptions& o) {
     std::string s;
-    if (o.font) {
+    // --cpi=12 and --cpi=17 without --font start in the default face made
+    // for that pitch: FONT18 (20-dot cells) and FONT13 (pitch 14). The pitch
+    // commands in the text switch the pitch only.
+    std::optional<int> font = o.font;
+    if (!font && o.cpi == 12) font = 18;
+    if (!font && o.cpi == 17) font = 13;
+    if (font) {
         // Always two digits, so that a digit the text starts with is not
         // read into the font number.
         s += '\\';
-        s += static_cast<char>('0' + *o.font / 10);
-        s += static_cast<char>('0' + *o.font % 10);
+        s += static_cast<char>('0' + *font / 10);
+        s += static_cast<char>('0' + *font % 10);
     }
     if (o.cpi) s += *o.cpi == 10 ? "\\>" : *o.cpi == 12 ? "\\|" : "\\<";
     if (o.proportional) s += "\\P";
