@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <vector>
 
 namespace vlsfont {
@@ -71,7 +72,7 @@ void compose_accents(std::array<CellGlyph, 256>& glyphs, int gap) {
         const int room = low - kMainRow + 1;
         while (room >= 2 && static_cast<int>(rows.size()) > room) {
             std::size_t best = 0;
-            int best_shared = -1;
+            int best_shared = INT_MIN;
             for (std::size_t k = 0; k + 1 < rows.size(); ++k) {
                 int shared =
                     std::popcount(rows[k] & rows[k + 1]) - std::popcount(rows[k] ^ rows[k + 1]);

@@ -50,6 +50,7 @@ const char kUsage[] =
     "         --cell N        fixed-pitch design: every glyph N columns wide with\n"
     "                         its ink centred (squeezed to fit with --max-width N)\n"
     "         --hinting H     native (the font's own, default), auto or none\n"
+    "         --embolden D    strokes D dots heavier across and down (-2 to 2)\n"
     "         --fallback FILE second source for codes SOURCE lacks (may repeat)\n"
     "         SOURCE and each fallback take the face options (size to max-width)\n"
     "         given before them\n"
@@ -252,6 +253,7 @@ int cmd_build(int argc, char** argv) {
         {"--trim", Takes::nothing, "", args::flag(face.trim)},
         {"--cell", Takes::value, "N", args::integer(face.cell, 1, kMaxWidth)},
         {"--hinting", Takes::value, "H", hinting},
+        {"--embolden", Takes::value, "D", args::decimal(face.embolden, -2, 2, "from -2 to 2")},
         {"--accent-gap", Takes::value, "N", args::integer(o.accent_gap, 0, 8)},
         {"--max-width", Takes::value, "N", args::integer(face.max_width, 1, kMaxWidth)},
         {"--box-width", Takes::value, "N", args::integer(o.box_width, 0, kMaxWidth)},

@@ -46,6 +46,12 @@ bool raster(FT_Face face, FT_UInt index, const FaceOptions& o, double hscale, In
         FT_Outline_EmboldenXY(&slot->outline, -64, -51);
         FT_Outline_Translate(&slot->outline, 32, 26);
     }
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE && o.embolden != 0) {
+        // Heavier strokes, grown on both sides and kept in place.
+        const FT_Pos d = std::lround(o.embolden * 64);
+        FT_Outline_EmboldenXY(&slot->outline, d, d);
+        FT_Outline_Translate(&slot->outline, -d / 2, -d / 2);
+    }
     if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO))
         return false;
     const FT_Bitmap& bm = slot->bitmap;

@@ -25,6 +25,7 @@ struct FaceOptions {
     bool trim = false;    // width = ink width, with the gap flag (fixed-pitch faces)
     int cell = 0;         // fixed-pitch design: every glyph this wide, its ink centred
     Hinting hinting = Hinting::native;
+    double embolden = 0;  // strokes this many dots heavier across and down (after thinning)
 };
 
 class Face {

@@ -160,7 +160,7 @@ TEST(ShippedFonts, EachPitchHasAFaceThatReadsLikeATypedPage) {
     struct Face {
         int font, cpi, stem;
         double widest;
-    } faces[] = {{1, 10, 2, 0.85}, {12, 10, 2, 0.9}, {18, 12, 1, 0.85}, {13, 17, 2, 0.7}};
+    } faces[] = {{1, 10, 2, 0.85}, {12, 10, 2, 0.96}, {18, 12, 1, 0.85}, {13, 17, 2, 0.7}};
     for (const Face& f : faces) {
         SCOPED_TRACE(f.font);
         Proportions p = measure(shipped_glyphs(f.font), f.cpi);
