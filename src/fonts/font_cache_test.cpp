@@ -9,6 +9,7 @@
 #include "fonts/font_loader.h"
 #include "job/run.h"
 #include "platform/fake_platform.h"
+#include "render/line_renderer.h"
 #include "render/passes.h"
 #include "render/placement.h"
 
@@ -150,12 +151,12 @@ TEST(FontCache, PrintsTheSameBytesAsReadingEachTime) {
         for (int f : {1, 2, 2, 1, 2, 1}) {
             EXPECT_EQ(load_font(run.font, run.platform, static_cast<u8>('0' + f), ' '), 0);
             run.style.selected_font = static_cast<u8>(f);
-            place_glyph(run.render, 'A');
+            place_glyph(run.render, run.style, 'A');
             ++run.line.column;
         }
         run.stream.font_digits = {'1', ' '};
         run.style.selected_font = 1;
-        EXPECT_EQ(print_line(run.render), 0);
+        EXPECT_EQ(print_line(run.render, run.style, run.stream.font_digits), 0);
         return fake.printer;
     };
     StampingPlatform plain, stamping;

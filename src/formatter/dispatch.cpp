@@ -13,22 +13,23 @@ i16 dispatch_line(FormatterRun& run, TextRef line) {
     // Activation: a dot as the very first character, blanks, then "EN" in
     // either case; whatever follows the two letters is not looked at.
     // Literal text is never formatted.
-    if (run.formatter_active == 0 && line[1] == '.' && run.options.literal == 0) {
+    if (!run.formatter.active && line[1] == '.' && run.options.literal == 0) {
         i16 i = skip_blanks(line, 2);
         if (to_upper(line[i]) == 'E' && to_upper(line[i + 1]) == 'N') {
-            run.formatter_active = 1;
+            run.formatter.active = true;
+            start_formatting(run.interpreter);
             reset_formatter(run);
             return kOk;
         }
     }
-    run.line_ok = 1;
-    if (run.formatter_active == 0)
+    begin_line(run.interpreter);
+    if (!run.formatter.active)
         feed_line(run.interpreter, line);
     else if (line[1] == '.')
         do_dot_command(run, line);
     else
         fill_text_line(run, line);
-    return run.line_ok != 0 ? kOk : kFailed;
+    return line_ok(run.interpreter) ? kOk : kFailed;
 }
 
 void reset_formatter(FormatterRun& run) {

@@ -7,7 +7,7 @@
 
 namespace vls {
 
-// Processes one input line; 0, or -1 when line_ok was cleared (font failure).
+// Processes one input line; 0, or -1 after a font failure in it.
 i16 dispatch_line(FormatterRun& run, TextRef line);
 // Gives FormatterState its start values (at ".EN").
 void reset_formatter(FormatterRun& run);

@@ -21,7 +21,7 @@ TEST(Dispatch, ActivationLine) {
     for (const Case& c : cases) {
         RunFixture f(Setup::kDirect);
         f.lines(c.line);
-        EXPECT_EQ(f.run.formatter_active, c.activates ? 1 : 0) << c.line;
+        EXPECT_EQ(f.run.formatter.active, c.activates) << c.line;
         // Before activation every line, dot lines included, prints as it stands.
         EXPECT_EQ(bytes(f.fake.printer), c.activates ? "" : c.line) << c.line;
     }
@@ -69,7 +69,7 @@ TEST(Dispatch, FontFailureSilencesTheRestOfTheLine) {
     f.lines(".PL 2\n.OF foot\n.NW\n");
     auto line = text_of("ab\\5c\n");  // FONT5 is missing
     EXPECT_EQ(dispatch_line(f.run.formatting, line), kFailed);
-    EXPECT_EQ(f.run.line_ok, 0);
+    EXPECT_FALSE(f.run.stream.line_ok);
     // The line, its page end and footer went unprinted; the count went on.
     EXPECT_TRUE(f.fake.printer.empty());
     EXPECT_EQ(f.run.formatter.page_line, 2);
@@ -79,7 +79,7 @@ TEST(Dispatch, FontFailureSilencesTheRestOfTheLine) {
 TEST(RunBackslashCommand, PassesOneCommandOrReportsIt) {
     RunFixture f(Setup::kFormatter);
     auto line = text_of(".!!  \\Bold\n");
-    f.run.line_ok = 1;
+    f.run.stream.line_ok = true;
     run_backslash_command(f.run.formatting, line, 4);
     // Only the backslash and B reach the interpreter: bold on, and no "old".
     EXPECT_EQ(bytes(f.fake.printer),

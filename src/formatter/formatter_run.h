@@ -20,8 +20,6 @@ struct FormatterRun {
     StreamRun& interpreter;
     Platform& platform;  // the console
     EscpDevice& printer;
-    u8& formatter_active;  // set by ".EN"
-    i16& line_ok;          // the interpreter's go-ahead for the current line
 };
 
 }  // namespace vls

@@ -12,6 +12,7 @@ inline constexpr i16 kHfNone = -1;  // no record (hf_head, and a link's end)
 
 // The formatter's state; all zero until ".EN" gives the start values.
 struct FormatterState {
+    bool active = false;  // ".EN" was read: the formatter lays out the text
     u8 justify = 0;
     i16 pad_quotient = 0;   // extra dots per gap of the line being emitted [1/240 in]
     i16 pad_remainder = 0;  // gaps from the left that get one dot more

@@ -45,7 +45,7 @@ TEST_P(GoldenDocument, PrintsAsExpected) {
     std::erase(input, '\r');  // the job driver drops CR
     RunFixture f(Setup::kDirect);
     std::string printed = f.print(input);
-    EXPECT_EQ(f.run.formatter_active, 1) << g.input;
+    EXPECT_TRUE(f.run.formatter.active) << g.input;
     if (std::getenv("VLS_UPDATE_GOLDEN") != nullptr) {
         fs::create_directories(g.expected.parent_path());
         std::ofstream(g.expected, std::ios::binary) << printed;

@@ -113,7 +113,7 @@ TEST(Headers, PageNumbers) {
     };
     for (const Case& c : cases) {
         RunFixture f(Setup::kFormatter);
-        f.run.line_ok = 1;
+        f.run.stream.line_ok = true;
         f.run.formatter.page_number = c.page;
         auto out = text_of("Page && end\n");
         print_hf_line(f.run.formatting, out);
@@ -160,7 +160,7 @@ TEST(Headers, StoreRoomRule) {
 TEST(Headers, KindsKeepTheirOrderAcrossInterleavedRecords) {
     RunFixture f(Setup::kFormatter);
     f.lines(".EH one\n.OH odd\n.eh two\n.EF foot\n.EH three\n");
-    f.run.line_ok = 1;
+    f.run.stream.line_ok = true;
     print_hf_kind(f.run.formatting, kEvenHeader);
     EXPECT_EQ(f.out(), " one\n two\n three\n");
     EXPECT_EQ(f.run.formatter.hf_count, (std::array<i16, 4>{3, 1, 1, 0}));
@@ -172,7 +172,7 @@ TEST(Headers, KindsKeepTheirOrderAcrossInterleavedRecords) {
 TEST(Headers, AttributesSavedAndRestored) {
     RunFixture f(Setup::kFormatter);
     f.lines(".EH head\n");
-    f.run.line_ok = 1;
+    f.run.stream.line_ok = true;
     f.run.style.bold = 1;
     f.run.style.underline = 1;
     f.run.style.italic = 1;
@@ -197,7 +197,7 @@ TEST(Headers, AttributesSavedAndRestored) {
 
     // An empty kind sends nothing at all.
     RunFixture g(Setup::kFormatter);
-    g.run.line_ok = 1;
+    g.run.stream.line_ok = true;
     print_hf_kind(g.run.formatting, kOddFooter);
     EXPECT_TRUE(g.fake.printer.empty());
 }

@@ -67,7 +67,10 @@ void emit_line(FormatterRun& run, TextRef line) {
     // A negative indent takes blanks away from the margin.
     send_blanks(run, add16(add16(f.left_margin, f.indent), offset));
     f.indent = 0;
-    feed_widened_line(run.interpreter, line, f.pad_quotient, f.pad_remainder);
+    // Blanks are widened only under justification.
+    const bool widen = f.justify != 0;
+    feed_widened_line(run.interpreter, line, widen ? f.pad_quotient : i16{0},
+                      widen ? f.pad_remainder : i16{0});
     f.pad_quotient = 0;
     f.pad_remainder = 0;
     // The spacing lines never run into the footer.
@@ -88,7 +91,7 @@ void skip_lines(FormatterRun& run, i16 n) {
 }
 
 void finish_document(FormatterRun& run) {
-    if (run.formatter_active == 0) return;
+    if (!run.formatter.active) return;
     flush_fill(run);
     FormatterState& f = run.formatter;
     if (f.page_line > 0 && f.page_line <= body_end(run)) {

@@ -140,7 +140,7 @@ TEST(Pages, EndOfInputWithoutFormatterDoesNothing) {
 
 TEST(Pages, PadValuesServeOneLine) {
     RunFixture f(Setup::kFormatter);
-    f.run.line_ok = 1;
+    f.run.stream.line_ok = true;
     f.run.formatter.pad_quotient = 8;
     f.run.formatter.pad_remainder = 1;
     f.run.formatter.indent = 3;

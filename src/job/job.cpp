@@ -9,6 +9,7 @@
 #include "formatter/pages.h"
 #include "job/startup_panel.h"
 #include "render/placement.h"
+#include "stream/interpreter.h"
 
 namespace vls {
 
@@ -188,7 +189,7 @@ bool read_input_byte(Run& run) {
 // Tells the page listener a page number it was not told yet.
 void tell_page(Run& run) {
     const PageListener& listener = run.page_listener;
-    if (listener.page == nullptr || run.formatter_active == 0) return;
+    if (listener.page == nullptr || !run.formatter.active) return;
     if (run.formatter.page_number == run.job.page_told) return;
     run.job.page_told = run.formatter.page_number;
     listener.page(listener.context, run.formatter.page_number);
@@ -255,10 +256,10 @@ void end_of_input(Run& run) {
     finish_last_line(run);
     // finish_document has no result: a font failure in it shows as line_ok
     // cleared, and is reported like one in a line.
-    i16 before = run.line_ok;
+    const bool before = line_ok(run.interpreter);
     finish_document(run.formatting);
     tell_page(run);
-    if (before != 0 && run.line_ok == 0) font_failure(run);
+    if (before && !line_ok(run.interpreter)) font_failure(run);
     if (run.options.eject != 0 && !run.printer.at_top_of_form()) run.printer.form_feed();
 
     bool closed = run.options.io_mode == 2 ? run.platform.handle_close(run.options.input_handle)

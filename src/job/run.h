@@ -39,26 +39,13 @@ struct Run {
     LineState line;
     BandState band;
     FontState font;
-    u8 formatter_active = 0;
-    i16 line_ok = 0;  // per-line go-ahead of the stream interpreter
     PageListener page_listener;
 
     // What each layer sees, over the records above.
     EscpDevice printer{platform, options.printer_port};
-    RenderRun render{line,
-                     band,
-                     font,
-                     platform,
-                     printer,
-                     style,
-                     options,
-                     stream.font_digits,
-                     formatter_active,
-                     formatter.justify};
-    StreamRun interpreter{stream, style,    options, render,           line,   band,
-                          font,   platform, printer, formatter_active, line_ok};
-    FormatterRun formatting{formatter, style,   options,          interpreter,
-                            platform,  printer, formatter_active, line_ok};
+    RenderRun render{line, band, font, platform, printer, options};
+    StreamRun interpreter{stream, style, options, render, platform, printer};
+    FormatterRun formatting{formatter, style, options, interpreter, platform, printer};
 };
 
 // Thrown by terminate_job to leave the run from any depth; run_job catches it.

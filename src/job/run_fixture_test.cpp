@@ -4,7 +4,7 @@
 #include "fonts/font_loader.h"
 #include "formatter/pages.h"
 #include "job/job.h"
-#include "render/placement.h"
+#include "render/line_renderer.h"
 #include "stream/interpreter.h"
 
 namespace vls {
@@ -17,15 +17,15 @@ RunFixture::RunFixture(Setup setup) {
             fake.files["FONT1"] = test_font_file();
             load_font(run.font, run.platform, '1', ' ');
             fake.opened.clear();
-            run.line_ok = 1;
+            run.stream.line_ok = true;
             break;
         case Setup::kDirect:
             run.options.graphics_mode = 0;
-            run.line_ok = 1;
+            run.stream.line_ok = true;
             break;
         case Setup::kFormatter:
             run.options.graphics_mode = 0;
-            run.line_ok = 1;
+            run.stream.line_ok = true;
             lines(".EN\n");
             break;
     }
@@ -42,8 +42,7 @@ void RunFixture::use_font(int n, const std::vector<u8>& file) {
 }
 
 void RunFixture::place(u8 c) {
-    place_glyph(run.render, c);
-    run.line.column = add16(run.line.column, 1);
+    place_char(run.render, run.style, c);
 }
 
 void RunFixture::feed(std::string_view s) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "job/run_fixture.h"
-#include "render/passes.h"
+#include "render/line_renderer.h"
 #include "render/placement.h"
 
 namespace vls {
@@ -39,10 +39,8 @@ TEST(GlyphObserver, JustificationPadIsReportedApartFromTheAdvance) {
     Recorder rec;
     f.run.line.glyph_observer = &rec;
     f.use_font(1, make_test_font());
-    f.run.formatter_active = 1;
-    f.run.formatter.justify = 1;
-    f.run.line.space_extra = 3;
-    f.run.line.space_extra_left = 1;
+    f.run.line.formatted = true;
+    widen_blanks(f.run.render, 3, 1);
     f.place("A  B C");
     ASSERT_EQ(rec.glyphs.size(), 6u);
     const Want want[] = {
@@ -100,7 +98,7 @@ TEST(GlyphObserver, LineIsReportedAfterItsPassesWithRowZeroFromTheHead) {
     f.run.line.glyph_observer = &rec;
     f.use_font(1, make_test_font());
     f.place("AB");
-    ASSERT_EQ(print_line(f.run.render), 0);
+    ASSERT_EQ(print_line(f.run.render, f.run.style, f.run.stream.font_digits), 0);
     // From rest the head stands 3 rows above row 0; the paper is fed to the
     // one pass, at row 12, so row 0 then lies 12 rows above the head.
     ASSERT_EQ(rec.lines.size(), 1u);
@@ -110,14 +108,14 @@ TEST(GlyphObserver, LineIsReportedAfterItsPassesWithRowZeroFromTheHead) {
     RunFixture plain;
     plain.use_font(1, make_test_font());
     plain.place("AB");
-    ASSERT_EQ(print_line(plain.run.render), 0);
+    ASSERT_EQ(print_line(plain.run.render, plain.run.style, plain.run.stream.font_digits), 0);
     EXPECT_EQ(f.printed(), plain.printed());
 
     // A line without ink moves nothing: the next line's row 0 lies one line
     // advance further down from the same head.
-    ASSERT_EQ(print_line(f.run.render), 0);
+    ASSERT_EQ(print_line(f.run.render, f.run.style, f.run.stream.font_digits), 0);
     f.place("C");
-    ASSERT_EQ(print_line(f.run.render), 0);
+    ASSERT_EQ(print_line(f.run.render, f.run.style, f.run.stream.font_digits), 0);
     ASSERT_EQ(rec.lines.size(), 3u);
     EXPECT_EQ(rec.lines[1], -12 + 36);
     EXPECT_EQ(rec.lines[2], -12);

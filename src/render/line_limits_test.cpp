@@ -12,7 +12,7 @@ namespace {
 struct LineRun : RunFixture {
     LineRun() {
         use_font(1, make_test_font(12, true, 0x81));
-        run.line_ok = 1;
+        run.stream.line_ok = true;
     }
     void feed(const std::string& s) {
         for (char c : s) feed_char(run.interpreter, static_cast<u8>(c));

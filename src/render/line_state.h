@@ -46,6 +46,9 @@ struct LineState {
     i16 prev_char = 0;         // code of the previous place_glyph call
     i16 space_extra = 0;       // extra dots per widened blank [1/240 in]
     i16 space_extra_left = 0;  // widened blanks that still get one dot more
+    // Set once the formatter lays out the lines: blanks before a line's
+    // first character are then its margin, neither underlined nor widened.
+    bool formatted = false;
     // Told where each character went (a preview's text layer); none when
     // nobody asks.
     GlyphObserver* glyph_observer = nullptr;

@@ -90,12 +90,12 @@ void send_full_pass(RenderRun& run, const u8* band, int n, int first_ink) {
 
 }  // namespace
 
-i16 feed_paper(RenderRun& run, i16 n) {
-    run.printer.feed(n, low8(run.style.line_advance));
+i16 feed_paper(RenderRun& run, i16 n, i16 line_advance) {
+    run.printer.feed(n, low8(line_advance));
     return n;
 }
 
-i16 render_line(RenderRun& run, i16 debt) {
+i16 render_line(RenderRun& run, i16 debt, i16 line_advance) {
     i16 pending_rows = sub16(-12, debt);
     i16 total_feed = 0;
     for (i16 r = 0; r < kRows; ++r) {
@@ -121,12 +121,12 @@ i16 render_line(RenderRun& run, i16 debt) {
         }
 
         if (pending_rows > 3) {
-            total_feed = add16(total_feed, feed_paper(run, sub16(pending_rows, 3)));
+            total_feed = add16(total_feed, feed_paper(run, sub16(pending_rows, 3), line_advance));
             pending_rows = 3;
         }
         for (; pending_rows > 0; --pending_rows) {
             if (run.options.pause_steps) idle_wait();
-            total_feed = add16(total_feed, feed_paper(run, 1));
+            total_feed = add16(total_feed, feed_paper(run, 1, line_advance));
         }
         pending_rows = 1;
 
@@ -137,23 +137,6 @@ i16 render_line(RenderRun& run, i16 debt) {
         }
     }
     return total_feed;
-}
-
-i16 print_line(RenderRun& run) {
-    i16 t = render_line(run, run.band.vertical_debt);
-    if (t == kFailed) return kFailed;
-    if (run.line.glyph_observer != nullptr)
-        run.line.glyph_observer->line_printed(sub16(sub16(-12, run.band.vertical_debt), t));
-    run.line.column = 0;
-    run.band.vertical_debt = sub16(add16(run.band.vertical_debt, t), run.style.line_advance);
-    reset_line(run);
-    ++run.font.line;  // fonts used from here on are checked again
-    // Until a font digit command has run, the selected font is the loaded one
-    // and font_digits are not needed.
-    if (run.font.loaded_font != run.style.selected_font &&
-        load_font(run.font, run.files, run.font_digits[0], run.font_digits[1]) != kOk)
-        return kFailed;
-    return kOk;
 }
 
 }  // namespace vls

@@ -6,11 +6,11 @@
 
 namespace vls {
 
-// Prints the current line; 0, or -1 on a font failure.
-i16 print_line(RenderRun& run);
 // Sends the passes of the line; the paper advance sent [1/216 in], or -1.
-i16 render_line(RenderRun& run, i16 debt);
-// Advances the paper by n/216 inch; returns n.
-i16 feed_paper(RenderRun& run, i16 n);
+// Each feed sets the line spacing back to line_advance.
+i16 render_line(RenderRun& run, i16 debt, i16 line_advance);
+// Advances the paper by n/216 inch, then sets the line spacing back to
+// line_advance; returns n.
+i16 feed_paper(RenderRun& run, i16 n, i16 line_advance);
 
 }  // namespace vls

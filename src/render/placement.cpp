@@ -3,6 +3,7 @@
 #include "fonts/font_loader.h"
 #include "render/band.h"
 #include "render/glyph_observer.h"
+#include "render/plain_placement.h"
 
 namespace vls {
 
@@ -11,8 +12,7 @@ namespace {
 constexpr i16 kBlank = 0x20;
 
 // Style bits of a record made now.
-u8 record_style(const RenderRun& run) {
-    const StyleState& s = run.style;
+u8 record_style(const StyleState& s) {
     u8 style = 0;
     if (s.bold) style |= kStyleBold;
     if (s.double_width) style |= kStyleDoubleWidth;
@@ -31,22 +31,21 @@ u8 record_style(const RenderRun& run) {
 
 }  // namespace
 
-i16 place_strips(RenderRun& run, i16 code, i16 shift) {
+i16 place_strips(RenderRun& run, const StyleState& s, i16 code, i16 shift) {
     LineState& line = run.line;
     u32 at = find_glyph(run.font, low8(code));
     u8 width_byte = font_byte(run.font, at);
     i16 w = (width_byte & 0x1F) == 0 ? 32 : (width_byte & 0x1F);
     line.last_glyph_gap = (width_byte >> 5) & 1;
 
-    const u8 style = record_style(run);
-    const u8 font_bits = run.style.selected_font & 0x0F;
+    const u8 style = record_style(s);
+    const u8 font_bits = s.selected_font & 0x0F;
     const u8 column = low8(line.column);
     i16 next = line.pool_next;
     // Strips are drawn at once while the loaded font is the one the records
     // would name and the column is one of the line's; from the first strip
     // that cannot be, the rest of the line is recorded.
-    if (run.font.loaded_font != run.style.selected_font || line.column < 0 ||
-        line.column >= kColumns)
+    if (run.font.loaded_font != s.selected_font || line.column < 0 || line.column >= kColumns)
         line.drawn = 0;
     const bool drawn = line.drawn != 0;
     // Where band rendering puts the glyph: at column_x[column], which
@@ -88,17 +87,16 @@ i16 place_strips(RenderRun& run, i16 code, i16 shift) {
     return w;
 }
 
-void place_glyph(RenderRun& run, i16 code) {
+void place_glyph(RenderRun& run, const StyleState& s, i16 code) {
     LineState& line = run.line;
-    const StyleState& s = run.style;
-    if (code != kBlank && plain_placement(run) &&
-        place_plain_glyph(run.line, plain_style(run), low8(code)))
+    if (code != kBlank && plain_placement(run, s) &&
+        place_plain_glyph(run.line, plain_style(run, s), low8(code)))
         return;
     if (code != kBlank) line.nonblank_seen = 1;
 
-    if (s.underline && line.nonblank_seen && (code != kBlank || !run.formatter_active)) {
+    if (s.underline && line.nonblank_seen && (code != kBlank || !line.formatted)) {
         i16 u = s.vertical_shift <= 6 ? add16(s.vertical_shift, 4) : i16{10};
-        place_strips(run, '_', u);
+        place_strips(run, s, '_', u);
     }
 
     i16 w;
@@ -106,7 +104,7 @@ void place_glyph(RenderRun& run, i16 code) {
         w = 16;
         line.last_glyph_gap = 1;
     } else {
-        w = place_strips(run, code, s.vertical_shift);
+        w = place_strips(run, s, code, s.vertical_shift);
     }
 
     // column is below 132 whenever the interpreter places a character.
@@ -121,11 +119,11 @@ void place_glyph(RenderRun& run, i16 code) {
         line.dot_x = add16(line.dot_x, s.pitch_dots);
     }
 
-    if (s.double_width && (line.nonblank_seen || !run.formatter_active))
+    if (s.double_width && (line.nonblank_seen || !line.formatted))
         line.dot_x = add16(line.dot_x, s.proportional ? w : s.pitch_dots);
 
     const i16 advance = sub16(line.dot_x, x);
-    if (code == kBlank && line.nonblank_seen && run.justify && line.prev_char != kBlank) {
+    if (code == kBlank && line.nonblank_seen && line.prev_char != kBlank) {
         line.dot_x = add16(line.dot_x, line.space_extra);
         if (line.space_extra_left > 0) {
             line.dot_x = add16(line.dot_x, 1);

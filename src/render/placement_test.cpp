@@ -6,6 +6,7 @@
 
 #include "fonts/font_loader.h"
 #include "job/run_fixture.h"
+#include "render/line_renderer.h"
 
 namespace vls {
 namespace {
@@ -65,7 +66,7 @@ TEST(PlaceGlyph, AdvancesByPitchOrWidth) {
         f.run.style.pitch_dots = c.pitch;
         f.run.style.bold = c.bold;
         f.run.style.double_width = c.double_width;
-        f.run.formatter_active = c.formatter_active;
+        f.run.line.formatted = c.formatter_active;
         f.run.line.dot_x = 100;
         f.place(c.code);
         EXPECT_EQ(f.run.line.dot_x, 100 + c.advance);
@@ -190,28 +191,26 @@ TEST(PlaceGlyph, UnderlineShiftsAndBlanks) {
     }
 
     // Leading blanks are never underlined; later blanks only outside the formatter.
-    for (u8 formatter_active : {u8{0}, u8{1}}) {
+    for (bool formatted : {false, true}) {
         RunFixture f;
         record_strips(f);
         f.use_font(1, font_with("A_", one_strip({1})));
-        f.run.formatter_active = formatter_active;
+        f.run.line.formatted = formatted;
         f.run.style.underline = 1;
         f.place("  A  A");
         std::vector<int> underlined;
         for (auto [code, column] : row_contents(f.run, 16))
             underlined.insert(underlined.begin(), column);
         EXPECT_EQ(underlined,
-                  formatter_active ? (std::vector<int>{2, 5}) : (std::vector<int>{2, 3, 4, 5}));
+                  formatted ? (std::vector<int>{2, 5}) : (std::vector<int>{2, 3, 4, 5}));
     }
 }
 
 TEST(PlaceGlyph, JustificationWidensTheFirstBlankOfEachGap) {
     RunFixture f;
     f.use_font(1, make_test_font());
-    f.run.formatter_active = 1;
-    f.run.formatter.justify = 1;
-    f.run.line.space_extra = 3;
-    f.run.line.space_extra_left = 2;
+    f.run.line.formatted = true;
+    widen_blanks(f.run.render, 3, 2);
     f.place(" A  B C D");
     // The leading blank is not widened; the first blank of each later gap
     // gets 3 dots more, the first two of them one dot more again.
@@ -219,7 +218,7 @@ TEST(PlaceGlyph, JustificationWidensTheFirstBlankOfEachGap) {
     for (int c = 0; c < 9; ++c) EXPECT_EQ(f.run.line.column_x[c], expected[c]) << c;
     EXPECT_EQ(f.run.line.space_extra_left, 0);
 
-    f.run.formatter.justify = 0;  // without justify, blanks are plain
+    widen_blanks(f.run.render, 0, 0);  // blanks are plain again
     f.run.line.dot_x = 0;
     f.run.line.column = 0;
     f.place("A B");

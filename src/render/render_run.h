@@ -1,12 +1,11 @@
-// What the renderer sees of a run: its own line and band records, the font
-// layer, the printer channel, and the few values of the layers above that it
-// reads, each passed in by reference.
+// What the renderer works on: its own line and band records, the font
+// layer, the font files and the printer. What it needs of the layers above
+// (the style, the font digits, the widening of blanks) comes in as
+// arguments of the calls in line_renderer.h.
 #pragma once
 
-#include <array>
-
 #include "base/int16.h"
-#include "devices/devices.h"
+#include "devices/escp_device.h"
 #include "devices/print_options.h"
 #include "fonts/font_state.h"
 #include "platform/platform.h"
@@ -21,16 +20,7 @@ struct RenderRun {
     FontState& font;
     Platform& files;  // font files
     EscpDevice& printer;
-    const StyleState& style;
-    const PrintOptions& options;  // quality and skip_margin
-    // The digits of the selected font's file: print_line loads it again when
-    // a row of another font was rendered.
-    const std::array<u8, 2>& font_digits;
-    // Set while the formatter drives the interpreter: blanks before the first
-    // character of a line are then neither underlined nor widened.
-    const u8& formatter_active;
-    // Set under justification: blanks then take the widening of the line.
-    const u8& justify;
+    const PrintOptions& options;  // quality, skip_margin, pause_steps
 };
 
 }  // namespace vls

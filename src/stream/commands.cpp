@@ -4,7 +4,7 @@
 
 #include "base/messages.h"
 #include "devices/devices.h"
-#include "render/placement.h"
+#include "render/line_renderer.h"
 
 namespace vls {
 
@@ -142,11 +142,11 @@ void colour(StreamRun& run, u8) {
 
 void font_digit(StreamRun& run, u8 c) {
     run.stream.font_digits[0] = c;
-    run.stream.font_digit_pending = 1;
+    run.stream.font_digit_pending = true;
 }
 
 void raw(StreamRun& run, u8) {
-    run.stream.raw_mode = 1;
+    run.stream.raw_mode = true;
 }
 void nothing(StreamRun&, u8) {}
 
@@ -155,9 +155,8 @@ void backslash(StreamRun& run, u8 c) {
         run.printer.text(c);
         return;
     }
-    place_glyph(run.render, c);
-    run.stream.line_wrapped = 0;
-    run.line.column = add16(run.line.column, 1);
+    place_char(run.render, run.style, c);
+    run.stream.line_wrapped = false;
 }
 
 // The command characters "!" (21h) to "|" (7Ch); letters in both cases.

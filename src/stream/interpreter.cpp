@@ -2,10 +2,7 @@
 
 #include <array>
 
-#include "devices/devices.h"
-#include "fonts/font_loader.h"
-#include "render/passes.h"
-#include "render/placement.h"
+#include "render/line_renderer.h"
 #include "stream/commands.h"
 
 namespace vls {
@@ -13,9 +10,6 @@ namespace vls {
 namespace {
 
 constexpr u8 kBackslash = '\\';
-constexpr i16 kLineDots = 1920;    // dot limit of a print line [1/240 in]
-constexpr i16 kLineColumns = 132;  // column limit of a print line
-constexpr i16 kDebtRest = -15;     // resting value of vertical_debt [1/216 in]
 
 // TAB stops of graphics mode: the columns 7 + 8k, k = 0 to 18.
 constexpr std::array<i16, 19> kTabStops = [] {
@@ -30,28 +24,27 @@ bool is_digit(u8 c) {
 
 // Places one character on the print line and counts its column.
 void place_and_count(StreamRun& run, u8 c) {
-    place_glyph(run.render, c);
-    run.stream.line_wrapped = 0;
-    run.line.column = add16(run.line.column, 1);
+    place_char(run.render, run.style, c);
+    run.stream.line_wrapped = false;
 }
 
 // Raw mode: everything goes to the printer except a backslash directly
 // followed by "]", which ends raw mode. n backslashes before "]" send n - 1.
 void raw_char(StreamRun& run, u8 c) {
     StreamState& s = run.stream;
-    if (s.pending_backslash != 0) {
-        s.pending_backslash = 0;
+    if (s.pending_backslash) {
+        s.pending_backslash = false;
         if (c == ']') {
-            s.raw_mode = 0;
+            s.raw_mode = false;
         } else if (c == kBackslash) {
-            s.pending_backslash = 1;
+            s.pending_backslash = true;
             run.printer.raw(kBackslash);
         } else {
             run.printer.raw(kBackslash);
             run.printer.raw(c);
         }
     } else if (c == kBackslash) {
-        s.pending_backslash = 1;
+        s.pending_backslash = true;
     } else {
         run.printer.raw(c);
     }
@@ -61,7 +54,7 @@ void raw_char(StreamRun& run, u8 c) {
 // c is the second digit. 0, or -1 when the font could not be loaded.
 i16 complete_font_number(StreamRun& run, u8 c, bool& ordinary) {
     StreamState& s = run.stream;
-    s.font_digit_pending = 0;
+    s.font_digit_pending = false;
     const bool graphics = run.options.graphics_mode != 0;
     if (is_digit(c)) ordinary = false;
     if (!graphics) return kOk;
@@ -88,26 +81,23 @@ i16 complete_font_number(StreamRun& run, u8 c, bool& ordinary) {
     // Glyphs are then measured in that file and drawn from the font that the
     // remainder names. Below 32 the typed number is selected_font itself.
     run.style.selected_font = low8(number <= 31 ? number : number % 31);
-    if (number != run.font.loaded_font &&
-        load_font(run.font, run.platform, s.font_digits[0], s.font_digits[1]) != kOk)
-        return kFailed;
-    return kOk;
+    return select_font(run.render, number, s.font_digits);
 }
 
 void direct_char(StreamRun& run, u8 c) {
     StreamState& s = run.stream;
     const StyleState& st = run.style;
     if (c == kBackslash && run.options.literal == 0) {
-        s.pending_backslash = 1;
+        s.pending_backslash = true;
     } else if (c == '\n') {
         // Blanks that begin the next line are neither underlined nor widened.
         if (st.underline != 0) run.printer.underline(false);
         if (st.double_width != 0) run.printer.double_width(false);
-        s.attributes_suspended = 1;
+        s.attributes_suspended = true;
         run.printer.text(c);
     } else {
-        if (s.attributes_suspended != 0 && c != ' ' && c != '\t') {
-            s.attributes_suspended = 0;
+        if (s.attributes_suspended && c != ' ' && c != '\t') {
+            s.attributes_suspended = false;
             if (st.underline != 0) run.printer.underline(true);
             if (st.double_width != 0) run.printer.double_width(true);
         }
@@ -117,11 +107,9 @@ void direct_char(StreamRun& run, u8 c) {
 
 // TAB: blanks up to the next stop (the next multiple of 8), within the line.
 void tab(StreamRun& run) {
-    LineState& line = run.line;
     for (i16 stop : kTabStops) {
-        if (stop < line.column) continue;
-        while (line.column <= stop && line.line_extent < kLineDots && line.column < kLineColumns)
-            place_and_count(run, ' ');
+        if (stop < line_column(run.render)) continue;
+        while (line_column(run.render) <= stop && !line_full(run.render)) place_and_count(run, ' ');
         return;
     }
 }
@@ -134,19 +122,19 @@ i16 graphics_char(StreamRun& run, u8 c) {
                 place_and_count(run, c);
                 return kOk;
             }
-            s.pending_backslash = 1;
+            s.pending_backslash = true;
             return kOk;
         case '\n':
-            if (s.line_wrapped != 0) {
-                s.line_wrapped = 0;  // the full line was printed already
+            if (s.line_wrapped) {
+                s.line_wrapped = false;  // the full line was printed already
                 return kOk;
             }
-            return print_line(run.render);
+            return print_line(run.render, run.style, s.font_digits);
         case '\f':
-            if (run.formatter_active != 0) return kOk;
-            if (s.line_wrapped == 0 && print_line(run.render) != kOk) return kFailed;
-            run.printer.form_feed();
-            run.band.vertical_debt = kDebtRest;
+            if (s.formatted) return kOk;
+            if (!s.line_wrapped && print_line(run.render, run.style, s.font_digits) != kOk)
+                return kFailed;
+            form_feed(run.render);
             return kOk;
         case '\t':
             tab(run);
@@ -166,94 +154,80 @@ i16 graphics_char(StreamRun& run, u8 c) {
 
 // Prints a full line, and feeds paper still owed.
 i16 after_char(StreamRun& run) {
-    if (run.line.line_extent >= kLineDots || run.line.column >= kLineColumns) {
-        run.stream.line_wrapped = 1;
-        if (print_line(run.render) != kOk) return kFailed;
+    if (line_full(run.render)) {
+        run.stream.line_wrapped = true;
+        if (print_line(run.render, run.style, run.stream.font_digits) != kOk) return kFailed;
     }
-    if (run.band.vertical_debt < kDebtRest) {
-        feed_paper(run.render, sub16(kDebtRest, run.band.vertical_debt));
-        run.band.vertical_debt = kDebtRest;
-    }
+    pay_feed(run.render, run.style);
     return kOk;
+}
+
+bool printable(u8 c) {
+    return c >= 32 && c != kBackslash;
 }
 
 }  // namespace
 
+void begin_line(StreamRun& run) {
+    run.stream.line_ok = true;
+}
+
+bool line_ok(const StreamRun& run) {
+    return run.stream.line_ok;
+}
+
 void feed_char(StreamRun& run, u8 c) {
-    if (run.line_ok != 0 && interpret_char(run, c) == kFailed) run.line_ok = 0;
+    if (run.stream.line_ok && interpret_char(run, c) == kFailed) run.stream.line_ok = false;
 }
 
 void feed_line(StreamRun& run, TextRef text) {
     const u8* const bytes = text.data();
     const std::size_t size = text.size();
     const StreamState& s = run.stream;
-    const LineState& line = run.line;
-    // `simple`: no command pending in graphics mode, so that a printable
-    // character is placed and counted straight away, as interpret_char
-    // would; `plain`: also the style and line of place_plain_glyph. Both are
-    // looked at again after anything that may change them.
-    auto simple_feed = [&] {
-        return run.line_ok != 0 && (s.raw_mode | s.pending_backslash | s.font_digit_pending) == 0 &&
-               run.options.graphics_mode != 0;
-    };
-    bool simple = false;
-    bool plain = false;
-    PlainStyle style;
-    auto look_again = [&] {
-        simple = simple_feed();
-        plain = simple && plain_placement(run.render);
-        if (plain) style = plain_style(run.render);
-    };
-    look_again();
-    for (std::size_t i = 1; i < size && bytes[i] != 0; ++i) {
-        const u8 c = bytes[i];
-        if (c < 32 || c == kBackslash || !simple) {
-            feed_char(run, c);
-            look_again();
+    std::size_t i = 1;
+    while (i < size && bytes[i] != 0) {
+        // With no command pending in graphics mode a run of printable
+        // characters goes to the renderer at once, as interpret_char would
+        // place them one by one.
+        const bool simple = s.line_ok && !s.raw_mode && !s.pending_backslash &&
+                            !s.font_digit_pending && run.options.graphics_mode != 0;
+        if (!simple || !printable(bytes[i])) {
+            feed_char(run, bytes[i++]);
             continue;
         }
-        // place_glyph can end a plain line (a strip it must record), never
-        // start one.
-        if (!plain) {
-            place_glyph(run.render, c);
-        } else if (c == ' ') {
-            place_plain_blank(run.render, style);
-        } else if (!place_plain_glyph(run.line, style, c)) {
-            place_glyph(run.render, c);
-            look_again();
-        }
-        run.stream.line_wrapped = 0;
-        run.line.column = add16(run.line.column, 1);
-        if (line.line_extent >= kLineDots || line.column >= kLineColumns ||
-            run.band.vertical_debt < kDebtRest) {
-            if (after_char(run) == kFailed) run.line_ok = 0;
-            look_again();
-        }
+        std::size_t end = i + 1;
+        while (end < size && printable(bytes[end])) ++end;
+        i += place_text(run.render, run.style, bytes + i, end - i);
+        run.stream.line_wrapped = false;
+        if ((line_full(run.render) || feed_owed(run.render)) && after_char(run) == kFailed)
+            run.stream.line_ok = false;
     }
 }
 
 void feed_widened_line(StreamRun& run, TextRef text, i16 extra, i16 extra_left) {
-    run.line.space_extra = extra;
-    run.line.space_extra_left = extra_left;
+    widen_blanks(run.render, extra, extra_left);
     feed_line(run, text);
-    run.line.space_extra = 0;
-    run.line.space_extra_left = 0;
+    widen_blanks(run.render, 0, 0);
+}
+
+void start_formatting(StreamRun& run) {
+    run.stream.formatted = true;
+    start_formatted_lines(run.render);
 }
 
 i16 interpret_char(StreamRun& run, u8 c) {
     StreamState& s = run.stream;
-    if (s.raw_mode != 0) {
+    if (s.raw_mode) {
         raw_char(run, c);
         return kOk;
     }
     const bool graphics = run.options.graphics_mode != 0;
-    if (s.pending_backslash != 0) {
-        s.pending_backslash = 0;
+    if (s.pending_backslash) {
+        s.pending_backslash = false;
         do_backslash_command(run, c);
     } else {
         bool ordinary = true;
-        if (s.font_digit_pending != 0 && complete_font_number(run, c, ordinary) != kOk)
-            return kFailed;
+        if (s.font_digit_pending && complete_font_number(run, c, ordinary) != kOk) return kFailed;
         if (ordinary) {
             if (!graphics) {
                 direct_char(run, c);

@@ -1,4 +1,5 @@
-// The character stream interpreter: the only entries are feed_char and feed_line.
+// The character stream interpreter: text comes in through feed_char and
+// feed_line.
 #pragma once
 
 #include "base/int16.h"
@@ -7,13 +8,20 @@
 
 namespace vls {
 
-// Interprets c while line_ok is set; clears line_ok on a font failure.
+// Starts an input line: its characters are interpreted until a font
+// failure; line_ok tells whether none came.
+void begin_line(StreamRun& run);
+bool line_ok(const StreamRun& run);
+// Interprets c while line_ok holds; a font failure clears it.
 void feed_char(StreamRun& run, u8 c);
 // feed_char for text[1], text[2], ... up to the NUL.
 void feed_line(StreamRun& run, TextRef text);
 // feed_line with each widened blank (under justification) taking `extra`
 // dots more, and the first `extra_left` of them one dot more again.
 void feed_widened_line(StreamRun& run, TextRef text, i16 extra, i16 extra_left);
+// From now on the formatter drives the interpreter: a form feed in the text
+// is then the formatter's, and blanks that begin a line are its margin.
+void start_formatting(StreamRun& run);
 // One character; 0, or -1 when a font file was missing or invalid.
 i16 interpret_char(StreamRun& run, u8 c);
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "job/run_fixture.h"
+#include "render/line_renderer.h"
 
 namespace vls {
 namespace {
@@ -19,7 +20,7 @@ const std::string kInvalidLf = "\r\n\x07"s + "ERROR - Invalid backslash command:
 
 TEST(DirectMode, SendsEveryByteButTheBackslash) {
     RunFixture t(Setup::kDirect);
-    t.run.formatter_active = 1;  // an FF is sent all the same
+    t.run.stream.formatted = true;  // an FF is sent all the same
     const std::string text = "a\x1b\x01\x0c\r\t\x80\xff\x03 \n"s + '\0' + "z";
     t.feed(text);
     EXPECT_EQ(t.printed(), text);
@@ -149,7 +150,7 @@ TEST(GraphicsFontDigits, SelectAndLoadTheFont) {
             << c.text;
         EXPECT_EQ(t.fake.opened, c.opened) << c.text;
         EXPECT_EQ(t.run.line.column, c.column) << c.text;
-        EXPECT_EQ(t.run.line_ok, 1) << c.text;
+        EXPECT_TRUE(t.run.stream.line_ok) << c.text;
         EXPECT_EQ(t.fake.console, "") << c.text;
     }
 }
@@ -184,9 +185,7 @@ TEST(FeedLine, InterpretsEachByteAsFeedCharDoes) {
                 t.add_font(2, make_test_font(8));
                 t.add_font(12, make_test_font(16));
                 if (mode == 1) {
-                    t.run.formatter.justify = 1;
-                    t.run.line.space_extra = 2;
-                    t.run.line.space_extra_left = 3;
+                    widen_blanks(t.run.render, 2, 3);
                 }
                 if (pass == 0) {
                     std::array<u8, 256> line = text_of(text);
@@ -197,7 +196,7 @@ TEST(FeedLine, InterpretsEachByteAsFeedCharDoes) {
                 printed[pass] = t.printed();
                 const StreamState& st = t.run.stream;
                 state[pass] = {
-                    t.run.line_ok,         t.run.line.column,       t.run.line.dot_x,
+                    t.run.stream.line_ok,  t.run.line.column,       t.run.line.dot_x,
                     t.run.line.pool_next,  t.run.style.bold,        t.run.font.loaded_font,
                     st.raw_mode,           st.pending_backslash,    st.line_wrapped,
                     st.font_digit_pending, t.run.band.vertical_debt};
@@ -212,7 +211,7 @@ TEST(GraphicsFontDigits, MissingFontSilencesTheRestOfTheLine) {
     RunFixture t(Setup::kGraphics);
     std::array<u8, 12> line{0, '\\', '7', 'a', 'b', '\\', 'B', '\n', 0};
     feed_line(t.run.interpreter, line);
-    EXPECT_EQ(t.run.line_ok, 0);
+    EXPECT_FALSE(t.run.stream.line_ok);
     EXPECT_EQ(t.run.font.loaded_font, 7);
     EXPECT_EQ(t.run.line.column, 0);  // neither the "a" nor the "b"
     EXPECT_EQ(t.run.style.bold, 0);
@@ -259,7 +258,7 @@ TEST(GraphicsMode, FormFeedBeforeTheFormatterOnly) {
     EXPECT_EQ(t.run.band.vertical_debt, -15);
 
     RunFixture f(Setup::kGraphics);
-    f.run.formatter_active = 1;
+    start_formatting(f.run.interpreter);
     f.feed("ab\f");
     EXPECT_EQ(f.run.line.column, 2);
     EXPECT_EQ(f.printed(), "");
@@ -316,12 +315,12 @@ TEST(GraphicsPrinting, AMissingFontFailsAtItsNextUse) {
         t.fake.files["FONT3"] = test_font_file();
         t.fake.files.erase("FONT1");
         t.feed("a\\3b" + end);
-        EXPECT_EQ(t.run.line_ok, 1) << end;
+        EXPECT_TRUE(t.run.stream.line_ok) << end;
         EXPECT_EQ(t.fake.opened, (std::vector<std::string>{"FONT3"})) << end;
         ASSERT_FALSE(t.printed().empty()) << end;
         EXPECT_EQ(t.printed().back() == '\f', end == "\f") << end;
         t.feed("c\\1d");
-        EXPECT_EQ(t.run.line_ok, 0) << end;
+        EXPECT_FALSE(t.run.stream.line_ok) << end;
         EXPECT_EQ(t.fake.opened, (std::vector<std::string>{"FONT3", "FONT1"})) << end;
         const i16 column = t.run.line.column;
         const std::size_t printed = t.printed().size();
