@@ -165,7 +165,7 @@ job "text, cpi=12" "$tmp/cpi12.want" -o cpi=12 "$EXAMPLES/letter.txt"
 "$VLS80" --batch --lpt1="$tmp/report.prn" -- "$EXAMPLES/report.txt" < /dev/null > /dev/null 2>&1
 "$ESCPVIEW" "$tmp/report.prn" -o "$tmp/report.pdf" > /dev/null || exit 1
 cp "$FILTER" "$tmp/vls80-gs"
-PPD=$PPD sh "$tmp/vls80-gs" 1 user report 1 "" "$tmp/report.pdf" > "$tmp/pdf.want" 2> /dev/null
+PPD=$PPD "$tmp/vls80-gs" 1 user report 1 "" "$tmp/report.pdf" > "$tmp/pdf.want" 2> /dev/null
 [ -s "$tmp/pdf.want" ] || { echo "FAIL: the Ghostscript filter printed nothing"; fail=1; }
 job "PDF" "$tmp/pdf.want" "$tmp/report.pdf"
 

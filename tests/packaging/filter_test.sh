@@ -48,7 +48,7 @@ expect() {  # NAME EXPECTED-FILE ACTUAL-FILE
 # job's options. Values the program does not have are left out.
 printf 'text\n' > "$tmp/job.txt"
 while IFS='|' read -r options jobopts switches; do
-    sh "$FILTER" 7 user title 1 "$options" "$tmp/job.txt" > "$tmp/out" 2> /dev/null
+    "$FILTER" 7 user title 1 "$options" "$tmp/job.txt" > "$tmp/out" 2> /dev/null
     {
         printf 'arg --batch\narg --lpt1=-\narg --eject\n'
         for s in $jobopts; do printf 'arg %s\n' "$s"; done
@@ -79,50 +79,45 @@ CASES
 # The queue's defaults come from its PPD.
 sed 's/^\*DefaultVlsQuality: .*/*DefaultVlsQuality: Letter/; s/^\*DefaultVlsDirect: .*/*DefaultVlsDirect: True/; s/^\*DefaultVlsFont: .*/*DefaultVlsFont: Font7/' \
     "$PPD_FILE" > "$tmp/queue.ppd"
-PPD=$tmp/queue.ppd sh "$FILTER" 7 user title 1 "" "$tmp/job.txt" 2> /dev/null |
+PPD=$tmp/queue.ppd "$FILTER" 7 user title 1 "" "$tmp/job.txt" 2> /dev/null |
     grep -x 'arg /[A-Z]\|arg --font=.*' > "$tmp/out"
 printf 'arg --font=7\narg /L\narg /D\n' > "$tmp/want"
 expect "defaults of the queue's PPD" "$tmp/want" "$tmp/out"
 
-# The job's charset: from its document format, or from the scheduler (asked
-# with ipptool for the format the client gave), else auto. Only a name the
-# system's converter knows reaches the program.
-mkdir "$tmp/bin"
-cat > "$tmp/bin/ipptool" <<'FAKE'
-#!/bin/sh
-printf '%s\n' "$@" > "$FAKE_IPPTOOL_ARGS"
-printf 'document-format-supplied\n------------------------\n%s\n' "$FAKE_FORMAT"
-FAKE
-chmod +x "$tmp/bin/ipptool"
-charset_case() {  # CONTENT_TYPE IPP_PORT FORMAT WANT
-    CONTENT_TYPE=$1 IPP_PORT=$2 FAKE_FORMAT=$3 FAKE_IPPTOOL_ARGS=$tmp/ipptool.args \
-        PATH=$tmp/bin:$PATH sh "$FILTER" 42 user title 1 "" "$tmp/job.txt" 2> /dev/null |
+# The job's charset: from its document format, else auto (the scheduler's
+# record of the format is asked for under cupsd: cupsd_test.sh). Only a name
+# the system's converter knows reaches the program.
+charset_case() {  # CONTENT_TYPE WANT
+    CONTENT_TYPE=$1 "$FILTER" 42 user title 1 "" "$tmp/job.txt" 2> /dev/null |
         grep '^arg --encoding=' > "$tmp/out"
-    echo "arg --encoding=$4" > "$tmp/want"
-    expect "charset of '$1' / '$3'" "$tmp/want" "$tmp/out"
+    echo "arg --encoding=$2" > "$tmp/want"
+    expect "charset of '$1'" "$tmp/want" "$tmp/out"
 }
-charset_case 'text/plain;charset=iso-8859-1' '' '' iso-8859-1
-charset_case 'text/plain; charset="UTF-8"' '' '' UTF-8
-charset_case 'text/plain;charset=windows-1252;x=y' '' '' windows-1252
-charset_case 'text/plain;charset=no-such-charset' '' '' auto
-charset_case 'text/plain;charset=$(reboot)' '' '' auto
-charset_case 'text/plain;charset=`reboot`' '' '' auto
-charset_case 'text/plain' '' '' auto
-charset_case 'text/plain' 631 'text/plain;charset=cp850' cp850
-charset_case 'text/plain' 631 'text/plain' auto
-charset_case 'text/plain' 631 'text/plain;charset=a b' auto
-printf 'ipp://localhost:631/jobs/42\n' > "$tmp/want"
-grep -x 'ipp://localhost:631/jobs/42' "$tmp/ipptool.args" > "$tmp/out"
-expect "the scheduler is asked about this job" "$tmp/want" "$tmp/out"
+charset_case 'text/plain;charset=iso-8859-1' iso-8859-1
+charset_case 'text/plain; charset="UTF-8"' UTF-8
+charset_case 'text/plain;charset=windows-1252;x=y' windows-1252
+charset_case 'text/plain;charset=utf-16' utf-16
+charset_case 'text/plain;charset=UTF-16LE' UTF-16LE
+charset_case 'text/plain;charset=UCS-2' UCS-2
+charset_case 'text/plain;charset=UTF-32' UTF-32
+charset_case 'text/plain;charset=no-such-charset' auto
+charset_case 'text/plain;charset=$(reboot)' auto
+charset_case 'text/plain;charset=`reboot`' auto
+charset_case 'text/plain' auto
+# With a scheduler that does not answer, the program chooses.
+CONTENT_TYPE=text/plain IPP_PORT=1 "$FILTER" 42 user title 1 "" "$tmp/job.txt" 2> /dev/null |
+    grep '^arg --encoding=' > "$tmp/out"
+echo "arg --encoding=auto" > "$tmp/want"
+expect "charset without an answer from the scheduler" "$tmp/want" "$tmp/out"
 
 # The job's bytes reach the program as they are, with a starting font too.
 printf '.EN\r\n2 apples\r\n\351t\351 \\B\n' > "$tmp/job.txt"
-FAKE_COPY=$tmp/got sh "$FILTER" 7 user title 1 "VlsFont=Font5 cpi=12" "$tmp/job.txt" > /dev/null 2>&1
+FAKE_COPY=$tmp/got "$FILTER" 7 user title 1 "VlsFont=Font5 cpi=12" "$tmp/job.txt" > /dev/null 2>&1
 expect "the job unchanged" "$tmp/job.txt" "$tmp/got"
 
 # A job on standard input, and more than one copy: printed once, sent three
 # times; the program never gets the job's bytes as keys.
-printf 'piped\n' | FAKE_RUNS=$tmp/runs sh "$FILTER" 7 user title 3 "" > "$tmp/out" 2> /dev/null
+printf 'piped\n' | FAKE_RUNS=$tmp/runs "$FILTER" 7 user title 3 "" > "$tmp/out" 2> /dev/null
 [ "$(grep -c '^input:piped$' "$tmp/out")" = 3 ] && [ "$(grep -c '^stdin:$' "$tmp/out")" = 3 ] &&
     [ "$(wc -l < "$tmp/runs")" = 1 ] || {
     echo "FAIL: three copies of a job on standard input"
@@ -133,7 +128,7 @@ printf 'piped\n' | FAKE_RUNS=$tmp/runs sh "$FILTER" 7 user title 3 "" > "$tmp/ou
 # The console becomes CUPS messages; a failed run fails the filter.
 printf 'text\n' > "$tmp/job.txt"
 FAKE_CONSOLE='  Press any key to continue\r\n\007ERROR - Invalid backslash command: \047\\#\047\r\nsome note\r\nERROR - Input file not found' \
-FAKE_STATUS=1 sh "$FILTER" 7 user title 1 "" "$tmp/job.txt" > /dev/null 2> "$tmp/err"
+FAKE_STATUS=1 "$FILTER" 7 user title 1 "" "$tmp/job.txt" > /dev/null 2> "$tmp/err"
 status=$?
 grep -v '^INFO: printing with' "$tmp/err" > "$tmp/got"
 cat > "$tmp/want" <<'WANT'
@@ -146,6 +141,6 @@ WANT
 expect "messages" "$tmp/want" "$tmp/got"
 [ "$status" -ne 0 ] || { echo "FAIL: a failed run gave status 0"; fail=1; }
 
-sh "$FILTER" 7 user title 2> "$tmp/err" && { echo "FAIL: a short command line gave status 0"; fail=1; }
+"$FILTER" 7 user title 2> "$tmp/err" && { echo "FAIL: a short command line gave status 0"; fail=1; }
 grep -q '^ERROR: usage' "$tmp/err" || { echo "FAIL: no usage message"; fail=1; }
 exit $fail

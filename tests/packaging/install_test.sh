@@ -25,8 +25,6 @@ need() {  # TEST PATH
 }
 for program in $PROGRAMS; do need -x "$bindir/$program"; done
 for page in man1/vls80.1 man1/escpview.1 man1/vlsfont.1 man7/vls80.7; do need -f "$mandir/$page"; done
-need -x lib/cups/filter/vls80-cups
-need -x lib/cups/filter/vls80-gs
 need -f "$datadir/ppd/vls80/vls80.ppd"
 
 # Every font and licence of the source tree, unchanged; nothing else.
@@ -46,15 +44,22 @@ for f in $(cd "$root/$datadir/vls80" && find . ! -name . | sed 's|^\./||'); do
     esac
 done
 
-# The installed filter runs the installed program.
-if grep -q -F "$(cd "$BUILD" && pwd)" "$root/lib/cups/filter/vls80-cups"; then
-    echo "the installed filter refers to the build tree"
-    fail=1
+# The installed filter runs the installed program: with no vls80 there (the
+# scratch root is not the prefix) and none on PATH, it names the one it
+# looked for, and it never falls back on the build tree's.
+for name in vls80-cups vls80-gs; do need -x "lib/cups/filter/$name"; done
+if [ ! -e "$prefix/$bindir/vls80" ]; then
+    env -u VLS80 PATH=/nonexistent "$root/lib/cups/filter/vls80-cups" 1 user title 1 "" \
+        "$SRC/examples/letter.txt" > "$tmp/filter.out" 2> "$tmp/filter.err"
+    status=$?
+    if [ "$status" = 0 ] || [ -s "$tmp/filter.out" ] ||
+        ! grep -q -F "ERROR: vls80 not found (not at $prefix/$bindir/vls80, nor on PATH)" \
+            "$tmp/filter.err"; then
+        echo "the installed filter does not run $prefix/$bindir/vls80 (status $status):"
+        cat "$tmp/filter.err"
+        fail=1
+    fi
 fi
-grep -q -F "$prefix/$bindir/vls80" "$root/lib/cups/filter/vls80-cups" || {
-    echo "the installed filter does not run $prefix/$bindir/vls80"
-    fail=1
-}
 # The installed vls80 finds the installed fonts from any directory.
 mkdir "$tmp/work"
 cp "$SRC/examples/letter.txt" "$tmp/work/"

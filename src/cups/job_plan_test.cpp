@@ -1,0 +1,72 @@
+#include "cups/job_plan.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace vls::cups {
+namespace {
+
+struct Case {
+    std::map<std::string, std::string> options;
+    std::vector<std::string> job_options;
+    std::vector<std::string> switches;
+    std::size_t notes;
+};
+
+JobPlan plan_of(const std::map<std::string, std::string>& options) {
+    return plan_job([&](std::string_view name) -> std::optional<std::string> {
+        auto it = options.find(std::string(name));
+        if (it == options.end()) return std::nullopt;
+        return it->second;
+    });
+}
+
+// Only values the program has reach it; the others are left out with a note.
+TEST(JobPlan, OptionsBecomeArgumentsInTableOrder) {
+    const Case cases[] = {
+        {{}, {}, {"/Q"}, 0},
+        {{{"VlsQuality", "Fast"}}, {}, {"/F"}, 0},
+        {{{"VlsQuality", "letter"}, {"VlsDirect", "True"}, {"VlsMarginSkip", "yes"}},
+         {},
+         {"/L", "/D", "/O"},
+         0},
+        {{{"VlsQuality", "draft"}}, {}, {}, 1},
+        {{{"VlsDirect", "false"}, {"VlsMarginSkip", "0"}}, {}, {"/Q"}, 0},
+        {{{"lpi", "8"}, {"cpi", "17.0"}, {"VlsFont", "Font012"}},
+         {"--font=12", "--cpi=17", "--lpi=8"},
+         {"/Q"},
+         0},
+        {{{"VlsFont", "font0"}}, {"--font=0"}, {"/Q"}, 0},
+        {{{"VlsFont", "Font1"}}, {}, {"/Q"}, 0},
+        {{{"VlsFont", "Font32"}}, {}, {"/Q"}, 1},
+        {{{"VlsFont", "5"}}, {}, {"/Q"}, 1},
+        {{{"VlsFont", "Font123456789012345678901"}}, {}, {"/Q"}, 1},
+        {{{"cpi", "13"}, {"lpi", "7"}}, {}, {"/Q"}, 2},
+        {{{"cpi", ";reboot"}, {"lpi", "$(reboot)"}}, {}, {"/Q"}, 2},
+        {{{"cpi", "12."}}, {"--cpi=12"}, {"/Q"}, 0},
+    };
+    for (const Case& c : cases) {
+        JobPlan plan = plan_of(c.options);
+        std::string label;
+        for (const auto& [k, v] : c.options) label += k + "=" + v + " ";
+        EXPECT_EQ(plan.job_options, c.job_options) << label;
+        EXPECT_EQ(plan.switches, c.switches) << label;
+        EXPECT_EQ(plan.notes.size(), c.notes) << label;
+    }
+}
+
+TEST(JobPlan, NotesQuoteValuesPrintably) {
+    JobPlan plan = plan_of({{"cpi", "1\n3\x1b"}});
+    ASSERT_EQ(plan.notes.size(), 1u);
+    EXPECT_EQ(plan.notes[0], "cpi=1?3? ignored: the printer has 10, 12 and 17");
+}
+
+TEST(JobPlan, FastQualityIsTheFastDriverForDocuments) {
+    EXPECT_EQ(plan_of({{"VlsQuality", "Fast"}}).gs_device, "eps9mid");
+    EXPECT_EQ(plan_of({{"VlsQuality", "Letter"}}).gs_device, "eps9high");
+    EXPECT_EQ(plan_of({{"PageSize", "Letter"}}).page_size, "Letter");
+}
+
+}  // namespace
+}  // namespace vls::cups

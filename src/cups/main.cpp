@@ -1,0 +1,5 @@
+#include "cups/filter.h"
+
+int main(int argc, char** argv) {
+    return vls::cups::filter_main(argc, argv, vls::cups::FilterSetup{VLS80_PROGRAM});
+}
