@@ -29,11 +29,18 @@ trap 'exit 1' HUP INT TERM
 fail=0
 
 # The scheduler's folders. Filters run as the scheduler's user (lp), so the
-# folders they read are open to all.
+# folders they read are open to all: what they run of this tree (vls80 and
+# its fonts) is staged there, since the tree may be in a folder only its
+# owner can read.
 mkdir -p "$tmp/etc/ppd" "$tmp/serverbin/filter" "$tmp/spool" "$tmp/tmp" "$tmp/cache" \
-    "$tmp/run" "$tmp/log" "$tmp/device"
-chmod 755 "$tmp" "$tmp/serverbin" "$tmp/serverbin/filter"
+    "$tmp/run" "$tmp/log" "$tmp/device" "$tmp/stage/bin" "$tmp/stage/share/vls80"
+chmod 755 "$tmp" "$tmp/serverbin" "$tmp/serverbin/filter" "$tmp/stage" "$tmp/stage/bin" \
+    "$tmp/stage/share" "$tmp/stage/share/vls80"
 chmod 1777 "$tmp/tmp"
+install -m 755 "$VLS80" "$tmp/stage/bin/vls80"
+for f in "$(dirname "$0")"/../../fonts/FONT*; do
+    case $(basename "$f") in FONT[0-9] | FONT[0-9][0-9]) install -m 644 "$f" "$tmp/stage/share/vls80/" ;; esac
+done
 # Its programs are the system's, with this tree's filters beside CUPS's own.
 for d in /usr/lib/cups/*; do
     [ "$(basename "$d")" = filter ] || ln -s "$d" "$tmp/serverbin/"
@@ -65,6 +72,7 @@ for try in 1 2 3 4 5; do
         echo "LogLevel debug"
         echo "WebInterface No"
         echo "Browsing No"
+        echo "SetEnv VLS80 $tmp/stage/bin/vls80"
         echo "DefaultAuthType None"
         echo "<Location />"
         echo "  Order allow,deny"
@@ -116,8 +124,8 @@ job() {
         i=$((i + 1))
     done
     if ! lpstat -W completed -o vls | grep -q "^$id "; then
-        echo "FAIL: $name: job $id did not complete"
-        grep -F "[Job ${id#vls-}]" "$tmp/log/error_log" | grep -E '^E |ERROR|INFO:' | tail -10
+        echo "FAIL: $name: job $id did not complete; its lines in the scheduler's log:"
+        grep -F "[Job ${id#vls-}]" "$tmp/log/error_log" | tail -40
         fail=1
         return
     fi
