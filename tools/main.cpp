@@ -214,13 +214,18 @@ double fitting_size(const BuildOptions& o, bool safe, bool pairs) {
     return lo / 4.0;
 }
 
-int cmd_build(int argc, char** argv) {
-    FaceOptions face, primary;
-    BuildOptions o;
-    o.codes = all_codes();
+// What `vlsfont build` is asked for.
+struct BuildRequest {
+    BuildOptions o;                 // o.sources: the source, then the fallbacks
     std::string output, source;
     bool verbose = false;
     bool safe_columns = false, safe_pairs = false;  // pairs: the faces for pitch 14
+};
+
+// Reads the command line of build; false with the exit status in `status`.
+bool parse_build(int argc, char** argv, BuildRequest& r, int& status) {
+    FaceOptions face, primary;
+    r.o.codes = all_codes();
     std::vector<FaceOptions> fallbacks;
     auto fallback = [&](std::string_view v, std::string& error) {
         if (v.empty()) return (error = "wants a file name", false);
@@ -230,7 +235,7 @@ int cmd_build(int argc, char** argv) {
         return true;
     };
     auto codes = [&](std::string_view v, std::string& error) {
-        if (parse_codes(std::string(v), o.codes)) return true;
+        if (parse_codes(std::string(v), r.o.codes)) return true;
         error = "wants hexadecimal codes and ranges such as 20-7E,C4, not '" + std::string(v) + "'";
         return false;
     };
@@ -241,10 +246,10 @@ int cmd_build(int argc, char** argv) {
         error = "wants native, auto or none, not '" + std::string(v) + "'";
         return false;
     };
-    // The face options (--size to --max-width) apply to the source and the
+    // The face options (--size to --embolden) apply to the source and the
     // fallbacks given after them.
     const Option options[] = {
-        {"-o", Takes::value, "FONTFILE", args::text(output)},
+        {"-o", Takes::value, "FONTFILE", args::text(r.output)},
         {"--size", Takes::value, "PT", args::decimal(face.size, 1, 72, "from 1 to 72")},
         {"--hscale", Takes::value, "X", args::decimal(face.hscale, 0.1, 4, "from 0.1 to 4")},
         {"--shift", Takes::value, "N", args::integer(face.shift, -kLineDots, kLineDots)},
@@ -254,58 +259,62 @@ int cmd_build(int argc, char** argv) {
         {"--cell", Takes::value, "N", args::integer(face.cell, 1, kMaxWidth)},
         {"--hinting", Takes::value, "H", hinting},
         {"--embolden", Takes::value, "D", args::decimal(face.embolden, -2, 2, "from -2 to 2")},
-        {"--accent-gap", Takes::value, "N", args::integer(o.accent_gap, 0, 8)},
+        {"--accent-gap", Takes::value, "N", args::integer(r.o.accent_gap, 0, 8)},
         {"--max-width", Takes::value, "N", args::integer(face.max_width, 1, kMaxWidth)},
-        {"--box-width", Takes::value, "N", args::integer(o.box_width, 0, kMaxWidth)},
-        {"--printer-safe", Takes::nothing, "", args::flag(safe_columns)},
-        {"--printer-safe-14", Takes::nothing, "", args::flag(safe_pairs)},
-        {"--verbose", Takes::nothing, "", args::flag(verbose)},
+        {"--box-width", Takes::value, "N", args::integer(r.o.box_width, 0, kMaxWidth)},
+        {"--printer-safe", Takes::nothing, "", args::flag(r.safe_columns)},
+        {"--printer-safe-14", Takes::nothing, "", args::flag(r.safe_pairs)},
+        {"--verbose", Takes::nothing, "", args::flag(r.verbose)},
         {"--codes", Takes::value, "LIST", codes},
         {"--fallback", Takes::value, "FILE", fallback},
     };
     auto word = [&](std::string_view w, std::string&) {
-        source = std::string(w);
+        r.source = std::string(w);
         primary = face;
         return true;
     };
     std::string why;
-    if (!args::parse(argc, argv, 0, options, word, why)) return usage_error(why);
-    if (source.empty() || output.empty()) {
+    if (!args::parse(argc, argv, 0, options, word, why)) return (status = usage_error(why), false);
+    if (r.source.empty() || r.output.empty()) {
         std::fputs(kUsage, stderr);
-        return 2;
+        return (status = 2, false);
     }
+    primary.path = r.source;
     fallbacks.insert(fallbacks.begin(), primary);
-    for (const FaceOptions& f : fallbacks) {
-        const std::string& in = f.path.empty() ? source : f.path;
-        if (same_file(in, output)) return refuse_overwrite(output, in);
-    }
-    std::array<CellGlyph, 256> glyphs;
-    std::string error;
-    if (ends_with(source, ".bdf")) {
+    for (const FaceOptions& f : fallbacks)
+        if (same_file(f.path, r.output)) return (status = refuse_overwrite(r.output, f.path), false);
+    r.o.sources = fallbacks;
+    return true;
+}
+
+// The glyphs of the request's sources: a BDF file as it is, outline and
+// other FreeType fonts compiled (naming the codes none has), printer-safe
+// when asked for.
+bool build_glyphs(BuildRequest& r, std::array<CellGlyph, 256>& glyphs, std::string* error) {
+    if (ends_with(r.source, ".bdf")) {
+        r.o.sources.clear();  // no sizes to suggest for a bitmap
         std::vector<vls::u8> bytes;
-        if (!read_file(source, kBdfReadMax, bytes, &error)) return fail(error);
+        if (!read_file(r.source, kBdfReadMax, bytes, error)) return false;
         std::string text(bytes.begin(), bytes.end());
-        if (!read_bdf(text, glyphs, &error)) return fail(source + ": " + error);
+        if (!read_bdf(text, glyphs, error)) return (*error = r.source + ": " + *error, false);
     } else {
-        fallbacks[0].path = source;
-        for (const FaceOptions& f : fallbacks)
-            if (!check_source(f.path, &error)) return fail(error);
-        o.sources = fallbacks;
+        for (const FaceOptions& f : r.o.sources)
+            if (!check_source(f.path, error)) return false;
         Compiled c;
-        if (!compile(o, c, &error)) return fail(error);
-        if (verbose)
+        if (!compile(r.o, c, error)) return false;
+        if (r.verbose)
             for (auto& n : c.notes) std::fprintf(stderr, "%s\n", n.c_str());
         if (!c.missing.empty()) {
             std::string m;
             for (int code : c.missing) m += " " + hex_code(code);
             std::fprintf(stderr, "vlsfont: %s: no source has%s (printed as the fallback glyph)\n",
-                         output.c_str(), m.c_str());
+                         r.output.c_str(), m.c_str());
         }
         glyphs = c.glyphs;
     }
-    if (safe_columns || safe_pairs)
-        for (CellGlyph& g : glyphs) make_printer_safe(g, safe_pairs);
-    if (verbose) {
+    if (r.safe_columns || r.safe_pairs)
+        for (CellGlyph& g : glyphs) make_printer_safe(g, r.safe_pairs);
+    if (r.verbose) {
         std::string sizes = "record bytes:";
         for (int c = 0; c < 256; ++c)
             if (vls::is_printable(c))
@@ -313,26 +322,43 @@ int cmd_build(int argc, char** argv) {
                          std::to_string(vls::record_size(to_record(glyphs[c], is_joining_code(c))));
         std::fprintf(stderr, "%s\n", sizes.c_str());
     }
+    return true;
+}
+
+// Packs, checks and writes the font file; a font that does not fit is
+// refused with the size at which it would.
+int write_build(const BuildRequest& r, const std::array<CellGlyph, 256>& glyphs) {
+    std::string error;
     std::vector<vls::u8> file = pack(glyphs, &error);
     if (file.empty()) {
-        if (!o.sources.empty()) {
-            double size = fitting_size(o, safe_columns || safe_pairs, safe_pairs);
+        if (!r.o.sources.empty()) {
+            double size = fitting_size(r.o, r.safe_columns || r.safe_pairs, r.safe_pairs);
             if (size > 0) {
                 std::ostringstream hint;
                 hint << "; try --size " << size;
                 error += hint.str();
             }
         }
-        return fail(output + ": " + error);
+        return fail(r.output + ": " + error);
     }
     FontFile check = read_font_file(file);
     if (!check.problems.empty() || !program_loads(file))
-        return fail(output + ": the built file does not check: " +
+        return fail(r.output + ": the built file does not check: " +
                     (check.problems.empty() ? "rejected by the loader" : check.problems[0]));
-    if (!write_file(output, std::string(file.begin(), file.end())))
-        return fail(output + ": cannot write");
-    std::printf("%s: %zu bytes\n", output.c_str(), file.size());
+    if (!write_file(r.output, std::string(file.begin(), file.end())))
+        return fail(r.output + ": cannot write");
+    std::printf("%s: %zu bytes\n", r.output.c_str(), file.size());
     return 0;
+}
+
+int cmd_build(int argc, char** argv) {
+    BuildRequest r;
+    int status = 0;
+    if (!parse_build(argc, argv, r, status)) return status;
+    std::array<CellGlyph, 256> glyphs;
+    std::string error;
+    if (!build_glyphs(r, glyphs, &error)) return fail(error);
+    return write_build(r, glyphs);
 }
 
 bool load(const std::string& path, FontFile& font, std::string* error) {
