@@ -75,84 +75,124 @@ int hex_digit(char c) {
     return -1;
 }
 
+// The lines of a BDF file, counted for the messages.
+struct Lines {
+    explicit Lines(const std::string& text) : in(text) {}
+    std::istringstream in;
+    std::string line;
+    int number = 0;
+    bool next() {
+        if (!std::getline(in, line)) return false;
+        ++number;
+        return true;
+    }
+};
+
+// One character from STARTCHAR to ENDCHAR.
+struct BdfChar {
+    long encoding = -1;
+    int dwidth = -1;
+    CellGlyph glyph;
+};
+
+// Puts bitmap row `row` (hexadecimal digits) of a bounding box bw x bh at
+// (bx, by) into the glyph; empty, or what is wrong.
+std::string put_row(const std::string& hex, int row, int bw, int bh, int bx, int by,
+                    CellGlyph& g) {
+    if (row >= bh) return "more bitmap rows than BBX says";
+    // In 64 bits: the BBX numbers are the file's and may be anything an int
+    // holds.
+    long long y = kBaseline - (static_cast<long long>(by) + bh) + row;
+    for (int c = 0; c < bw; ++c) {
+        std::size_t digit = static_cast<std::size_t>(c / 4);
+        if (digit >= hex.size()) break;
+        int nibble = hex_digit(hex[digit]);
+        if (nibble < 0) return "bitmap row is not hexadecimal";
+        if (nibble >> (3 - c % 4) & 1) {
+            long long x = static_cast<long long>(bx) + c;
+            if (x < 0 || x >= kMaxWidth || y < 0 || y >= kLineDots)
+                return "dot outside the 32 x 46 cell";
+            g.set(static_cast<int>(x), static_cast<int>(y));
+        }
+    }
+    return {};
+}
+
+// Reads the lines of a character after its STARTCHAR up to ENDCHAR; empty,
+// or what is wrong.
+std::string read_char(Lines& lines, BdfChar& ch) {
+    int bw = 0, bh = 0, bx = 0, by = 0;
+    bool bitmap = false;
+    int row = 0;
+    while (lines.next()) {
+        std::istringstream v(lines.line);
+        std::string k;
+        v >> k;
+        if (k == "ENDCHAR") break;
+        if (bitmap) {
+            std::string why = put_row(k, row++, bw, bh, bx, by, ch.glyph);
+            if (!why.empty()) return why;
+        } else if (k == "ENCODING") {
+            v >> ch.encoding;
+        } else if (k == "DWIDTH") {
+            v >> ch.dwidth;
+        } else if (k == "BBX") {
+            v >> bw >> bh >> bx >> by;
+        } else if (k == "BITMAP") {
+            bitmap = true;
+        }
+    }
+    return {};
+}
+
+// The code page 437 code of an encoding (a Unicode one in an ISO10646
+// font), or nothing for a character without one.
+std::optional<int> cp437_code(long encoding, bool unicode) {
+    if (encoding < 0) return std::nullopt;
+    if (unicode) {
+        if (auto c = vls::cp437_glyph_code(static_cast<char32_t>(encoding))) return *c;
+        return std::nullopt;
+    }
+    if (encoding > 255) return std::nullopt;
+    return static_cast<int>(encoding);
+}
+
 }  // namespace
 
 bool read_bdf(const std::string& text, std::array<CellGlyph, 256>& glyphs, std::string* error) {
-    std::istringstream in(text);
-    std::string line;
+    Lines lines(text);
     bool unicode = false;
     std::array<std::optional<CellGlyph>, 256> got;
     std::string gap_list;
-    int line_no = 0;
     auto bad = [&](const std::string& why) {
-        if (error) *error = "line " + std::to_string(line_no) + ": " + why;
+        if (error) *error = "line " + std::to_string(lines.number) + ": " + why;
         return false;
     };
-    if (!std::getline(in, line) || line.rfind("STARTFONT", 0) != 0) return bad("not a BDF file");
-    ++line_no;
-    while (std::getline(in, line)) {
-        ++line_no;
-        std::istringstream w(line);
+    if (!lines.next() || lines.line.rfind("STARTFONT", 0) != 0) {
+        lines.number = 0;
+        return bad("not a BDF file");
+    }
+    while (lines.next()) {
+        std::istringstream w(lines.line);
         std::string key;
         w >> key;
         if (key == "CHARSET_REGISTRY") {
-            unicode = line.find("ISO10646") != std::string::npos;
+            unicode = lines.line.find("ISO10646") != std::string::npos;
         } else if (key == "VLS_GAP") {
-            auto a = line.find('"'), b = line.rfind('"');
-            if (a != std::string::npos && b > a) gap_list = line.substr(a + 1, b - a - 1);
+            auto a = lines.line.find('"'), b = lines.line.rfind('"');
+            if (a != std::string::npos && b > a) gap_list = lines.line.substr(a + 1, b - a - 1);
         } else if (key == "STARTCHAR") {
-            long encoding = -1;
-            int dwidth = -1, bw = 0, bh = 0, bx = 0, by = 0;
-            bool bitmap = false;
-            CellGlyph g;
-            int row = 0;
-            while (std::getline(in, line)) {
-                ++line_no;
-                std::istringstream v(line);
-                std::string k;
-                v >> k;
-                if (k == "ENDCHAR") break;
-                if (bitmap) {
-                    if (row >= bh) return bad("more bitmap rows than BBX says");
-                    // In 64 bits: the BBX numbers are the file's and may be
-                    // anything an int holds.
-                    long long y = kBaseline - (static_cast<long long>(by) + bh) + row;
-                    for (int c = 0; c < bw; ++c) {
-                        std::size_t digit = static_cast<std::size_t>(c / 4);
-                        if (digit >= k.size()) break;
-                        int nibble = hex_digit(k[digit]);
-                        if (nibble < 0) return bad("bitmap row is not hexadecimal");
-                        if (nibble >> (3 - c % 4) & 1) {
-                            long long x = static_cast<long long>(bx) + c;
-                            if (x < 0 || x >= kMaxWidth || y < 0 || y >= kLineDots)
-                                return bad("dot outside the 32 x 46 cell");
-                            g.set(static_cast<int>(x), static_cast<int>(y));
-                        }
-                    }
-                    ++row;
-                } else if (k == "ENCODING") {
-                    v >> encoding;
-                } else if (k == "DWIDTH") {
-                    v >> dwidth;
-                } else if (k == "BBX") {
-                    v >> bw >> bh >> bx >> by;
-                } else if (k == "BITMAP") {
-                    bitmap = true;
-                }
-            }
-            std::optional<int> code;
-            if (encoding >= 0 && unicode) {
-                if (auto c = vls::cp437_glyph_code(static_cast<char32_t>(encoding))) code = *c;
-            } else if (encoding >= 0) {
-                code = encoding <= 255 ? static_cast<int>(encoding) : -1;
-            }
-            if (!code || *code < 0) continue;
-            if (dwidth < 1 || dwidth > kMaxWidth) return bad("glyph width must be 1 to 32");
-            g.width = dwidth;
+            BdfChar ch;
+            std::string why = read_char(lines, ch);
+            if (!why.empty()) return bad(why);
+            std::optional<int> code = cp437_code(ch.encoding, unicode);
+            if (!code) continue;
+            if (ch.dwidth < 1 || ch.dwidth > kMaxWidth) return bad("glyph width must be 1 to 32");
+            ch.glyph.width = ch.dwidth;
             for (int y = 0; y < kLineDots; ++y)
-                if (dwidth < kMaxWidth && g.rows[y] >> dwidth)
+                if (ch.dwidth < kMaxWidth && ch.glyph.rows[y] >> ch.dwidth)
                     return bad("ink right of the glyph width");
-            got[*code] = g;
+            got[*code] = ch.glyph;
         }
     }
     std::istringstream gl(gap_list);
