@@ -97,8 +97,7 @@ struct BdfChar {
 
 // Puts bitmap row `row` (hexadecimal digits) of a bounding box bw x bh at
 // (bx, by) into the glyph; empty, or what is wrong.
-std::string put_row(const std::string& hex, int row, int bw, int bh, int bx, int by,
-                    CellGlyph& g) {
+std::string put_row(const std::string& hex, int row, int bw, int bh, int bx, int by, CellGlyph& g) {
     if (row >= bh) return "more bitmap rows than BBX says";
     // In 64 bits: the BBX numbers are the file's and may be anything an int
     // holds.

@@ -216,7 +216,7 @@ double fitting_size(const BuildOptions& o, bool safe, bool pairs) {
 
 // What `vlsfont build` is asked for.
 struct BuildRequest {
-    BuildOptions o;                 // o.sources: the source, then the fallbacks
+    BuildOptions o;  // o.sources: the source, then the fallbacks
     std::string output, source;
     bool verbose = false;
     bool safe_columns = false, safe_pairs = false;  // pairs: the faces for pitch 14
@@ -282,7 +282,8 @@ bool parse_build(int argc, char** argv, BuildRequest& r, int& status) {
     primary.path = r.source;
     fallbacks.insert(fallbacks.begin(), primary);
     for (const FaceOptions& f : fallbacks)
-        if (same_file(f.path, r.output)) return (status = refuse_overwrite(r.output, f.path), false);
+        if (same_file(f.path, r.output))
+            return (status = refuse_overwrite(r.output, f.path), false);
     r.o.sources = fallbacks;
     return true;
 }
