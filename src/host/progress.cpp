@@ -73,6 +73,13 @@ void ProgressLine::update(const ProgressCounts& counts) {
     last_draw_ = now;
 }
 
+void ProgressLine::finish(const ProgressCounts& counts) {
+    if (!start_) return;
+    sink_(kClear + format_progress(counts, clock_() - *start_) + "\n");
+    drawn_ = false;
+    held_ = true;
+}
+
 void ProgressLine::console_text(u8 last) {
     clear();
     held_ = last != '\n';
@@ -97,8 +104,14 @@ bool ProgressPlatform::handle_read(u16 handle, u8* buffer, u16 count, u16& bytes
     bool ok = inner_.handle_read(handle, buffer, count, bytes_read);
     if (ok)
         for (u16 i = 0; i < bytes_read && i < count; ++i) {
-            counts_.lines += buffer[i] == '\n';
-            form_feeds_ += buffer[i] == '\f';
+            if (buffer[i] == '\n') {
+                ++counts_.lines;
+                if (++form_line_ < setup_.form_lines) continue;
+            } else if (buffer[i] != '\f') {
+                continue;
+            }
+            ++forms_;
+            form_line_ = 0;
         }
     return ok;
 }
@@ -137,7 +150,7 @@ bool ProgressPlatform::sent(u16 port, std::size_t n) {
         unwritten_ = 0;
         if (inner_.printer_flush() == kPrinterTimeOut) return false;
     }
-    counts_.page = page_ != 0 ? page_ : form_feeds_ + 1;
+    counts_.page = page_ != 0 ? page_ : forms_ + 1;
     line_.update(counts_);
     return true;
 }

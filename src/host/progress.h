@@ -38,6 +38,9 @@ class ProgressLine {
     ProgressLine(Sink sink, Clock clock) : sink_(std::move(sink)), clock_(std::move(clock)) {}
 
     void update(const ProgressCounts& counts);
+    // At the end of the run: the last counts, left standing on a line of
+    // their own (when the line was shown at all).
+    void finish(const ProgressCounts& counts);
     // Console text is about to appear; `last` is its last byte.
     void console_text(u8 last);
     // Removes the line from the screen.
@@ -58,6 +61,9 @@ struct ProgressSetup {
     int out_fd = 1, err_fd = 2;      // "-" is out_fd; the display goes to err_fd
     bool batch = false;
     std::optional<bool> forced;  // --progress, --no-progress
+    // Lines of plain text on one form, for the page count before the
+    // formatter numbers pages.
+    int form_lines = 66;
 };
 
 // Whether the display is shown for a run that prints to `port`.
@@ -66,15 +72,21 @@ bool progress_shown(const ProgressSetup& setup, u16 port);
 // A platform with the display in front of another: it counts what passes
 // through and keeps the display up to date. The page shown is the one it
 // was last told (the formatter's page); until it is told one above 0, the
-// form feeds read so far + 1.
+// forms of plain text read so far + 1: a form feed, or `form_lines` lines
+// since the last, ends one.
 class ProgressPlatform : public Platform {
   public:
     ProgressPlatform(Platform& inner, ProgressSetup setup);
     ~ProgressPlatform() override;
 
     void set_page(std::uint64_t page) { page_ = page; }
-    // Removes the display from the screen (at the end of the run).
-    void finish() { line_.clear(); }
+    // At the end of the run: the display's last line stays on the screen.
+    void finish() {
+        if (shown_ != 1) return;
+        // A form that the last line filled is the last page, not one more.
+        if (page_ == 0) counts_.page = form_line_ == 0 && forms_ > 0 ? forms_ : forms_ + 1;
+        line_.finish(counts_);
+    }
 
     u8 dos_major_version() override { return inner_.dos_major_version(); }
     u8 dos_minor_version() override { return inner_.dos_minor_version(); }
@@ -120,7 +132,8 @@ class ProgressPlatform : public Platform {
     int shown_ = -1;  // -1 undecided until the first printer byte, 0 no, 1 yes
     ProgressLine line_;
     ProgressCounts counts_;
-    std::uint64_t form_feeds_ = 0;  // in the input
+    std::uint64_t forms_ = 0;       // forms of plain text ended in the input
+    int form_line_ = 0;             // lines read on the current form
     std::size_t unwritten_ = 0;     // bytes sent since the last write-out
     std::uint64_t page_ = 0;        // as told; 0: not told
 };

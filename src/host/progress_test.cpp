@@ -119,8 +119,45 @@ TEST(Progress, DecoratesAnyPlatform) {
     }
 }
 
+// Plain text counts its forms: a form feed or 66 lines end one. The last
+// line stays standing at the end, with the page the text ended on.
+TEST(Progress, PlainTextCountsItsForms) {
+    const vls::test::ScratchDir scratch("vls80-progress-");
+    ASSERT_FALSE(scratch.path().empty());
+    const fs::path err_path = scratch.path() / "err";
+    struct Case {
+        std::string text;
+        const char* last;
+    } cases[] = {
+        {std::string(140, '\n'), "vls80: 140 lines, page 3,"},
+        {std::string(132, '\n'), "vls80: 132 lines, page 2,"},  // two full forms
+        {std::string(65, '\n') + "\f\n", "vls80: 66 lines, page 2,"},
+        {"a\fb\f", "vls80: 0 lines, page 2,"},  // ends on the top of a third
+    };
+    for (const Case& c : cases) {
+        FakePlatform fake;
+        fake.files["IN"] = c.text;
+        int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        {
+            ProgressPlatform p(fake, {{"a", "b", "c"}, -1, err, false, true});
+            u16 h = 0, got = 0;
+            std::vector<u8> buf(512);
+            ASSERT_TRUE(p.handle_open(reinterpret_cast<const u8*>("IN"), h));
+            ASSERT_TRUE(p.handle_read(h, buf.data(), static_cast<u16>(buf.size()), got));
+            EXPECT_EQ(p.printer_output(0, 'x'), 0x90);
+            p.finish();
+        }
+        close(err);
+        const std::string shown = vls::test::read_file(err_path);
+        const std::size_t last = shown.rfind("\r\x1b[K");
+        ASSERT_NE(last, std::string::npos) << shown;
+        EXPECT_EQ(shown.substr(last + 4, std::string(c.last).size()), c.last) << shown;
+        EXPECT_EQ(shown.back(), '\n') << "left standing";
+    }
+}
+
 // On the real platform: counted from what passes, on standard error only,
-// and gone at the end.
+// and left standing at the end.
 TEST(Progress, PlatformCountsAndClears) {
     const vls::test::ScratchDir scratch("vls80-progress-");
     const fs::path& dir = scratch.path();
@@ -161,7 +198,8 @@ TEST(Progress, PlatformCountsAndClears) {
         if (forced) {
             // Drawn at the first byte; whether it is drawn again depends on the clock.
             EXPECT_EQ(err.rfind("\r\x1b[Kvls80: 3 lines, page 2, 1 B, 0:00", 0), 0u) << err;
-            EXPECT_EQ(err.substr(err.size() - 4), "\r\x1b[K") << "cleared at the end";
+            EXPECT_EQ(err.substr(err.rfind('\r')), "\r\x1b[Kvls80: 3 lines, page 2, 3 B, 0:00\n")
+                << "the last line left standing";
         } else {
             EXPECT_EQ(err, "");
         }
