@@ -18,7 +18,9 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-demo: build
+# Only the two programs the demo runs: the tests are built by `make test`.
+demo: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target vls80 escpview
 	@sh scripts/demo.sh $(BUILD)
 
 test: build
