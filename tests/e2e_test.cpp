@@ -31,7 +31,9 @@ namespace {
 namespace fs = std::filesystem;
 using vls::test::Child;
 
-const std::string kPrompt = vls::message(vls::kMsgPressAnyKey);
+// The prompt on a console that is not a terminal: ended by a line end
+// after the wait, so the next message starts its own line.
+const std::string kPrompt = vls::message(vls::kMsgPressAnyKey) + std::string("\r\n");
 const std::string kDefault = vls::message(vls::kMsgDefaultPrinter);
 const std::string kTimeOut = vls::message(vls::kMsgPrinterTimeOut);
 
@@ -591,16 +593,18 @@ TEST_F(Vls80, PatchedTranslationTableInACopyOfTheProgram) {
 }
 
 TEST_F(Vls80, OwnOptions) {
-    Result help = run({"--help"});
-    EXPECT_NE(help.out.find("Usage: vls80"), std::string::npos);
-    EXPECT_EQ(help.status, 0);
+    for (const char* ask : {"--help", "-h"}) {
+        Result help = run({ask, "f.txt"});
+        EXPECT_NE(help.out.find("Usage: vls80"), std::string::npos) << ask;
+        EXPECT_EQ(help.status, 0) << ask;
+    }
     Result version = run({"--version"});
     EXPECT_NE(version.out.find("80  COLUMN Version 1.40"), std::string::npos);
     // A word beginning with "-" is one of the options or a mistake, never
     // the input file; nothing runs.
     write("f.txt", "x\n");
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--colour", "f.txt"}, {"-h"}, {"-o", "out.prn", "f.txt"}}) {
+         {std::vector<std::string>{"--colour", "f.txt"}, {"-x"}, {"-o", "out.prn", "f.txt"}}) {
         Result bad = run(args);
         EXPECT_EQ(bad.status, 2) << args[0];
         EXPECT_EQ(bad.err, "vls80: unknown option '" + args[0] + "'; see 'vls80 --help'\n");

@@ -73,7 +73,7 @@ constexpr char kHelp[] =
     "  --progress, --no-progress\n"
     "          a progress line on standard error (default: only for a printer\n"
     "          device while standard error is a terminal, never with --batch)\n"
-    "  --help, --version\n"
+    "  -h, --help, --version\n"
     "  --            ends the options\n"
     "\n"
     "Environment: VLS80_LPT1 ... VLS80_LPT3 (as --lptN), VLS80_FONTS (a font\n"
@@ -184,6 +184,7 @@ bool parse_host_options(int argc, char** argv, HostOptions& o, std::string& erro
         {"--eject", args::Takes::nothing, "", args::flag(o.eject)},
         {"--literal", args::Takes::nothing, "", args::flag(o.literal)},
         {"--help", args::Takes::nothing, "", args::flag(o.help)},
+        {"-h", args::Takes::nothing, "", args::flag(o.help)},
         {"--version", args::Takes::nothing, "", args::flag(o.version)},
         {"--progress", args::Takes::nothing, "", progress(true)},
         {"--no-progress", args::Takes::nothing, "", progress(false)},

@@ -81,7 +81,7 @@ TEST(Host, Options) {
         << "'-' alone is a word (standard input)";
 
     for (const char* bad : {"--lpt4=x", "--lpt1=", "--fonts=", "--nope", "--lpt1",
-                            "--preview=", "-h", "-o", "--batch=yes"}) {
+                            "--preview=", "-x", "-o", "--batch=yes"}) {
         const char* args[] = {"vls80", bad};
         HostOptions p;
         EXPECT_FALSE(parse_host_options(2, const_cast<char**>(args), p, error)) << bad;

@@ -33,6 +33,12 @@ void PosixConsole::finish() {
     flush();
 }
 
+void PosixConsole::after_key_wait() {
+    if (tty_ || last_ == '\n') return;
+    bytes("\r\n", 2);
+    flush();
+}
+
 void PosixConsole::output(u8 c) {
     next_cell_ = -1;
     // On a terminal a byte from a printed file must not act on it (an

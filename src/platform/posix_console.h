@@ -26,6 +26,10 @@ class PosixConsole {
 
     // Writes out held-back bytes (before a key wait).
     void flush();
+    // After a key wait. A terminal's screen is cleared next; any other
+    // console keeps what it got, so a prompt there gets its line end and
+    // the next message starts a line of its own.
+    void after_key_wait();
 
   private:
     void bytes(const char* data, std::size_t size);

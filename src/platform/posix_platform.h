@@ -95,7 +95,9 @@ class PosixPlatform : public Platform {
     void console_string(const u8* text_dollar) override { console_.string(text_dollar); }
     u8 console_input_no_echo() override {
         console_.flush();
-        return keys_.wait_key();
+        const u8 key = keys_.wait_key();
+        console_.after_key_wait();
+        return key;
     }
     bool has_keys() override { return keys_.waits(); }
     void exit_program(u8) override {}

@@ -219,7 +219,7 @@ TEST_F(Faults, InterruptAtTheKeyWaitIsNeverTakenForAKey) {
         ASSERT_TRUE(wait_for(c, kPrompt));
         kill(-c.pid, SIGINT);
         EXPECT_EQ(finish(c), 130);
-        EXPECT_EQ(c.out_seen, kPrompt) << "the run goes no further";
+        EXPECT_EQ(c.out_seen, kPrompt + "\r\n") << "the run goes no further";
     }
 }
 
@@ -253,7 +253,7 @@ TEST_F(Faults, StandardInputIsTheTextNeverTheKeys) {
     EXPECT_FALSE(fs::exists(dir / "lpt1.prn")) << "waits for the key";
     ASSERT_EQ(::write(master, "k", 1), 1);
     EXPECT_EQ(finish(c), 0);
-    EXPECT_EQ(c.out_seen, kPrompt + "Default to LPT1:\r\n");
+    EXPECT_EQ(c.out_seen, kPrompt + "\r\nDefault to LPT1:\r\n") << "the prompt's own line";
     EXPECT_EQ(read("lpt1.prn"), formatted);
     close(slave);
     close(master);
