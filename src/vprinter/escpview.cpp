@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "base/args.h"
+#include "base/paper_units.h"
 #include "vprinter/preview.h"
 
 namespace {
@@ -32,6 +33,9 @@ constexpr const char* kUsage =
     "  several pages); each -o gets every page. INPUT - reads standard input.\n"
     "  --dpi N         image resolution, 36 to 1200 (default 360)\n"
     "  --paper P       paper size: letter (8.5 x 11 inches, the default) or a4\n"
+    "  --form-length LEN  the form length, 1 to 22 inches with a unit (12in, 297mm,\n"
+    "                  36pt), each sheet's top at its exact place (default: the\n"
+    "                  paper's length); ESC C in the stream sets another\n"
     "  --top DIST      the sheet's top edge below the head's first position: N/216\n"
     "                  inch, or with a unit (0.25in, 3mm); negative above it (default 0)\n"
     "  --ideal         print every dot, even where the real head must skip one\n"
@@ -128,6 +132,13 @@ int run(int argc, char** argv) {
             std::string(v) + "'";
         return false;
     };
+    vls::PaperLength form_length{};
+    auto form = [&](std::string_view v, std::string& why) {
+        if (vls::parse_length(v, vls::inches(1), vls::inches(22), form_length)) return true;
+        why = "wants a length from 1in to 22in with a unit (12in, 297mm, 36pt), not '" +
+              std::string(v) + "'";
+        return false;
+    };
     auto output = [&](std::string_view v, std::string& why) {
         std::string path;
         if (!vls::args::text(path)(v, why)) return false;
@@ -148,6 +159,7 @@ int run(int argc, char** argv) {
          vls::args::integer(options.render.dpi, kMinDpi, kMaxDpi)},
         {"--paper", vls::args::Takes::value, "P", paper_size},
         {"--top", vls::args::Takes::value, "DIST", top},
+        {"--form-length", vls::args::Takes::value, "LEN", form},
         {"--ideal", vls::args::Takes::nothing, "", vls::args::flag(options.printer.ideal)},
         {"--dot-grid", vls::args::Takes::nothing, "", vls::args::flag(options.render.dot_grid)},
         {"--grey-pdf", vls::args::Takes::nothing, "", grey_pdf},
@@ -178,6 +190,10 @@ int run(int argc, char** argv) {
         return 2;
     }
     options.printer.paper = paper == "a4" ? kA4 : kLetter;
+    if (form_length.fine != 0) {
+        options.printer.paper.form_length = int(form_length.rounded());
+        options.printer.exact_form_length = form_length.fine;
+    }
 
     std::FILE* in = input == "-" ? stdin : std::fopen(input.c_str(), "rb");
     if (!in) return fail("cannot open " + input + ": " + std::strerror(errno));

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/paper_units.h"
+
 namespace vls::printer {
 
 namespace {
@@ -48,6 +50,22 @@ void Paper::next_page() {
         send_page();
     }
     show_current_ = false;
+    next_length();
+}
+
+// With an exact length, the length of the sheet that now begins.
+void Paper::next_length() {
+    if (exact_ == 0) return;
+    const long k = long(sent_) + blank_pages_ + refused_ - exact_from_;
+    const PaperLength length{exact_};
+    form_length_ = std::clamp(int(form_top(length, k + 1) - form_top(length, k)), 1, kMaxForm);
+}
+
+void Paper::set_exact_length(std::int64_t fine) {
+    set_form_length(int(PaperLength{fine}.rounded()));
+    exact_ = fine;
+    exact_from_ = long(sent_) + blank_pages_ + refused_;
+    next_length();
 }
 
 void Paper::feed(long n) {
@@ -57,7 +75,7 @@ void Paper::feed(long n) {
         n -= form_length_ - head_y_;
         head_y_ = 0;
         next_page();
-        if (page_.empty() && n >= form_length_) {
+        if (page_.empty() && n >= form_length_ && exact_ == 0) {
             blank_pages_ += n / form_length_;
             n %= form_length_;
         }
@@ -80,6 +98,7 @@ void Paper::form_feed() {
 }
 
 void Paper::set_form_length(int rows) {
+    exact_ = 0;
     form_length_ = std::clamp(rows, 1, kMaxForm);
     // A head already beyond the new end of form is on a later page.
     while (head_y_ >= form_length_) {

@@ -12,6 +12,8 @@
 // boundary lies; dots above the first sheet are off the paper.
 #pragma once
 
+#include <cstdint>
+
 #include "vprinter/dot_page.h"
 
 namespace vls::printer {
@@ -78,6 +80,10 @@ class Paper {
     void form_feed();
     // Sets the form length, counted from the top of the current page.
     void set_form_length(int rows);
+    // The same for a length that need not be whole rows ([fine units] of
+    // base/paper_units.h): sheet k from here is cut at k x the length,
+    // rounded for each sheet, so that the sheets do not drift.
+    void set_exact_length(std::int64_t fine);
     // Sends the last sheet if it holds dots or was fed out; the blank paper
     // after it is dropped.
     void finish();
@@ -85,6 +91,7 @@ class Paper {
   private:
     void next_page();
     void send_page();
+    void next_length();
     void show_through(long sheet);
 
     PageSink& sink_;
@@ -97,6 +104,8 @@ class Paper {
     bool show_current_ = false;  // a form feed ended a form on this sheet
     long limit_ = 1L << 40;      // sheets that may be sent
     long refused_ = 0;           // sheets beyond the limit
+    std::int64_t exact_ = 0;     // [fine units] the exact form length, or 0
+    long exact_from_ = 0;        // sheets that ended before it was set
     DotPage blank_;
 };
 

@@ -24,6 +24,7 @@ int switch_value(std::uint8_t n) {
 VirtualPrinter::VirtualPrinter(PageSink& sink, PrinterOptions options)
     : options_(options), parser_(*this, diag_), paper_(options.paper, sink, options.top) {
     paper_.set_page_limit(options.max_pages);
+    if (options.exact_form_length != 0) paper_.set_exact_length(options.exact_form_length);
 }
 
 void VirtualPrinter::finish() {
@@ -44,7 +45,10 @@ void VirtualPrinter::reset() {
     last_advance_ = 0;
     tab_count_ = -1;
     assigned_ = {0, 1, 2, 3};
-    paper_.set_form_length(options_.paper.form_length);
+    if (options_.exact_form_length != 0)
+        paper_.set_exact_length(options_.exact_form_length);
+    else
+        paper_.set_form_length(options_.paper.form_length);
 }
 
 void VirtualPrinter::refuse(const EscCommand& cmd, Args a, int n, const char* why) {

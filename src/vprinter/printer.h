@@ -15,6 +15,9 @@ namespace vls::printer {
 
 struct PrinterOptions {
     PaperSize paper = kLetter;
+    // The form length exactly [fine units of base/paper_units.h], when it
+    // need not be whole rows; 0: paper.form_length.
+    std::int64_t exact_form_length = 0;
     // Print every dot of the high-speed densities, which the real head
     // cannot fire on neighbouring columns.
     bool ideal = false;

@@ -5,6 +5,7 @@
 #include <set>
 #include <utility>
 
+#include "base/paper_units.h"
 #include "vprinter/charset.h"
 #include "vprinter/test_support.h"
 
@@ -413,6 +414,33 @@ TEST(Printer, SheetTopMayLieOffTheFirstPosition) {
             EXPECT_EQ(inked_rows(pages[i].dots, pages[i].length), c.rows[i])
                 << c.name << " sheet " << i + 1;
     }
+}
+
+// Sheets of an exact length are cut at their rounded places: 1,000 sheets
+// of 297 mm, each ended by a form feed, are 2525 or 2526 rows long and add
+// up to 1,000 x 297 mm within half a row; an ESC C in the stream still wins.
+TEST(Printer, ExactFormLengthsDoNotDrift) {
+    PrinterOptions options;
+    options.exact_form_length = 297 * kFinePerMm;
+    options.paper.form_length = 2526;
+    struct Lengths : PageSink {
+        void page(const DotPage&, int, int length) override { lengths.push_back(length); }
+        std::vector<int> lengths;
+    } sink;
+    VirtualPrinter printer(sink, options);
+    const Bytes input = repeat(text("x") + bytes({0x0C}), 1000);
+    printer.feed(input.data(), input.size());
+    printer.finish();
+    ASSERT_EQ(sink.lengths.size(), 1000u);
+    long total = 0;
+    for (int length : sink.lengths) {
+        EXPECT_TRUE(length == 2525 || length == 2526) << length;
+        total += length;
+    }
+    EXPECT_EQ(total, 2525669);
+    auto told = print(bytes({kEsc, 'C', 0, 3}) + text("A") + bytes({0x0C}) + text("B"), options);
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0].length, 648);
 }
 
 TEST(Printer, PageLimitStopsSendingButNotReading) {
