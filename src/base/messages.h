@@ -31,6 +31,7 @@ enum MessageId : std::size_t {
     kMsgBadAfterDotBang,
     kMsgDoubleWidthBeyondWord,
     kMsgHeaderFooterFull,
+    kMsgPageBeyondForm,
     kMessageCount
 };
 
@@ -61,6 +62,7 @@ inline constexpr std::array<Message, kMessageCount> kMessages = {{
     {kMsgBadAfterDotBang, "\a\r\nERROR - Invalid command following '.!!': ", "formatter: no backslash command after \".!!\"; the letters follow", "vls80.1"},
     {kMsgDoubleWidthBeyondWord, "\r\n\aERROR - Double Width active beyond word", "formatter: double width left on at the end of a filled word", "vls80.7"},
     {kMsgHeaderFooterFull, "\r\n\aNot enough room in Header/Footer buffer\r\n", "formatter: a header or footer line does not fit the store", "vls80.1"},
+    {kMsgPageBeyondForm, "\r\n\aERROR - Page length (.PL) longer than the form", "formatter: a page's lines at the line spacing run past the --form-length (and margins)", "vls80.1"},
 }};
 // clang-format on
 

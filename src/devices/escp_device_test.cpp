@@ -144,3 +144,77 @@ TEST(EscpDevice, WritesToItsPortAndStopsAtATimeOut) {
 
 }  // namespace
 }  // namespace vls
+
+namespace vls {
+namespace {
+
+// What the paper adds to the stream: the length told where the printer can
+// take it, exact feeds where not, the margins, the shift, and nothing of a
+// form left out but what sets the printer's state.
+TEST(EscpDevice, PaperPlacesTheBytesOnForms) {
+    auto with = [](const char* length, const char* top, const char* shift, const char* pages,
+                   bool direct, const Op& op) {
+        PaperOptions paper;
+        if (*length) parse_length(length, inches(1), inches(22), paper.form_length);
+        PaperLength t{}, x{};
+        if (*top) {
+            parse_length(top, {0}, inches(22), t);
+            paper.margins = true;
+            paper.top = t.rounded();
+        }
+        if (*shift) {
+            parse_length(shift, {0}, inches(2), x);
+            paper.shift_x = x.fine * 240 / kFinePerInch;
+        }
+        if (*pages) parse_page_list(pages, paper.pages);
+        return bytes_of([&](EscpDevice& d) {
+            d.set_paper(paper, direct);
+            op(d);
+        });
+    };
+    const Op line = [](EscpDevice& d) { d.text('a'), d.text('\n'); };
+    const Op two_forms = [](EscpDevice& d) { d.text('a'), d.form_feed(), d.text('b'); };
+    struct Case {
+        const char* what;
+        std::string got, bytes;
+    } cases[] = {
+        {"whole inches are told", with("12in", "", "", "", true, two_forms),
+         std::string("\x1b"
+                     "C\x00\x0c"
+                     "a\x0c"
+                     "b",
+                     7)},
+        {"whole sixths are told in lines", with("5.5in", "", "", "", true, two_forms),
+         "\x1b"
+         "2\x1b"
+         "C\x21"
+         "a\x0c"
+         "b"},
+        {"other lengths are fed exactly", with("297mm", "", "", "", true, two_forms),
+         "a\x1bJ\xff\x1bJ\xff\x1bJ\xff\x1bJ\xff\x1bJ\xff\x1bJ\xff\x1bJ\xff\x1bJ\xff\x1bJ\xff"
+         "\x1bJ\xe7\rb"},
+        {"the top margin first", with("", "0.5in", "", "", true, line),
+         "\x1bJ\x6c"
+         "a\n"},
+        {"the shift by ESC \\ in direct mode", with("", "", "0.1in", "", true, line),
+         std::string("\x1b\\\x0c\x00"
+                     "a\n",
+                     6)},
+        {"the shift by blank columns in a pass",
+         with("", "", "0.025in", "", false,
+              [](EscpDevice& d) {
+                  const u8 dot[] = {0x80};
+                  d.graphics_pass(EscpDevice::Density::k240, 0, 0, dot, 1);
+              }),
+         std::string("\r\x1bZ\x07\x00\x00\x00\x00\x00\x00\x00\x80", 12)},
+        {"a form left out keeps the printer's state",
+         with("", "", "", "2", true,
+              [](EscpDevice& d) { d.emphasis(true), d.text('a'), d.form_feed(), d.text('b'); }),
+         "\x1b"
+         "E\rb"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.got, c.bytes) << c.what;
+}
+
+}  // namespace
+}  // namespace vls

@@ -3,9 +3,28 @@
 // command).
 #pragma once
 
+#include <cstdint>
+
 #include "base/int16.h"
+#include "base/paper_units.h"
 
 namespace vls {
+
+// The paper: the form length, margins, shift and forms to print. All zero
+// and empty: the paper is not followed, and the stream is the program's own.
+struct PaperOptions {
+    PaperLength form_length{};  // 0: not given (forms are then 11 in)
+    bool margins = false;       // --margins given
+    std::int64_t top = 0;       // [1/216 in] kept blank at the top of every form
+    std::int64_t bottom = 0;    // [1/216 in] kept blank at its bottom
+    std::int64_t shift_x = 0;   // [1/240 in] everything further right
+    std::int64_t shift_y = 0;   // [1/216 in] everything further down on every form
+    PageList pages;             // the forms that reach the printer; empty: all
+
+    bool given() const {
+        return form_length.fine != 0 || margins || shift_x != 0 || shift_y != 0 || !pages.empty();
+    }
+};
 
 struct PrintOptions {
     u8 quality = 2;        // 1 fast (/F), 2 quality (/Q), 3 letter (/L)
@@ -19,6 +38,7 @@ struct PrintOptions {
     // 1 with --literal: a backslash prints as itself and ".EN" is text, so
     // no backslash or dot command is read from the text.
     u8 literal = 0;
+    PaperOptions paper;
 };
 
 }  // namespace vls

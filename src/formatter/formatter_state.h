@@ -49,6 +49,7 @@ struct FormatterState {
     i16 justify_flip = 0;
     std::array<u8, 256> fill_line{};  // 1-based
     std::array<u8, 255> hf_line{};    // 1-based
+    u8 page_longer_than_form = 0;     // 1 once a page too long for its form was stated
 };
 
 }  // namespace vls

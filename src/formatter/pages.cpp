@@ -37,8 +37,23 @@ i16 body_end(const FormatterRun& run) {
                                                                   : f.odd_body_end;
 }
 
+// With a form length, a page whose lines at the spacing in force run past
+// the form is stated, once; it is printed all the same, across the
+// perforation.
+void check_page_length(FormatterRun& run) {
+    const PaperOptions& paper = run.options.paper;
+    FormatterState& f = run.formatter;
+    if (paper.form_length.fine == 0 || f.page_longer_than_form != 0) return;
+    const std::int64_t room = paper.form_length.rounded() - paper.top - paper.bottom;
+    if (static_cast<std::int64_t>(f.page_length) * run.style.line_advance <= room) return;
+    f.page_longer_than_form = 1;
+    write_console(run.platform, message(kMsgPageBeyondForm));
+}
+
 void start_page(FormatterRun& run) {
     FormatterState& f = run.formatter;
+    check_page_length(run);
+    run.printer.page_starts();
     f.page_number = f.next_page_number;
     f.next_page_number = add16(f.next_page_number, 1);
     HfKind header = pick_kind(run, kEvenHeader, kOddHeader);
@@ -50,6 +65,9 @@ void end_page(FormatterRun& run) {
     FormatterState& f = run.formatter;
     HfKind footer = pick_kind(run, kEvenFooter, kOddFooter);
     if (f.hf_count[footer] > 0) print_hf_kind(run, footer);
+    // On forms of a given length the rest of the form is fed: the next page
+    // begins at the top of the next.
+    if (run.options.paper.form_length.fine != 0) run.printer.next_form(true);
     if (f.stop_between_pages != 0) {
         // Without keys to wait for (batch mode) the prompt is left out.
         write_console(run.platform, "\r\n");

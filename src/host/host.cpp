@@ -68,8 +68,19 @@ constexpr char kHelp[] =
     "          dots are text, no backslash or dot command is read (the job\n"
     "          options still act)\n"
     "  --eject       end with a form feed unless the paper already stands at\n"
-    "          the top of a form (11 inches), so the next job starts on a\n"
-    "          new sheet\n"
+    "          the top of a form (11 inches or --form-length), so the next\n"
+    "          job starts on a new sheet\n"
+    "  --form-length=LEN\n"
+    "          the length of one form, 1 to 22 inches with a unit (12in,\n"
+    "          297mm, 5.5in, 432pt); each top of form at its exact place,\n"
+    "          plain text kept off the perforation, formatted pages starting\n"
+    "          on a new form\n"
+    "  --margins=TOP,BOTTOM\n"
+    "          keep TOP and BOTTOM blank on every form (0.5in,0.5in)\n"
+    "  --shift=X,Y   print everything X further right and Y further down on\n"
+    "          every form (0.1in,3mm), to meet pre-printed forms\n"
+    "  --pages=LIST  send only these forms: 3, 2-5, 7-, 1,4-6 (with .EN the\n"
+    "          formatter's pages); the rest is computed, not printed\n"
     "  --progress, --no-progress\n"
     "          a progress line on standard error (default: only for a printer\n"
     "          device while standard error is a terminal, never with --batch)\n"
@@ -162,6 +173,49 @@ bool parse_host_options(int argc, char** argv, HostOptions& o, std::string& erro
         o.font = n;
         return true;
     };
+    // Lengths with a unit (12in, 297mm, 0.5in, 36pt), one or two of them.
+    auto lengths = [](std::string_view v, PaperLength hi, std::int64_t& a, std::int64_t* b,
+                      std::string& why) {
+        const std::size_t comma = v.find(',');
+        PaperLength x{}, y{};
+        const bool two = b != nullptr;
+        if ((comma != std::string_view::npos) != two ||
+            !parse_length(v.substr(0, comma), {0}, hi, x) ||
+            (two && !parse_length(v.substr(comma + 1), {0}, hi, y))) {
+            why = std::string("wants ") + (two ? "two lengths A,B" : "a length") +
+                  " with a unit (12in, 297mm, 0.5in, 36pt) from 0 to " +
+                  std::to_string(hi.fine / kFinePerInch) + "in, not '" + std::string(v) + "'";
+            return false;
+        }
+        a = x.rounded();
+        if (two) *b = y.rounded();
+        return true;
+    };
+    auto form_length = [&o](std::string_view v, std::string& why) {
+        if (parse_length(v, inches(1), inches(22), o.paper.form_length)) return true;
+        why = "wants a length with a unit (12in, 297mm, 11.69in, 432pt) from 1in to 22in, not '" +
+              std::string(v) + "'";
+        return false;
+    };
+    auto margins = [&o, lengths](std::string_view v, std::string& why) {
+        o.paper.margins = true;
+        return lengths(v, inches(22), o.paper.top, &o.paper.bottom, why);
+    };
+    auto shift = [&o, lengths](std::string_view v, std::string& why) {
+        std::int64_t x = 0;
+        if (!lengths(v, inches(2), x, &o.paper.shift_y, why)) return false;
+        // Across in dots of 1/240 inch.
+        PaperLength across{};
+        parse_length(v.substr(0, v.find(',')), {0}, inches(2), across);
+        o.paper.shift_x = (across.fine * 240 + kFinePerInch / 2) / kFinePerInch;
+        return true;
+    };
+    auto pages = [&o](std::string_view v, std::string& why) {
+        if (parse_page_list(v, o.paper.pages)) return true;
+        why = "wants forms from 1 such as 3, 2-5, 7- or 1,4-6 (at most 32 ranges), not '" +
+              std::string(v) + "'";
+        return false;
+    };
     auto progress = [&o](bool on) -> args::Handler {
         return [&o, on](std::string_view, std::string&) {
             o.progress = on;
@@ -183,6 +237,10 @@ bool parse_host_options(int argc, char** argv, HostOptions& o, std::string& erro
         {"--lpi", args::Takes::after_equals, "6", one_of(o.lpi, {6, 8}, "6 or 8")},
         {"--eject", args::Takes::nothing, "", args::flag(o.eject)},
         {"--literal", args::Takes::nothing, "", args::flag(o.literal)},
+        {"--form-length", args::Takes::after_equals, "LEN", form_length},
+        {"--margins", args::Takes::after_equals, "TOP,BOTTOM", margins},
+        {"--shift", args::Takes::after_equals, "X,Y", shift},
+        {"--pages", args::Takes::after_equals, "LIST", pages},
         {"--help", args::Takes::nothing, "", args::flag(o.help)},
         {"-h", args::Takes::nothing, "", args::flag(o.help)},
         {"--version", args::Takes::nothing, "", args::flag(o.version)},
@@ -193,7 +251,17 @@ bool parse_host_options(int argc, char** argv, HostOptions& o, std::string& erro
         o.words.emplace_back(w);
         return true;
     };
-    return args::parse(argc, argv, 1, options, word, error);
+    if (!args::parse(argc, argv, 1, options, word, error)) return false;
+    // The margins leave room for a line of 1/6 inch on every form.
+    const PaperLength form = o.paper.form_length.fine != 0 ? o.paper.form_length : inches(11);
+    if (o.paper.top + o.paper.bottom + 36 > form.rounded()) {
+        char inches_text[32];
+        std::snprintf(inches_text, sizeof inches_text, "%.2fin",
+                      static_cast<double>(form.fine) / static_cast<double>(kFinePerInch));
+        error = std::string("--margins leave no room for a line on a form of ") + inches_text;
+        return false;
+    }
+    return true;
 }
 
 std::string job_option_commands(const HostOptions& o) {
@@ -350,9 +418,17 @@ int host_main(int argc, char** argv) {
     // The preview sees the bytes of every port as they are written out.
     std::unique_ptr<printer::Preview> preview;
     std::unique_ptr<PreviewText> preview_text;
+    // The run; the preview's text looks at its paper.
+    std::unique_ptr<Run> run;
     if (o.preview) {
         printer::PreviewOptions view;
         view.printer.top = printer::kProgramPagesTop;  // each page of ours on one sheet
+        // The sheets are the forms of the form length given (still 6/216
+        // inch lower, for the descenders of a form's last line).
+        if (o.paper.form_length.fine != 0) {
+            view.printer.paper.form_length = static_cast<int>(o.paper.form_length.rounded());
+            view.printer.exact_form_length = o.paper.form_length.fine;
+        }
         preview = printer::Preview::open(*o.preview, view, &error);
         if (!preview) {
             std::fprintf(stderr, "vls80: --preview: %s\n", error.c_str());
@@ -366,11 +442,17 @@ int host_main(int argc, char** argv) {
         // writing changes, not the bytes.
         preview_text = std::make_unique<PreviewText>(
             [&platform] { platform.printer_flush(); },
-            [&preview](const printer::TextMark& mark, int dy) { preview->mark_text(mark, dy); });
+            [&preview, &run, shift = static_cast<int>(o.paper.shift_x) * printer::kXPer240](
+                printer::TextMark mark, int dy) {
+                // The text of a form left out is not on the page either.
+                if (run && !run->printer.printing()) return;
+                mark.x += shift;  // the passes begin with the shift's blank columns
+                preview->mark_text(mark, dy);
+            });
     }
     int status = 0;
     try {
-        auto run = std::make_unique<Run>(platform);
+        run = std::make_unique<Run>(platform);
         run->options.pause_steps = pauses_steps(files, o.batch) ? 1 : 0;
         run->line.glyph_observer = preview_text.get();
         run->options.eject = o.eject ? 1 : 0;
@@ -380,6 +462,7 @@ int host_main(int argc, char** argv) {
             const std::size_t n = std::min(start.size(), run->options.literal_start.size() - 2);
             std::copy_n(start.begin(), n, run->options.literal_start.begin() + 1);
         }
+        run->options.paper = o.paper;
         // The display shows the formatter's page while it numbers pages.
         run->page_listener = {[](void* display, i16 page) {
                                   static_cast<ProgressPlatform*>(display)->set_page(

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/paper_units.h"
+#include "devices/print_options.h"
 #include "platform/platform.h"
 
 namespace vls {
@@ -26,6 +28,8 @@ struct HostOptions {
     std::optional<int> lpi;  // --lpi=6|8
     bool eject = false;      // --eject: end on the top of a form
     bool literal = false;    // --literal: no backslash or dot command is read
+    // --form-length, --margins, --shift, --pages
+    PaperOptions paper;
     bool help = false;
     bool version = false;
     std::optional<bool> progress;    // --progress, --no-progress

@@ -105,6 +105,39 @@ TEST(Host, Options) {
     }
 }
 
+// The paper options become plain values: lengths rounded to 1/216 inch
+// (across, to 1/240), the form length kept exact.
+TEST(Host, PaperOptions) {
+    const char* argv[] = {
+        "vls80", "--form-length=297mm", "--margins=0.5in,36pt", "--shift=0.1in,3mm", "--pages=7-,2",
+        "in.txt"};
+    HostOptions o;
+    std::string error;
+    ASSERT_TRUE(parse_host_options(6, const_cast<char**>(argv), o, error)) << error;
+    EXPECT_EQ(o.paper.form_length.fine, 297 * kFinePerMm);
+    EXPECT_EQ(o.paper.top, 108);
+    EXPECT_EQ(o.paper.bottom, 108);
+    EXPECT_EQ(o.paper.shift_x, 24);
+    EXPECT_EQ(o.paper.shift_y, 26);  // 25.5 rounded up
+    EXPECT_TRUE(o.paper.pages.contains(2));
+    EXPECT_FALSE(o.paper.pages.contains(3));
+    EXPECT_TRUE(o.paper.given());
+    EXPECT_FALSE(HostOptions{}.paper.given());
+
+    for (const char* bad :
+         {"--form-length=0.5in", "--form-length=23in", "--form-length=12", "--margins=1in",
+          "--margins=1in,1in,1in", "--margins=6in,5in", "--shift=3in,0", "--shift=-1in,0",
+          "--pages=0", "--pages=5-2", "--pages="}) {
+        const char* args[] = {"vls80", bad};
+        HostOptions p;
+        EXPECT_FALSE(parse_host_options(2, const_cast<char**>(args), p, error)) << bad;
+    }
+    const char* tight[] = {"vls80", "--form-length=2in", "--margins=1in,0.9in"};
+    HostOptions p;
+    EXPECT_FALSE(parse_host_options(3, const_cast<char**>(tight), p, error));
+    EXPECT_EQ(error, "--margins leave no room for a line on a form of 2.00in");
+}
+
 TEST(Host, DosVersion) {
     struct Case {
         const char* text;

@@ -260,7 +260,7 @@ void end_of_input(Run& run) {
     finish_document(run.formatting);
     tell_page(run);
     if (before && !line_ok(run.interpreter)) font_failure(run);
-    if (run.options.eject != 0 && !run.printer.at_top_of_form()) run.printer.form_feed();
+    if (run.options.eject != 0) run.printer.next_form(false);
 
     bool closed = run.options.io_mode == 2 ? run.platform.handle_close(run.options.input_handle)
                                            : run.platform.fcb_close(j.input_fcb) == 0;
@@ -275,6 +275,8 @@ void end_of_input(Run& run) {
     run.options.io_mode = run.platform.dos_major_version() >= 2 ? 2 : 1;
     check_syntax(run);
     read_switches(run);
+    if (run.options.paper.given())
+        run.printer.set_paper(run.options.paper, run.options.graphics_mode == 0);
     if (!open_input(run)) fail(run, message(kMsgInputNotFound));
     run.job.input_pos = 1;
     reading_loop(run);

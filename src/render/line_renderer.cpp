@@ -67,6 +67,9 @@ void pay_feed(RenderRun& run, const StyleState& s) {
 }
 
 i16 print_line(RenderRun& run, const StyleState& s, const FontDigits& digits) {
+    // On forms, the line is placed first: the head rests 3/216 inch above
+    // row 0 when vertical_debt is -15.
+    run.printer.line_starts(kDebtRest - run.band.vertical_debt, s.line_advance);
     i16 t = render_line(run, run.band.vertical_debt, s.line_advance);
     if (t == kFailed) return kFailed;
     if (run.line.glyph_observer != nullptr)
