@@ -460,7 +460,7 @@ void page_writers(const std::uint8_t* data, std::size_t size) {
         for (int n = next() % 8; n > 0; --n)
             text.push_back({next() * 8 - 200, next() * 4 - 100, next() % 40, next() % 30, next()});
         written.push_back(img);
-        require(writer->write(std::move(img), 72.0 + next(), 72.0 + next(), text, &error),
+        require(writer->write(img, 72.0 + next(), 72.0 + next(), text, &error),
                 "a page is written");
     }
     std::vector<std::string> files;

@@ -132,10 +132,10 @@ class ProgressPlatform : public Platform {
     int shown_ = -1;  // -1 undecided until the first printer byte, 0 no, 1 yes
     ProgressLine line_;
     ProgressCounts counts_;
-    std::uint64_t forms_ = 0;       // forms of plain text ended in the input
-    int form_line_ = 0;             // lines read on the current form
-    std::size_t unwritten_ = 0;     // bytes sent since the last write-out
-    std::uint64_t page_ = 0;        // as told; 0: not told
+    std::uint64_t forms_ = 0;    // forms of plain text ended in the input
+    int form_line_ = 0;          // lines read on the current form
+    std::size_t unwritten_ = 0;  // bytes sent since the last write-out
+    std::uint64_t page_ = 0;     // as told; 0: not told
 };
 
 }  // namespace vls

@@ -78,11 +78,12 @@ int main(int argc, char** argv) {
                         if (first < 0) first = static_cast<long>(k);
                         last = static_cast<long>(k);
                     }
-                std::printf("page %d row %d feed %d %s%s blanks %d columns %zu ink %ld..%ld "
-                            "digest %016llx\n",
-                            page, row, feed, b[j + 1] == 'Y' ? "Y120" : "Z240",
-                            b[i] == '\r' ? "" : " (no CR)", blanks, count, first, last,
-                            static_cast<unsigned long long>(digest(b + at, count)));
+                std::printf(
+                    "page %d row %d feed %d %s%s blanks %d columns %zu ink %ld..%ld "
+                    "digest %016llx\n",
+                    page, row, feed, b[j + 1] == 'Y' ? "Y120" : "Z240",
+                    b[i] == '\r' ? "" : " (no CR)", blanks, count, first, last,
+                    static_cast<unsigned long long>(digest(b + at, count)));
                 feed = 0;
                 i = at + count;
                 continue;
