@@ -5,7 +5,7 @@ JOBS ?= $(shell n=$$(nproc 2>/dev/null || echo 2); [ $$n -gt 8 ] && n=8; echo $$
 # Warnings as errors: make test WERROR=ON (CI does).
 WERROR ?= OFF
 
-.PHONY: all deps configure build demo test clean fuzz check-valgrind deb gallery fonts bench
+.PHONY: all deps configure build demo test clean fuzz fuzz-merge check-valgrind deb gallery fonts bench
 
 all: build
 
@@ -26,14 +26,21 @@ demo: configure
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# Each fuzz target for FUZZ_SECONDS, built with clang and the sanitizers.
+# Each fuzz target for FUZZ_SECONDS, built with clang and the sanitizers;
+# the committed corpus stays as it is.
 FUZZ_SECONDS ?= 60
+FUZZ_MERGE ?= 0
 fuzz:
 	@VLS_EXTRA_PACKAGES="clang libclang-rt-14-dev" sh scripts/ensure-deps.sh
 	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DVLS_SANITIZE=ON -DVLS_FUZZ=ON -DVLS_WERROR=$(WERROR) > /dev/null
 	@cmake --build build-fuzz -j $(JOBS) --target fuzzers
-	@sh fuzz/run.sh build-fuzz $(FUZZ_SECONDS)
+	@FUZZ_MERGE=$(FUZZ_MERGE) sh fuzz/run.sh build-fuzz $(FUZZ_SECONDS)
+
+# make fuzz, then the kept corpus fuzz/corpus made anew and minimal from
+# itself and the new finds (to be committed). Only this target writes it.
+fuzz-merge:
+	@$(MAKE) --no-print-directory fuzz FUZZ_MERGE=1
 
 # The test suite under Valgrind's memcheck.
 check-valgrind: build

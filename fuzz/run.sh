@@ -4,13 +4,14 @@
 # sanitizers (`make fuzz` sets one up). Each target's corpus grows in
 # BUILD/corpus/<target>; it starts from the kept corpus fuzz/corpus/<target>,
 # fuzz/seeds/<target>, the kept regressions, the examples, the test fixtures
-# and the fonts, with the words of fuzz/dict/<target>.dict. After a run
-# without faults the new finds are merged into fuzz/corpus/<target>, kept
-# minimal (only inputs that add coverage); commit them so the next run starts
+# and the fonts, with the words of fuzz/dict/<target>.dict. The kept corpus
+# is left alone unless FUZZ_MERGE=1 (`make fuzz-merge`): then, after a run
+# without faults, it is made anew from itself and the new finds, kept
+# minimal (only inputs that add coverage); commit it so the next run starts
 # there. Inputs that crash land in BUILD/artifacts/<target>/; copy each one,
 # once fixed, into fuzz/regressions/<target>/. FUZZ_JOBS (default 4)
 # parallel processes; FUZZ_KEEP_GOING=1 goes on fuzzing after a crash (the
-# run still fails); FUZZ_MERGE=0 leaves fuzz/corpus alone.
+# run still fails).
 set -eu
 build=$1
 seconds=$2
@@ -91,7 +92,7 @@ for t in "$@"; do
     echo "fuzz $t FAILED (status $rc); see $log and $build/artifacts/$t/" >&2
     grep -E 'ERROR|invariant|SUMMARY|Test unit written' "$log" | head -n 20 >&2
     status=1
-  elif [ "${FUZZ_MERGE:-1}" = 1 ]; then
+  elif [ "${FUZZ_MERGE:-0}" = 1 ]; then
     # The kept corpus anew: a minimal set covering all that the old one and
     # this run's finds cover.
     kept="$root/fuzz/corpus/$t"
