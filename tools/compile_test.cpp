@@ -146,6 +146,27 @@ TEST(Vlsfont, RefusesToWriteAFontThatDoesNotFit) {
     EXPECT_TRUE(std::filesystem::exists(out));
 }
 
+// check gives each font's proportions as printed at the pitch asked for.
+TEST(Vlsfont, CheckReportsTheProportionsAtThePitchAskedFor) {
+    const std::string out = testing::TempDir() + "vlsfont_check_" + std::to_string(getpid());
+    const std::string fonts = std::string(VLS_SOURCE_DIR) + "/fonts/";
+    for (const char* cpi : {"10", "12", "17"}) {
+        SCOPED_TRACE(cpi);
+        std::string cmd = std::string(VLSFONT_PATH) + " check --cpi " + cpi + " " + fonts +
+                          "FONT1 " + fonts + "FONT18 >" + out;
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        std::ifstream in(out);
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        std::size_t at = 0, lines = 0;
+        while ((at = text.find("cap height ", at)) != std::string::npos) ++lines, ++at;
+        EXPECT_EQ(lines, 2u) << text;
+        EXPECT_NE(text.find(std::string("at ") + cpi + " cpi"), std::string::npos) << text;
+        EXPECT_NE(text.find("of the cap"), std::string::npos) << text;
+        EXPECT_NE(text.find("bold style"), std::string::npos) << text;
+    }
+    std::remove(out.c_str());
+}
+
 // --help is what a user tries first, also after a command: the usage on
 // standard output and status 0; a wrong command still gets the usage on
 // standard error.
@@ -214,7 +235,11 @@ TEST(Vlsfont, NeverOverwritesItsInputAndRefusesDirectories) {
           Case{"build /dev/zero -o g", "/dev/zero: not a regular file", 1},
           Case{"build --shift 2147483647 f.bdf -o g", "--shift wants a whole number from", 2},
           Case{"build --repeat 0 f.bdf -o g", "--repeat wants a whole number from", 2},
-          Case{"build --size 8x f.bdf -o g", "--size wants a number from 1 to 72", 2}}) {
+          Case{"build --size 8x f.bdf -o g", "--size wants a number from 1 to 72", 2},
+          Case{"build --hinting light f.bdf -o g", "--hinting wants native, auto or none", 2},
+          Case{"build --embolden 3 f.bdf -o g", "--embolden wants a number from -2 to 2", 2},
+          Case{"build --accent-gap 9 f.bdf -o g", "--accent-gap wants a whole number from", 2},
+          Case{"check --cpi 15 FONT1", "--cpi wants 10, 12 or 17, not '15'", 2}}) {
         SCOPED_TRACE(c.args);
         const std::string log = (dir / "log").string();
         const int raw = std::system((run + c.args + " >" + log + " 2>&1").c_str());
