@@ -39,26 +39,20 @@ int script_height(const PlacedGlyph& g) {
 }  // namespace
 
 std::size_t line_marks(const PlacedGlyph* glyphs, std::size_t n, printer::TextMark* out) {
-    std::size_t count = 0;
-    bool gap = false;  // blanks since the last character
+    std::size_t count = 0, words_end = 0;  // marks up to the last character's
     for (std::size_t i = 0; i < n; ++i) {
         const PlacedGlyph& g = glyphs[i];
+        const int x = g.x * kXPer240;
         if (is_space(g)) {
-            gap = count > 0;
+            // Each blank in the line's cell, as wide as justification made
+            // it, so that the text has as many blanks as the line.
+            out[count++] = {x, kCellTop, (g.width + g.pad) * kXPer240, kCellRows, ' '};
             continue;
         }
-        const int x = g.x * kXPer240;
-        if (gap) {
-            // One blank fills the room between the words, so that the text
-            // reads with one blank however wide the room is.
-            const printer::TextMark& prev = out[count - 1];
-            const int end = prev.x + prev.width;
-            out[count++] = {end, prev.y, std::max(x - end, kXPer240), prev.height, ' '};
-            gap = false;
-        }
         out[count++] = {x, script_top(g), g.width * kXPer240, script_height(g), g.code};
+        words_end = count;
     }
-    return count;
+    return words_end;
 }
 
 void PreviewText::glyph_placed(const PlacedGlyph& glyph) {

@@ -14,12 +14,11 @@
 
 namespace vls {
 
-// The marks of one line, in reading order, into `out` (room for 2n - 1):
-// every character that is not a blank, in its cell, and one blank wherever a
-// run of blanks (widened by justification or not) parts two words. Blanks
-// before the first and after the last character are left out. x and width
-// are in 1/720 inch from the line's start, y is the cell's top in rows below
-// row 0 of the line. Returns the number of marks.
+// The marks of one line, in reading order, into `out` (room for n): every
+// character in its cell, blanks (widened by justification or not) included,
+// but those after the last character left out. x and width are in 1/720
+// inch from the line's start, y is the cell's top in rows below row 0 of the
+// line. Returns the number of marks.
 std::size_t line_marks(const PlacedGlyph* glyphs, std::size_t n, printer::TextMark* out);
 
 class PreviewText : public GlyphObserver {
@@ -43,7 +42,7 @@ class PreviewText : public GlyphObserver {
     // when its column count reaches that.
     std::array<PlacedGlyph, kColumns> line_{};
     std::size_t count_ = 0;
-    std::array<printer::TextMark, 2 * kColumns> marks_{};
+    std::array<printer::TextMark, kColumns> marks_{};
 };
 
 }  // namespace vls

@@ -29,7 +29,7 @@ std::vector<PlacedGlyph> line_of(const std::string& text, i16 top = 12, i16 heig
 }
 
 std::vector<printer::TextMark> marks_of(const std::vector<PlacedGlyph>& line) {
-    std::vector<printer::TextMark> out(2 * line.size() + 1);
+    std::vector<printer::TextMark> out(line.size() + 1);
     out.resize(line_marks(line.data(), line.size(), out.data()));
     return out;
 }
@@ -40,15 +40,15 @@ std::string text_of(const std::vector<printer::TextMark>& marks) {
     return s;
 }
 
-TEST(LineMarks, WordsWithOneBlankBetweenThemInReadingOrder) {
+TEST(LineMarks, EveryCharacterAndBlankInReadingOrder) {
     using namespace std::string_literals;
     struct Case {
         std::string line, text;
     };
     const Case cases[] = {
         {"ab cd", "ab cd"},
-        {"    ab  cd   ", "ab cd"},  // margins and runs of blanks
-        {"ab_cd__ef", "ab cd ef"},   // justified blanks
+        {"    ab  cd   ", "    ab  cd"},  // indents and runs of blanks; none at the end
+        {"ab_cd__ef", "ab cd  ef"},       // justified blanks
         {"a\xff"
          "b\0c"s,
          "a b c"},  // blanks of code page 437
@@ -61,15 +61,16 @@ TEST(LineMarks, WordsWithOneBlankBetweenThemInReadingOrder) {
     }
 }
 
-TEST(LineMarks, MarksCoverTheCellsAndTheBlankFillsTheGap) {
+TEST(LineMarks, MarksCoverTheCellsAndBlanksTheirWidenedCells) {
     const auto marks = marks_of(line_of("  ab__c"));
-    ASSERT_EQ(marks.size(), 4u);
+    ASSERT_EQ(marks.size(), 7u);
     struct Want {
         int x, width;
         char code;
     };
     // In 1/720 inch: three times the dots.
-    const Want want[] = {{144, 72, 'a'}, {216, 72, 'b'}, {288, 174, ' '}, {462, 72, 'c'}};
+    const Want want[] = {{0, 72, ' '},   {72, 72, ' '},  {144, 72, 'a'}, {216, 72, 'b'},
+                         {288, 87, ' '}, {375, 87, ' '}, {462, 72, 'c'}};
     for (std::size_t i = 0; i < marks.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(marks[i].x, want[i].x);
@@ -118,7 +119,7 @@ TEST(PreviewText, DeliversTheBytesBeforeMarkingEachLine) {
     for (const PlacedGlyph& g : line_of("c")) text.glyph_placed(g);
     text.line_printed(30);
     EXPECT_EQ(events,
-              (std::vector<std::string>{"deliver", "a@0", " @0", "b@0", "deliver", "c@42"}));
+              (std::vector<std::string>{"deliver", " @0", "a@0", " @0", "b@0", "deliver", "c@42"}));
 }
 
 }  // namespace

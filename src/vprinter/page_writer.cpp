@@ -115,8 +115,29 @@ class PdfWriter : public PageWriter {
                "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000]"
                " /FontMatrix [0.001 0 0 0.001 0 0] /FirstChar 0 /LastChar 255"
                " /Widths [" +
-                   repeat_text("1000 ", 256) + "] /Encoding " + ref(kEncoding) + " /CharProcs " +
-                   ref(kCharProcs) + " /Resources << >> /ToUnicode " + ref(kToUnicode) + " >>");
+                   repeat_text("500 ", 256) + "] /Encoding " + ref(kEncoding) + " /CharProcs " +
+                   ref(kCharProcs) + " /Resources << >> /ToUnicode " + ref(kToUnicode) +
+                   " /FontDescriptor " + ref(kDescriptor) + " >>");
+        // The same empty glyphs, each code n a run of n blanks: readers drop
+        // a blank character and guess the blanks from the room between
+        // words, but keep a character that stands for several.
+        object(kBlankFont,
+               "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000]"
+               " /FontMatrix [0.001 0 0 0.001 0 0] /FirstChar 0 /LastChar 255"
+               " /Widths [" +
+                   repeat_text("500 ", 256) + "] /Encoding " + ref(kEncoding) + " /CharProcs " +
+                   ref(kCharProcs) + " /Resources << >> /ToUnicode " + ref(kBlankUnicode) +
+                   " /FontDescriptor " + ref(kDescriptor) + " >>");
+        // Readers take a Type 3 font whose glyphs are half an em wide for
+        // one of its size. The text is 1.35 times as high as the cell, a
+        // little less than the lines of six to the inch lie apart, so that
+        // readers count the empty lines between two lines of text right;
+        // boxes from 0.555 em above the baseline to 0.185 below it are the
+        // cell (a hair less, so that they stay inside a cell cut by the
+        // page's edge), the baseline at three quarters of it.
+        object(kDescriptor,
+               "<< /Type /FontDescriptor /FontName /escpview /Flags 1 /FontBBox [0 0 500 1000]"
+               " /ItalicAngle 0 /Ascent 555 /Descent -185 /CapHeight 555 /StemV 80 >>");
         std::string names = "<< /Type /Encoding /Differences [0";
         std::string procs = "<< ";
         for (int c = 0; c < 256; ++c) {
@@ -126,8 +147,9 @@ class PdfWriter : public PageWriter {
         object(kEncoding, names + "] >>");
         object(kCharProcs, procs + ">>");
         // Every glyph draws nothing: the text is there to be found, not seen.
-        stream_object(kBlankGlyph, "", "1000 0 0 0 0 0 d1\n");
+        stream_object(kBlankGlyph, "", "500 0 0 0 0 0 d1\n");
         stream_object(kToUnicode, "", to_unicode_cmap());
+        stream_object(kBlankUnicode, "", blanks_cmap());
         object(kInfo,
                "<< /Creator (escpview) /Producer (escpview)"
                " /CreationDate (D:20000101000000Z) >>");
@@ -171,7 +193,7 @@ class PdfWriter : public PageWriter {
         append(dict, "%.4f ", page.width_pt);
         append(dict, "%.4f", page.height_pt);
         dict += "] /Resources << /XObject << /Im " + ref(image) + " >>";
-        if (page.has_text) dict += " /Font << /F " + ref(kFont) + " >>";
+        if (page.has_text) dict += " /Font << /F " + ref(kFont) + " /B " + ref(kBlankFont) + " >>";
         dict += " >> /Contents " + ref(contents) + " >>";
         object(page_obj, dict);
         stream_object(contents, "/Filter /FlateDecode ", page.content);
@@ -227,6 +249,9 @@ class PdfWriter : public PageWriter {
         kBlankGlyph,
         kToUnicode,
         kInfo,
+        kBlankFont,
+        kBlankUnicode,
+        kDescriptor,
         kFirstPage
     };
 
@@ -262,48 +287,182 @@ class PdfWriter : public PageWriter {
         return true;
     }
 
+    static void append_code(std::string& run, std::uint8_t c) {
+        if (c == '(' || c == ')' || c == '\\') {
+            run += '\\';
+            run += char(c);
+        } else if (c < 0x20 || c >= 0x7F) {
+            char oct[8];
+            std::snprintf(oct, sizeof oct, "\\%03o", c);
+            run += oct;
+        } else {
+            run += char(c);
+        }
+    }
+
+    // Shows `run` in `font` from the cell (x, y) of `width` by `height`,
+    // clipped to the page so that the boxes readers find lie on it. A glyph
+    // is as wide as the advance, and the text 1.35 cells high, so that
+    // characters of one line share one text height however wide each is
+    // (readers join letters into words by it).
+    static void show(std::string& s, char font, const std::string& run, int x, int y, int width,
+                     int height, double height_pt) {
+        const int page_rows = int(height_pt * 3 + 0.5);
+        const int top = std::max(y, 0), bottom = std::min(y + height, page_rows);
+        if (bottom <= top) return;
+        s += '/';
+        s += font;
+        s += " 1 Tf ";
+        append(s, "%.4f 0 0 ", width / 5.0);  // [1/720 in] to points, twice
+        // [1/216 in] to points, 1.35 times; the blank font a little less, so
+        // that readers make its runs words of their own.
+        append(s, "%.4f ", (bottom - top) * (font == 'B' ? 0.4496 : 0.45));
+        append(s, "%.4f ", x / 10.0);
+        append(s, "%.4f Tm (", height_pt - (top + (bottom - top) * 0.75) / 3.0);
+        s += run + ") Tj\n";
+    }
+
+    static bool is_blank(const TextMark& t) { return t.code == ' '; }
+    // The longest run one character of the blank font stands for: readers
+    // take at most 254 hex digits for one code's text.
+    static constexpr int kMaxRun = 60;
+
     // The characters, in text render mode 3 (neither filled nor stroked).
-    // One em of the font is the character's advance.
-    static void add_text(const std::vector<TextMark>& text, double height_pt, std::string& s) {
+    // Neighbouring marks of one size on one line go into one string; a run
+    // of blanks, or room left between two marks of a line (a tab, say) as
+    // wide as several cells, becomes one character of the blank font that
+    // stands for as many blanks.
+    static void add_text(const std::vector<TextMark>& marks, double height_pt, std::string& s) {
+        const std::vector<TextMark> text = telling_marks(marks);
         if (text.empty()) return;
-        s += "BT 3 Tr /F 1 Tf\n";
+        int left = text.front().x;
+        for (const TextMark& t : text) left = std::min(left, t.x);
+        s += "BT 3 Tr\n";
+        const TextMark* prev = nullptr;  // the last mark shown
         for (std::size_t i = 0; i < text.size();) {
             const TextMark& first = text[i];
-            // A mark without width or height has no place to be found in.
-            if (first.width <= 0 || first.height <= 0) {
-                ++i;
-                continue;
+            auto same_line = [&](const TextMark& a, const TextMark& b) {
+                return a.y == b.y && a.height == b.height;
+            };
+            // Room before this mark on its line (from the page's leftmost
+            // character for the line's first), in cells of the mark before.
+            // Raised, lowered and half-high cells lie on the line's cell.
+            const bool first_of_line =
+                !prev || !(prev->y < first.y + first.height && first.y < prev->y + prev->height);
+            const int end = first_of_line ? left : prev->x + prev->width;
+            const int cell = first_of_line ? first.width : prev->width;
+            if (first.x > end) {
+                const int room = first.x - end, cells = (room + cell / 2) / cell;
+                if (cells >= 2)
+                    for (int n = cells, at = end; n > 0;) {
+                        const int k = std::min(n, kMaxRun);
+                        const int w = k == n ? first.x - at : k * room / cells;
+                        std::string run;
+                        append_code(run, std::uint8_t(k));
+                        show(s, 'B', run, at, first.y, w, first.height, height_pt);
+                        at += w;
+                        n -= k;
+                    }
             }
             std::size_t j = i;
             std::string run;
-            for (; j < text.size(); ++j) {
-                const TextMark& t = text[j];
-                if (j > i && (t.y != first.y || t.width != first.width ||
-                              t.height != first.height || t.x != text[j - 1].x + text[j - 1].width))
-                    break;
-                const std::uint8_t c = t.code;
-                if (c == '(' || c == ')' || c == '\\') {
-                    run += '\\';
-                    run += char(c);
-                } else if (c < 0x20 || c >= 0x7F) {
-                    char oct[8];
-                    std::snprintf(oct, sizeof oct, "\\%03o", c);
-                    run += oct;
+            if (is_blank(first)) {
+                // A run of blanks: one is left to the room it leaves, more
+                // go as one character.
+                int width = 0;
+                for (; j < text.size() && j - i < std::size_t(kMaxRun) && is_blank(text[j]) &&
+                       same_line(text[j], first) && text[j].x == first.x + width;
+                     ++j)
+                    width += text[j].width;
+                if (j - i == 1) {
+                    append_code(run, first.code);
+                    show(s, 'F', run, first.x, first.y, first.width, first.height, height_pt);
                 } else {
-                    run += char(c);
+                    append_code(run, std::uint8_t(j - i));
+                    show(s, 'B', run, first.x, first.y, width, first.height, height_pt);
                 }
+            } else {
+                for (; j < text.size(); ++j) {
+                    const TextMark& t = text[j];
+                    if (j > i && (!same_line(t, first) || t.width != first.width ||
+                                  t.x != text[j - 1].x + text[j - 1].width || is_blank(t)))
+                        break;
+                    append_code(run, t.code);
+                }
+                show(s, 'F', run, first.x, first.y, first.width, first.height, height_pt);
             }
-            // One em is the cell: as wide as the advance and as high as the
-            // cell, so that characters of one line share one text height
-            // however wide each is (readers join letters into words by it).
-            append(s, "%.4f 0 0 ", first.width / 10.0);  // [1/720 in] to points
-            append(s, "%.4f ", first.height / 3.0);      // [1/216 in] to points
-            append(s, "%.4f ", first.x / 10.0);
-            append(s, "%.4f Tm (", height_pt - (first.y + first.height * 0.75) / 3.0);
-            s += run + ") Tj\n";
+            prev = &text[j - 1];
             i = j;
         }
         s += "ET\n";
+    }
+
+    // The marks in the order given, with the blanks that tell nothing left
+    // out: those after a line's last character, on lines of blanks alone (a
+    // pass's margin sent as blanks), and those that lie on another mark of
+    // their line (the same margin printed again, or marked both by the
+    // printer and by the program that sent it).
+    static std::vector<TextMark> telling_marks(const std::vector<TextMark>& marks) {
+        std::vector<std::size_t> order;
+        order.reserve(marks.size());
+        for (std::size_t i = 0; i < marks.size(); ++i)
+            if (marks[i].width > 0 && marks[i].height > 0) order.push_back(i);
+        // Line by line, each from left to right.
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t ia, std::size_t ib) {
+            const TextMark &a = marks[ia], &b = marks[ib];
+            if (a.y != b.y) return a.y < b.y;
+            if (a.height != b.height) return a.height < b.height;
+            return a.x < b.x;
+        });
+        std::vector<bool> keep(marks.size(), false);
+        std::vector<std::size_t> line;  // kept marks of the line, left to right
+        for (std::size_t i = 0; i < order.size();) {
+            const TextMark& head = marks[order[i]];
+            line.clear();
+            int end = 0;  // of the marks kept on the line [1/720 in]
+            for (; i < order.size() && marks[order[i]].y == head.y &&
+                   marks[order[i]].height == head.height;
+                 ++i) {
+                const TextMark& t = marks[order[i]];
+                if (!line.empty() && t.x < end) {
+                    if (is_blank(t)) continue;
+                    while (!line.empty() && is_blank(marks[line.back()]) &&
+                           marks[line.back()].x + marks[line.back()].width > t.x)
+                        line.pop_back();
+                }
+                line.push_back(order[i]);
+                end = std::max(end, t.x + t.width);
+            }
+            while (!line.empty() && is_blank(marks[line.back()])) line.pop_back();
+            for (std::size_t k : line) keep[k] = true;
+        }
+        std::vector<TextMark> out;
+        out.reserve(marks.size());
+        for (std::size_t i = 0; i < marks.size(); ++i)
+            if (keep[i]) out.push_back(marks[i]);
+        return out;
+    }
+
+    // Code n of the blank font: n blanks.
+    static std::string blanks_cmap() {
+        std::string s =
+            "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+            "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+            "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+            "1 begincodespacerange\n<00> <FF>\nendcodespacerange\n";
+        for (int start = 1; start <= kMaxRun; start += 100) {
+            const int end = std::min(kMaxRun + 1, start + 100);
+            s += std::to_string(end - start) + " beginbfchar\n";
+            for (int c = start; c < end; ++c) {
+                char code[8];
+                std::snprintf(code, sizeof code, "<%02X> <", c);
+                s += code;
+                for (int k = 0; k < c; ++k) s += "0020";
+                s += ">\n";
+            }
+            s += "endbfchar\n";
+        }
+        return s + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
     }
 
     static std::string to_unicode_cmap() {

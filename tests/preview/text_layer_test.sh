@@ -4,7 +4,8 @@
 # margin skip, must be the text of the direct-mode preview (which the
 # virtual printer takes from the printer's own characters); the printer
 # bytes must be the same with and without the preview; a two-page document
-# has each page's text on its own page; code page 437 comes out as Unicode.
+# has each page's text on its own page; a table, tabs and runs of blanks
+# come back as laid out; code page 437 comes out as Unicode.
 #   text_layer_test.sh VLS80 SOURCE_DIR
 set -eu
 [ $# -eq 2 ] || { echo "usage: $0 VLS80 SOURCE_DIR" >&2; exit 2; }
@@ -49,8 +50,6 @@ for example in "$source"/examples/*.txt; do
             diff "$work/want" "$work/got" >&2 || true
             fail "$name $switches: the text differs from that of the direct-mode preview"
         }
-        ! pdftotext "$work/$name-g.pdf" - | grep -q '[^ ]  ' ||
-            fail "$name $switches: doubled blanks in the text"
         (cd "$work" && "$vls80" --batch --fonts="$source/fonts" --lpt1=plain.prn \
             "$example" $switches </dev/null >/dev/null 2>&1) || fail "$name $switches: no stream"
         cmp -s "$work/plain.prn" "$work/$name-g.prn" ||
@@ -89,7 +88,7 @@ case $page2 in *"Office Network"*) fail "page 2 holds page 1's text" ;; esac
 # the two modes widen the room between words differently).
 boxes() {
     pdftotext -bbox "$1" - 2>/dev/null |
-        sed -n 's/.*<page .*/page/p; s/.*xMin="\([0-9.-]*\)" yMin="\([0-9.-]*\)".*>\(.*\)<\/word>/\1 \2 \3/p'
+        sed -n 's/.*<page .*/page/p; s/.*xMin="\([0-9.-]*\)" yMin="\([0-9.-]*\)".*>\(.*[^ ].*\)<\/word>/\1 \2 \3/p'
 }
 for name in letter report; do
     preview "$source/examples/$name.txt" "$name-g"
@@ -97,6 +96,7 @@ for name in letter report; do
     boxes "$work/$name-g.pdf" >"$work/g.boxes"
     paste -d' ' "$work/d.boxes" "$work/g.boxes" | awk -v name="$name" '
         $1 == "page" { next }
+        $2 < 0.5 { next }  # a cell cut by the top of the sheet
         $3 != $6 { print name ": word " NR ": " $3 " against " $6; bad = 1; exit }
         {
             dx = $4 - $1; dy = $5 - $2
@@ -108,6 +108,23 @@ for name in letter report; do
             }
         }
         END { exit bad }' >&2 || fail "$name: the graphics-mode text is not where its glyphs are"
+done
+
+# Laid out as printed: pdftotext -layout gives back a table, tabs, indents,
+# runs of blanks and empty lines as they are in the text, in every mode;
+# every box is inside the page and as high as the line's cell (1/9 inch),
+# or as its part on the sheet.
+expand "$source/tests/preview/columns.txt" | sed 's/ *$//' >"$work/columns.want"
+for switches in /D "" /F /Q /L /O "/L /O"; do
+    # shellcheck disable=SC2086
+    preview "$source/tests/preview/columns.txt" columns $switches
+    pdftotext -layout "$work/columns.pdf" - | tr -d '\f' | sed 's/ *$//' >"$work/columns.got"
+    diff "$work/columns.want" "$work/columns.got" >&2 ||
+        fail "columns $switches: pdftotext -layout does not give back the text"
+    pdftotext -bbox "$work/columns.pdf" - 2>/dev/null |
+        sed -n 's/.*yMin="\([0-9.-]*\)" xMax="[0-9.-]*" yMax="\([0-9.-]*\)".*/\1 \2/p' |
+        awk '$1 < 0 || $2 - $1 > 8.01 || ($2 - $1 < 7.95 && $1 > 0.5) { print "box " $1 " to " $2; bad = 1 }
+             END { exit bad }' >&2 || fail "columns $switches: a box off the page or not a cell high"
 done
 
 # Code page 437 letters and signs, in both modes.
