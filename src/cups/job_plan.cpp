@@ -93,6 +93,18 @@ void lpi(std::string_view value, JobPlan& plan) {
     }
 }
 
+// Backslash and dot commands: a queue prints the texts of every program on
+// the machine (logs, listings, exported reports), which were not written
+// for them, so a text is printed literally unless the job or the queue
+// turns them on.
+void commands(std::string_view value, JobPlan& plan) {
+    std::string v = lower(value);
+    if (is_true(v)) return;
+    if (!v.empty() && v != "off" && v != "false" && v != "no" && v != "0")
+        plan.notes.push_back("VlsCommands=" + shown(value) + " taken as Off: it is On or Off");
+    plan.job_options.emplace_back("--literal");
+}
+
 void page_size(std::string_view value, JobPlan& plan) {
     plan.page_size = value;
 }
@@ -104,6 +116,7 @@ const std::array kOptions = {
     OptionRow{"VlsFont", font},
     OptionRow{"cpi", cpi},
     OptionRow{"lpi", lpi},
+    OptionRow{"VlsCommands", commands},
     OptionRow{"PageSize", page_size},
 };
 

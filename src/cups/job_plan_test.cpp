@@ -50,9 +50,34 @@ TEST(JobPlan, OptionsBecomeArgumentsInTableOrder) {
         JobPlan plan = plan_of(c.options);
         std::string label;
         for (const auto& [k, v] : c.options) label += k + "=" + v + " ";
-        EXPECT_EQ(plan.job_options, c.job_options) << label;
+        // Text is printed literally unless VlsCommands says otherwise.
+        std::vector<std::string> want = c.job_options;
+        want.emplace_back("--literal");
+        EXPECT_EQ(plan.job_options, want) << label;
         EXPECT_EQ(plan.switches, c.switches) << label;
         EXPECT_EQ(plan.notes.size(), c.notes) << label;
+    }
+}
+
+// Text jobs print literally by default; VlsCommands=On (the job's or the
+// queue's) reads their backslash and dot commands.
+TEST(JobPlan, CommandsAreOffUnlessTurnedOn) {
+    struct Commands {
+        const char* value;  // nullptr: neither the job nor the queue says
+        bool literal;
+        std::size_t notes;
+    } cases[] = {
+        {nullptr, true, 0}, {"Off", true, 0},   {"false", true, 0}, {"On", false, 0},
+        {"on", false, 0},   {"True", false, 0}, {"maybe", true, 1},
+    };
+    for (const Commands& c : cases) {
+        std::map<std::string, std::string> options = {{"cpi", "12"}};
+        if (c.value != nullptr) options["VlsCommands"] = c.value;
+        JobPlan plan = plan_of(options);
+        std::vector<std::string> want = {"--cpi=12"};
+        if (c.literal) want.emplace_back("--literal");
+        EXPECT_EQ(plan.job_options, want) << (c.value ? c.value : "none");
+        EXPECT_EQ(plan.notes.size(), c.notes) << (c.value ? c.value : "none");
     }
 }
 

@@ -96,7 +96,17 @@ void LineSplitter::line(std::string_view text) {
 void LineSplitter::vls80_line(std::string_view text) {
     text = trimmed(text);
     if (text.empty()) return;
-    if (starts(text, "ERROR - ")) {
+    // The character set vls80 chose for a text job without one: a note,
+    // with the job's way to name another.
+    static constexpr std::string_view kReading = "vls80: reading ",
+                                      kToChange = " (--encoding to change)";
+    const std::size_t as = text.rfind(" as ");
+    if (starts(text, kReading) && as != std::string_view::npos && text.ends_with(kToChange)) {
+        const std::string_view set = text.substr(as + 4, text.size() - kToChange.size() - (as + 4));
+        log_.program_line("INFO", "text read as " + std::string(set) +
+                                      " (-o 'document-format=text/plain;charset=NAME' to "
+                                      "change)");
+    } else if (starts(text, "ERROR - ")) {
         log_.program_line("ERROR", text.substr(8));
     } else if (starts(text, "vls80: ")) {
         log_.program_line("ERROR", text);

@@ -21,7 +21,9 @@ TEST(Messages, Vls80ConsoleBecomesCupsLines) {
                                "  Press any key to continue\r\n\aERROR - Invalid backslash "
                                "command: '\\#'\r\nsome note\r\nERROR - Input file not found"
                                "\r\nPrinting page 2\rvls80: cannot open x\r\nDefault to LPT1: y"
-                               "\r\nnote ERROR - late error   ");
+                               "\r\nnote ERROR - late error   \n"
+                               "vls80: reading /tmp/j/d00007-001 as WINDOWS-1252 (--encoding to "
+                               "change)\n");
     EXPECT_EQ(got,
               "DEBUG: Press any key to continue\n"
               "ERROR: Invalid backslash command: '\\#'\n"
@@ -31,7 +33,9 @@ TEST(Messages, Vls80ConsoleBecomesCupsLines) {
               "ERROR: vls80: cannot open x\n"
               "DEBUG: Default to LPT1: y\n"
               "INFO: note\n"
-              "ERROR: late error\n");
+              "ERROR: late error\n"
+              "INFO: text read as WINDOWS-1252 (-o 'document-format=text/plain;charset=NAME' to "
+              "change)\n");
 }
 
 TEST(Messages, LinesAreCutAndMadePrintable) {

@@ -164,9 +164,28 @@ cmp -s "$tmp/latin1.want" "$tmp/latin1.auto" &&
     { echo "FAIL: the Latin-1 text prints the same in any encoding"; fail=1; }
 job "Latin-1 text, cpi=12" "$tmp/latin1.want" -o cpi=12 \
     -o 'document-format=text/plain;charset=iso-8859-1' "$tmp/latin1.txt"
-# Without a charset, the program chooses.
-direct "$EXAMPLES/letter.txt" --encoding=auto --cpi=12 > "$tmp/cpi12.want"
+# Without a charset, the program chooses, and says so when it is not UTF-8.
+direct "$EXAMPLES/letter.txt" --encoding=auto --cpi=12 --literal > "$tmp/cpi12.want"
 job "text, cpi=12" "$tmp/cpi12.want" -o cpi=12 "$EXAMPLES/letter.txt"
+direct "$tmp/latin1.txt" --encoding=auto --literal > "$tmp/auto.want"
+job "Latin-1 text without a charset" "$tmp/auto.want" "$tmp/latin1.txt"
+grep -q "text read as ISO-8859-1" "$tmp/log/error_log" ||
+    { echo "FAIL: no INFO line for the character set chosen"; fail=1; }
+
+# Text prints as it stands unless the commands are turned on: by the job,
+# or as the queue's default.
+printf '%s\n' 'C:\Users\Bob\Documents\report.txt' 'printf("...\n");' '\section' \
+    > "$tmp/listing.txt"
+direct "$tmp/listing.txt" --encoding=auto --literal > "$tmp/listing.want"
+job "a listing, as it stands" "$tmp/listing.want" "$tmp/listing.txt"
+direct "$tmp/listing.txt" --encoding=auto > "$tmp/listing.commands"
+cmp -s "$tmp/listing.want" "$tmp/listing.commands" &&
+    { echo "FAIL: the listing prints the same with its commands read"; fail=1; }
+job "a listing, VlsCommands=On" "$tmp/listing.commands" -o VlsCommands=On "$tmp/listing.txt"
+direct "$EXAMPLES/letter.txt" --encoding=auto > "$tmp/letter.want"
+lpadmin -p vls -o VlsCommands=On 2> "$tmp/lpadmin.log" || { cat "$tmp/lpadmin.log"; fail=1; }
+job "the queue's default VlsCommands=On" "$tmp/letter.want" "$EXAMPLES/letter.txt"
+job "the job's VlsCommands=Off over it" "$tmp/listing.want" -o VlsCommands=Off "$tmp/listing.txt"
 
 # A PDF, made by escpview from a printed report, through the same queue,
 # as the Ghostscript filter prints it with the queue's defaults.

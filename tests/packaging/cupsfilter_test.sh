@@ -24,8 +24,11 @@ chmod 755 "$tmp" "$tmp/serverbin" "$tmp/serverbin/filter" "$tmp/serverbin/filter
 echo "ServerBin $tmp/serverbin" > "$tmp/cups-files.conf"
 
 printf 'Dear \\BSir\\B,\n\nplain text, \\Ubackslash commands\\U and \\Wwidth\\W.\n' > "$tmp/short.txt"
+# Texts not written for the commands, which the queue prints as they stand.
+printf '%s\n' 'C:\Users\Bob\Documents\report.txt' 'printf("...\n");' '\section' '.EN' \
+    '.LM 5' > "$tmp/listing.txt"
 printed=0
-for job in "$tmp/short.txt" "$EXAMPLES"/*.txt; do
+for job in "$tmp/short.txt" "$tmp/listing.txt" "$EXAMPLES"/*.txt; do
     while IFS='|' read -r options jobopts switches; do
         # shellcheck disable=SC2086
         "$VLS80" --batch --lpt1=- --eject --encoding=auto $jobopts -- "$job" LPT1 $switches \
@@ -42,19 +45,21 @@ for job in "$tmp/short.txt" "$EXAMPLES"/*.txt; do
             fail=1
         fi
     done <<'CASES'
-||/Q
-VlsQuality=Fast||/F
-VlsQuality=Letter VlsMarginSkip=True||/L /O
-VlsDirect=True||/Q /D
-VlsFont=Font5 cpi=12 lpi=8|--font=5 --cpi=12 --lpi=8|/Q
-VlsDirect=True cpi=17|--cpi=17|/Q /D
+|--literal|/Q
+VlsQuality=Fast|--literal|/F
+VlsQuality=Letter VlsMarginSkip=True|--literal|/L /O
+VlsDirect=True|--literal|/Q /D
+VlsFont=Font5 cpi=12 lpi=8|--font=5 --cpi=12 --lpi=8 --literal|/Q
+VlsDirect=True cpi=17|--cpi=17 --literal|/Q /D
+VlsCommands=On||/Q
+VlsCommands=On VlsDirect=True cpi=12|--cpi=12|/Q /D
 CASES
 done
 
 # The job options change the print: each is a job of its own, not the
 # default one (when FONT5 is there to be found).
-"$VLS80" --batch --lpt1=- --eject -- "$tmp/short.txt" LPT1 < /dev/null > "$tmp/plain" 2> /dev/null
-for options in "VlsFont=Font5" "cpi=12" "lpi=8"; do
+"$VLS80" --batch --lpt1=- --eject --literal -- "$tmp/short.txt" LPT1 < /dev/null > "$tmp/plain" 2> /dev/null
+for options in "VlsFont=Font5" "cpi=12" "lpi=8" "VlsCommands=On"; do
     cupsfilter -c "$tmp/cups-files.conf" -p "$PPD" -m printer/foo -e -i text/plain \
         -o "$options" "$tmp/short.txt" > "$tmp/got" 2> "$tmp/log"
     if [ ! -s "$tmp/got" ] || cmp -s "$tmp/plain" "$tmp/got"; then

@@ -45,7 +45,8 @@ expect() {  # NAME EXPECTED-FILE ACTUAL-FILE
 }
 
 # Switches and job options from the options: the queue's defaults, then the
-# job's options. Values the program does not have are left out.
+# job's options. Values the program does not have are left out. Text is
+# printed literally unless VlsCommands=On.
 printf 'text\n' > "$tmp/job.txt"
 while IFS='|' read -r options jobopts switches; do
     "$FILTER" 7 user title 1 "$options" "$tmp/job.txt" > "$tmp/out" 2> /dev/null
@@ -58,22 +59,25 @@ while IFS='|' read -r options jobopts switches; do
     } > "$tmp/want"
     expect "options '$options'" "$tmp/want" "$tmp/out"
 done <<'CASES'
-|--encoding=auto|/Q
-job-uuid=urn:uuid:1 VlsQuality=Fast|--encoding=auto|/F
-VlsQuality=Letter VlsDirect=True VlsMarginSkip=True|--encoding=auto|/L /D /O
-VlsDirect VlsMarginSkip|--encoding=auto|/Q /D /O
-VlsDirect=True noVlsDirect VlsMarginSkip=False|--encoding=auto|/Q
-'VlsQuality=Fast' VlsDirect=yes|--encoding=auto|/F /D
-cpi=12 lpi=8|--encoding=auto --cpi=12 --lpi=8|/Q
-cpi=10 lpi=6 cpi=17.0|--encoding=auto --cpi=17 --lpi=6|/Q
-cpi=13 lpi=7 cpi=;reboot|--encoding=auto|/Q
-VlsFont=Font5|--encoding=auto --font=5|/Q
-VlsFont=Font012 cpi=17|--encoding=auto --font=12 --cpi=17|/Q
-VlsFont=Font0|--encoding=auto --font=0|/Q
-VlsFont=Font1|--encoding=auto|/Q
-VlsFont=Font32|--encoding=auto|/Q
-VlsFont=Font123456789012345678901|--encoding=auto|/Q
-VlsFont=5|--encoding=auto|/Q
+|--encoding=auto --literal|/Q
+job-uuid=urn:uuid:1 VlsQuality=Fast|--encoding=auto --literal|/F
+VlsQuality=Letter VlsDirect=True VlsMarginSkip=True|--encoding=auto --literal|/L /D /O
+VlsDirect VlsMarginSkip|--encoding=auto --literal|/Q /D /O
+VlsDirect=True noVlsDirect VlsMarginSkip=False|--encoding=auto --literal|/Q
+'VlsQuality=Fast' VlsDirect=yes|--encoding=auto --literal|/F /D
+cpi=12 lpi=8|--encoding=auto --cpi=12 --lpi=8 --literal|/Q
+cpi=10 lpi=6 cpi=17.0|--encoding=auto --cpi=17 --lpi=6 --literal|/Q
+cpi=13 lpi=7 cpi=;reboot|--encoding=auto --literal|/Q
+VlsFont=Font5|--encoding=auto --font=5 --literal|/Q
+VlsFont=Font012 cpi=17|--encoding=auto --font=12 --cpi=17 --literal|/Q
+VlsFont=Font0|--encoding=auto --font=0 --literal|/Q
+VlsFont=Font1|--encoding=auto --literal|/Q
+VlsFont=Font32|--encoding=auto --literal|/Q
+VlsFont=Font123456789012345678901|--encoding=auto --literal|/Q
+VlsFont=5|--encoding=auto --literal|/Q
+VlsCommands=On|--encoding=auto|/Q
+VlsCommands=Off cpi=12|--encoding=auto --cpi=12 --literal|/Q
+cpi=12 VlsCommands=on|--encoding=auto --cpi=12|/Q
 CASES
 
 # The queue's defaults come from its PPD.
