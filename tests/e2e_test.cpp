@@ -547,6 +547,29 @@ TEST_F(Vls80, PreviewThroughTheVirtualPrinter) {
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.err.find("must end in .pdf or .png"), std::string::npos) << bad.err;
     EXPECT_FALSE(exists("lpt1.prn")) << "nothing runs";
+
+    // A preview that cannot be written is a failed run, not a wrong command.
+    Result unwritable = run({"--preview=no/p.pdf", "in.txt", "/D"});
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_EQ(unwritable.err,
+              "vls80: --preview: cannot write no/p.pdf: No such file or directory\n");
+}
+
+// A run ended by a signal leaves no preview, not even a temporary file.
+TEST_F(Vls80, PreviewOfARunEndedBySignalIsRemoved) {
+    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+    Child c = start({"--lpt1=/dev/null", "--preview=p.pdf", "pipe", "/D"});
+    const int w = open((dir / "pipe").c_str(), O_WRONLY);  // the preview is open by now
+    ASSERT_GE(w, 0);
+    ASSERT_EQ(::write(w, "one\n\x0ctwo\n", 9), 9);
+    kill(c.pid, SIGTERM);
+    Result r = wait(c);
+    close(w);
+    EXPECT_NE(r.status, 0);
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename();
+        EXPECT_TRUE(name.rfind("p.", 0) != 0 && name.rfind(".vls-output", 0) != 0) << name;
+    }
 }
 
 TEST_F(Vls80, PreviewPutsEachOfOurPagesOnOneSheet) {

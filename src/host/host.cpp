@@ -432,7 +432,9 @@ int host_main(int argc, char** argv) {
         preview = printer::Preview::open(*o.preview, view, &error);
         if (!preview) {
             std::fprintf(stderr, "vls80: --preview: %s\n", error.c_str());
-            return 2;
+            // A name without .pdf or .png is a wrong command line; a file
+            // that cannot be written a failed run.
+            return printer::make_page_writer_accepts(*o.preview) ? 1 : 2;
         }
         posix.set_printer_observer(
             [&preview](u16, const u8* data, std::size_t n) { preview->feed(data, n); });
@@ -480,6 +482,9 @@ int host_main(int argc, char** argv) {
     }
     progress.finish();
     posix.finish();
+    // A run ended by a signal leaves no preview: the preview's files are
+    // removed with it.
+    if (preview && posix.end_signal() != 0) preview.reset();
     if (preview) {
         platform.printer_flush();
         if (!preview->finish(&error)) {

@@ -199,7 +199,10 @@ int run(int argc, char** argv) {
     if (!in) return fail("cannot open " + input + ": " + std::strerror(errno));
     // The page images must never replace the stream they come from, nor one
     // another: checked before anything is written.
-    OutputGuard guard;
+    // Each output is written whole or not at all: under a temporary name
+    // until every page is in, removed on a failure or an end signal.
+    OutputGuard guard(OutputGuard::Writes::whole);
+    remove_outputs_on_signals();
     guard.protect_descriptor(fileno(in), "the input file");
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         std::string clashing;
@@ -235,7 +238,9 @@ int run(int argc, char** argv) {
     // What was read is printed, even when reading failed.
     const bool ok = preview->finish(&error);
     const Diagnostics& d = preview->diagnostics();
-    if (d.count > 0) {
+    // An output that failed stopped the printer short: its complaints about
+    // the end of the input are not the input's fault.
+    if (d.count > 0 && !preview->output_failed()) {
         std::fprintf(stderr, "escpview: %ld command%s skipped or ignored:\n", d.count,
                      d.count == 1 ? "" : "s");
         for (const auto& line : d.first) std::fprintf(stderr, "  %s\n", line.c_str());

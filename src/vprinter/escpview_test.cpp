@@ -33,6 +33,12 @@ class Escpview : public testing::Test {
         err_ = read(path("err.txt"));
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
+    std::vector<std::string> entries() const {  // every name in the folder, hidden ones too
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
     std::vector<std::string> pngs() const {
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(dir_))
@@ -234,6 +240,43 @@ TEST_F(Escpview, RunningOutOfMemoryIsReported) {
         ASSERT_TRUE(WIFEXITED(status)) << out;
         EXPECT_EQ(WEXITSTATUS(status), 1) << out << ": " << err_;
         EXPECT_EQ(err_, "escpview: out of memory\n") << out;
+        // Nothing is left of the output, not even its temporary file.
+        EXPECT_EQ(entries(), (std::vector<std::string>{"colour.prn", "err.txt"})) << out;
+    }
+}
+
+// An output appears whole or not at all: when one of the outputs fails, or
+// the run is ended by a signal, no file stands under any name asked for and
+// no temporary file stays behind.
+TEST_F(Escpview, OutputsAppearWholeOrNotAtAll) {
+    write("two.prn", kTwoPages);
+    fs::create_symlink("/dev/full", path("full.pdf"));
+    EXPECT_EQ(run("two.prn -o a.pdf -o b.png -o full.pdf"), 1);
+    // The output that failed is named; the input is not blamed for it.
+    EXPECT_EQ(err_.rfind("escpview: cannot write full.pdf: No space left on device", 0), 0u)
+        << err_;
+    EXPECT_EQ(err_.find("cut short"), std::string::npos) << err_;
+    EXPECT_EQ(entries(), (std::vector<std::string>{"err.txt", "full.pdf", "two.prn"}));
+    fs::remove(path("full.pdf"));
+
+    // A long run, ended while it writes its pages.
+    std::string many;
+    for (int i = 0; i < 3000; ++i) many += "page of a long stream\r\n\x0c";
+    write("many.prn", many);
+    for (const char* sig : {"TERM", "INT", "HUP"}) {
+        for (const char* out : {"m.pdf", "m.png"}) {
+            const std::string cmd =
+                "cd " + dir_.string() + " && { " + ESCPVIEW_PATH +
+                " --jobs 2 --dpi 200 many.prn -o " + out +
+                " 2> err.txt & pid=$!; i=0; while [ $i -lt 200 ] && ! ls -d .vls-output-* " +
+                "> /dev/null 2>&1; do sleep 0.05; i=$((i + 1)); done; sleep 0.2; kill -" + sig +
+                " $pid; wait $pid; echo $? > status.txt; }";
+            ASSERT_EQ(std::system(cmd.c_str()), 0);
+            EXPECT_GT(std::stoi(read(path("status.txt"))), 128) << sig << " " << out;
+            EXPECT_EQ(entries(),
+                      (std::vector<std::string>{"err.txt", "many.prn", "status.txt", "two.prn"}))
+                << sig << " " << out;
+        }
     }
 }
 

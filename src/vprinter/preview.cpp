@@ -15,7 +15,7 @@ std::unique_ptr<Preview> Preview::open(const std::vector<std::string>& paths,
                                        const PreviewOptions& options, std::string* error,
                                        OutputGuard* guard) {
     std::unique_ptr<OutputGuard> own;
-    if (!guard) guard = (own = std::make_unique<OutputGuard>()).get();
+    if (!guard) guard = (own = std::make_unique<OutputGuard>(OutputGuard::Writes::whole)).get();
     // Every name is checked before any file is made.
     for (const std::string& path : paths)
         if (!is_png_path(path) && !make_page_writer_accepts(path)) {
@@ -27,7 +27,8 @@ std::unique_ptr<Preview> Preview::open(const std::vector<std::string>& paths,
         writers.push_back(make_page_writer(path, *guard, error, options.pdf_images));
         if (!writers.back()) return nullptr;
     }
-    return std::unique_ptr<Preview>(new Preview(std::move(writers), std::move(own), options));
+    return std::unique_ptr<Preview>(
+        new Preview(std::move(writers), std::move(own), guard, options));
 }
 
 namespace {
@@ -39,9 +40,11 @@ constexpr int kEncode = -1, kClear = -2;  // Task::band of the other tasks
 }  // namespace
 
 Preview::Preview(std::vector<std::unique_ptr<PageWriter>> writers,
-                 std::unique_ptr<OutputGuard> own_guard, const PreviewOptions& options)
+                 std::unique_ptr<OutputGuard> own_guard, OutputGuard* guard,
+                 const PreviewOptions& options)
     : options_(options),
       own_guard_(std::move(own_guard)),
+      guard_(guard),
       writers_(std::move(writers)),
       printer_(*this, options.printer),
       slots_(std::size_t(options.jobs > 1 ? std::min(options.jobs, kMaxJobs) + 1 : 1)) {
@@ -258,8 +261,11 @@ bool Preview::finish(std::string* error) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         first_error = !write_error_.empty() ? write_error_ : error_;
+        output_failed_ = !write_error_.empty();
     }
-    if (first_error.empty() && printer_.paper().over_limit())
+    // More pages than allowed leaves the pages allowed, complete.
+    const bool over_limit = first_error.empty() && printer_.paper().over_limit();
+    if (over_limit)
         first_error = "the stream has more than " + std::to_string(options_.printer.max_pages) +
                       " pages; the first " + std::to_string(options_.printer.max_pages) +
                       " were written";
@@ -271,12 +277,21 @@ bool Preview::finish(std::string* error) {
         if (!writer->close(&files, &why) && closed) closed = false, close_error = why;
         files_.insert(files_.end(), files.begin(), files.end());
     }
-    if (!first_error.empty()) {
-        *error = first_error;
-        return false;
+    if (!closed && first_error.empty()) first_error = close_error, output_failed_ = true;
+    if (first_error.empty() || (over_limit && closed)) {
+        std::string why;
+        if (!guard_->commit(&why)) {
+            files_.clear();
+            output_failed_ = true;
+            *error = why;
+            return false;
+        }
+    } else {
+        guard_->discard();
+        files_.clear();
     }
-    if (!closed) *error = close_error;
-    return closed;
+    if (!first_error.empty()) *error = first_error;
+    return first_error.empty();
 }
 
 }  // namespace vls::printer

@@ -75,12 +75,17 @@ class Preview : private PageSink {
     // Ends the input and completes the output. An input that prints nothing
     // gives one blank page, so that there is always a file to look at.
     // False with `error` set when a page is too large, there are more pages
-    // than allowed, or writing failed.
+    // than allowed, or writing failed. The files appear under their names
+    // only when they are complete: after a failure there are none, but
+    // for more pages than allowed, which leaves the pages allowed.
     bool finish(std::string* error);
 
     const Diagnostics& diagnostics() const { return printer_.diagnostics(); }
     int pages() const { return pages_; }
     const std::vector<std::string>& files() const { return files_; }  // of all outputs
+    // finish() failed because an output could not be written, not for the
+    // input's sake.
+    bool output_failed() const { return output_failed_; }
 
   private:
     // A page being drawn and compressed.
@@ -104,7 +109,8 @@ class Preview : private PageSink {
     };
 
     Preview(std::vector<std::unique_ptr<PageWriter>> writers,
-            std::unique_ptr<OutputGuard> own_guard, const PreviewOptions& options);
+            std::unique_ptr<OutputGuard> own_guard, OutputGuard* guard,
+            const PreviewOptions& options);
     void page(const DotPage& dots, int number, int length) override;
     bool take(DotPage& dots, int number, int length) override;
     bool hand_over(const DotPage& dots, DotPage* own, int length);
@@ -119,6 +125,7 @@ class Preview : private PageSink {
 
     PreviewOptions options_;
     std::unique_ptr<OutputGuard> own_guard_;
+    OutputGuard* guard_;  // own_guard_, or the caller's
     std::vector<std::unique_ptr<PageWriter>> writers_;
     VirtualPrinter printer_;
     std::vector<Slot> slots_;
@@ -126,6 +133,7 @@ class Preview : private PageSink {
     std::string error_;                 // a page too large (the printer's thread only)
     std::atomic<bool> stopped_{false};  // no more pages are wanted
     std::vector<std::string> files_;
+    bool output_failed_ = false;
 
     std::mutex mutex_;
     std::condition_variable work_;      // a task is queued, or the jobs end
