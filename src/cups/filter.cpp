@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "base/paper_units.h"
 #include "cups/child.h"
 #include "cups/job_dir.h"
 #include "cups/job_plan.h"
@@ -290,7 +291,27 @@ std::string print_through(const Job& job, const ChildSpec& spec, LineSplitter::K
     return "";
 }
 
-std::string print_text(const Job& job, const FilterSetup& setup) {
+// The form length of a page size, as vls80 takes it: the PPD's exact
+// *VlsFormLength of the size, or the height of a custom size
+// (Custom.WIDTHxHEIGHT, in points or with in, mm, cm); "" for none (Letter,
+// the program's own 11 inches) and for a height vls80 cannot take.
+std::string form_length_of(const std::string& size, const QueuePpd& ppd, MessageLog& log) {
+    if (size.empty()) return "";
+    if (auto exact = ppd.attribute("VlsFormLength", size.c_str())) return *exact;
+    if (size.compare(0, 7, "Custom.") != 0) return "";
+    const std::size_t x = size.find('x', 7);
+    std::string height = x == std::string::npos ? "" : size.substr(x + 1);
+    if (!height.empty() && height.find_first_not_of("0123456789.") == std::string::npos)
+        height += "pt";
+    PaperLength n{};
+    if (!parse_length(height, inches(1), inches(22), n)) {
+        log.own_line("INFO", "the custom size's height is no form length from 1 to 22 inches");
+        return "";
+    }
+    return height;
+}
+
+std::string print_text(const Job& job, const FilterSetup& setup, const QueuePpd& ppd) {
     MessageLog& log = *job.log;
     std::string program;
     const char* env = std::getenv("VLS80");
@@ -312,6 +333,8 @@ std::string print_text(const Job& job, const FilterSetup& setup) {
     std::vector<std::string> args = {program, "--batch", "--lpt1=-", "--eject",
                                      "--encoding=" + charset};
     for (const std::string& o : job.plan.job_options) args.push_back(o);
+    if (std::string length = form_length_of(job.plan.page_size, ppd, log); !length.empty())
+        args.push_back("--form-length=" + length);
     std::string shown = "printing with vls80";
     for (std::size_t i = 1; i < args.size(); ++i) shown += " " + args[i];
     for (const std::string& s : job.plan.switches) shown += " " + s;
@@ -367,6 +390,13 @@ std::string print_document(const Job& job, const QueuePpd& ppd) {
                  std::string("<< /PageOffset [") + offset_text + " 0] >> setpagedevice",
                  "-f",
                  job.input};
+    // The pages asked for; a document that comes through CUPS's pdftopdf
+    // (vnd.cups-pdf) has them chosen already.
+    const char* type = std::getenv("CONTENT_TYPE");
+    if (!job.plan.page_ranges.empty() &&
+        std::string_view(type != nullptr ? type : "").find("vnd.cups-pdf") ==
+            std::string_view::npos)
+        spec.argv.insert(spec.argv.begin() + 4, "-sPageList=" + job.plan.page_ranges);
     const char* path = std::getenv("PATH");
     spec.env = {"PATH=" + std::string(path != nullptr ? path : "/usr/bin:/bin"),
                 "TMPDIR=" + gs_tmp,
@@ -444,7 +474,7 @@ int filter_main(int argc, char** argv, const FilterSetup& setup) {
         if (failure.empty() && stop_requested()) failure = stopped_text();
     }
     if (failure.empty())
-        failure = job.name == "vls80-gs" ? print_document(job, ppd) : print_text(job, setup);
+        failure = job.name == "vls80-gs" ? print_document(job, ppd) : print_text(job, setup, ppd);
     dir.remove();
     if (!failure.empty()) {
         log.own_line("ERROR", failure);

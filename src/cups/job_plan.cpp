@@ -2,6 +2,9 @@
 
 #include <array>
 #include <cctype>
+#include <cstdio>
+
+#include "base/paper_units.h"
 
 namespace vls::cups {
 namespace {
@@ -109,6 +112,63 @@ void page_size(std::string_view value, JobPlan& plan) {
     plan.page_size = value;
 }
 
+// "1-4,7,9-": the forms of a text job, and the pages of a document.
+void page_ranges(std::string_view value, JobPlan& plan) {
+    if (value.empty()) return;
+    PageList list;
+    if (!parse_page_list(value, list)) {
+        plan.notes.push_back("page-ranges=" + shown(value) + " ignored: not a list of pages");
+        return;
+    }
+    plan.page_ranges = value;
+    plan.job_options.push_back("--pages=" + std::string(value));
+}
+
+// A length: a whole number of points as IPP gives page-top and its kind
+// ("36"), or a length with a unit as the PPD's offsets are ("2.5mm").
+PaperLength length_of(const std::string& v, bool* ok) {
+    PaperLength n{};
+    *ok = v.empty() || parse_length(v, {0}, inches(22), n) ||
+          parse_length(v + "pt", {0}, inches(22), n);
+    return *ok ? n : PaperLength{};
+}
+
+template <std::string JobPlan::*field>
+void length(std::string_view value, JobPlan& plan) {
+    plan.*field = value;
+}
+
+// The lengths as vls80 takes them: in inches, to four decimals.
+std::string inches_text(PaperLength n) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4fin",
+                  static_cast<double>(n.fine) / static_cast<double>(kFinePerInch));
+    return text;
+}
+
+// page-top and page-bottom keep the text job's margins; page-left and the
+// queue's offsets move everything printed.
+void compose_paper(JobPlan& plan) {
+    bool ok_top = true, ok_bottom = true, ok_left = true, ok_x = true, ok_y = true;
+    const PaperLength top = length_of(plan.page_top, &ok_top),
+                      bottom = length_of(plan.page_bottom, &ok_bottom),
+                      left = length_of(plan.page_left, &ok_left),
+                      x = length_of(plan.offset_x, &ok_x), y = length_of(plan.offset_y, &ok_y);
+    if (!ok_top || !ok_bottom)
+        plan.notes.emplace_back("page-top or page-bottom ignored: not a length");
+    if (!ok_left || !ok_x || !ok_y)
+        plan.notes.emplace_back("page-left or offset ignored: not a length");
+    if (ok_top && ok_bottom && (top.fine != 0 || bottom.fine != 0))
+        plan.job_options.push_back("--margins=" + inches_text(top) + "," + inches_text(bottom));
+    const PaperLength across{left.fine + x.fine};
+    if (ok_left && ok_x && ok_y && (across.fine != 0 || y.fine != 0)) {
+        if (across.fine > inches(2).fine || y.fine > inches(2).fine)
+            plan.notes.emplace_back("shift ignored: more than 2 inches");
+        else
+            plan.job_options.push_back("--shift=" + inches_text(across) + "," + inches_text(y));
+    }
+}
+
 const std::array kOptions = {
     OptionRow{"VlsQuality", quality},
     OptionRow{"VlsDirect", direct},
@@ -118,6 +178,12 @@ const std::array kOptions = {
     OptionRow{"lpi", lpi},
     OptionRow{"VlsCommands", commands},
     OptionRow{"PageSize", page_size},
+    OptionRow{"page-ranges", page_ranges},
+    OptionRow{"page-top", length<&JobPlan::page_top>},
+    OptionRow{"page-bottom", length<&JobPlan::page_bottom>},
+    OptionRow{"page-left", length<&JobPlan::page_left>},
+    OptionRow{"VlsOffsetX", length<&JobPlan::offset_x>},
+    OptionRow{"VlsOffsetY", length<&JobPlan::offset_y>},
 };
 
 }  // namespace
@@ -132,6 +198,7 @@ JobPlan plan_job(const OptionLookup& lookup) {
         std::optional<std::string> value = lookup(row.name);
         row.apply(value ? *value : std::string_view(), plan);
     }
+    compose_paper(plan);
     return plan;
 }
 

@@ -16,6 +16,10 @@ struct JobPlan {
     std::vector<std::string> switches;     // vls80's "/Q", after the file names
     std::string gs_device = "eps9high";    // Ghostscript's driver
     std::string page_size;                 // the PPD's PageSize choice, or empty
+    std::string page_ranges;               // page-ranges, checked ("1-2,5"), or empty
+    // The paper of a text job, in points ([pt]) as IPP gives them, or with
+    // a unit ("2mm"); composed into --margins and --shift at the end.
+    std::string page_top, page_bottom, page_left, offset_x, offset_y;
     std::vector<std::string> notes;        // INFO lines: values left out
 };
 

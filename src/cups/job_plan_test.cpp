@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace vls::cups {
@@ -45,14 +46,33 @@ TEST(JobPlan, OptionsBecomeArgumentsInTableOrder) {
         {{{"cpi", "13"}, {"lpi", "7"}}, {}, {"/Q"}, 2},
         {{{"cpi", ";reboot"}, {"lpi", "$(reboot)"}}, {}, {"/Q"}, 2},
         {{{"cpi", "12."}}, {"--cpi=12"}, {"/Q"}, 0},
+        // The paper: page-ranges as --pages; page-top and page-bottom in
+        // points as --margins; page-left and the queue's offsets as --shift.
+        {{{"page-ranges", "1-2,5"}}, {"--pages=1-2,5"}, {"/Q"}, 0},
+        {{{"page-ranges", "2-1"}}, {}, {"/Q"}, 1},
+        {{{"page-ranges", "1;reboot"}}, {}, {"/Q"}, 1},
+        {{{"page-top", "36"}, {"page-bottom", "72"}}, {"--margins=0.5000in,1.0000in"}, {"/Q"}, 0},
+        {{{"page-top", "0"}, {"page-bottom", "0"}}, {}, {"/Q"}, 0},
+        {{{"page-top", "-5"}}, {}, {"/Q"}, 1},
+        {{{"page-left", "18"}, {"VlsOffsetX", "2.5mm"}, {"VlsOffsetY", "1mm"}},
+         {"--shift=0.3484in,0.0394in"},
+         {"/Q"},
+         0},
+        {{{"VlsOffsetX", "0mm"}, {"VlsOffsetY", "0mm"}}, {}, {"/Q"}, 0},
+        {{{"page-left", "200"}}, {}, {"/Q"}, 1},
     };
     for (const Case& c : cases) {
         JobPlan plan = plan_of(c.options);
         std::string label;
         for (const auto& [k, v] : c.options) label += k + "=" + v + " ";
         // Text is printed literally unless VlsCommands says otherwise.
+        // (its row comes before the paper's)
         std::vector<std::string> want = c.job_options;
-        want.emplace_back("--literal");
+        auto paper = std::find_if(want.begin(), want.end(), [](const std::string& o) {
+            return o.rfind("--pages", 0) == 0 || o.rfind("--margins", 0) == 0 ||
+                   o.rfind("--shift", 0) == 0;
+        });
+        want.insert(paper, "--literal");
         EXPECT_EQ(plan.job_options, want) << label;
         EXPECT_EQ(plan.switches, c.switches) << label;
         EXPECT_EQ(plan.notes.size(), c.notes) << label;
@@ -91,6 +111,7 @@ TEST(JobPlan, FastQualityIsTheFastDriverForDocuments) {
     EXPECT_EQ(plan_of({{"VlsQuality", "Fast"}}).gs_device, "eps9mid");
     EXPECT_EQ(plan_of({{"VlsQuality", "Letter"}}).gs_device, "eps9high");
     EXPECT_EQ(plan_of({{"PageSize", "Letter"}}).page_size, "Letter");
+    EXPECT_EQ(plan_of({{"page-ranges", "3-"}}).page_ranges, "3-") << "the PDF path's page list";
 }
 
 }  // namespace

@@ -62,10 +62,19 @@ TEST(Queue, ThePpdsDefaultsAndPageSizes) {
     EXPECT_EQ(letter->width, 612);
     EXPECT_EQ(letter->height, 792);
     EXPECT_EQ(letter->left, 18);
-    EXPECT_FALSE(ppd.page_size("A4"));
+    EXPECT_FALSE(ppd.page_size("Tabloid"));
     QueuePpd none;
     EXPECT_FALSE(none.open("/nonexistent.ppd"));
     EXPECT_FALSE(none.default_choice("VlsQuality"));
+    // The continuous sizes, and the exact form lengths of those whose height
+    // is not the program's own 11 inches.
+    EXPECT_EQ(ppd.attribute("VlsFormLength", "A4").value_or("-"), "297mm");
+    EXPECT_EQ(ppd.attribute("VlsFormLength", "Invoice6").value_or("-"), "6in");
+    EXPECT_EQ(ppd.attribute("VlsFormLength", "Label3.5x15_16").value_or("-"), "0.9375in");
+    EXPECT_FALSE(ppd.attribute("VlsFormLength", "Letter"));
+    ASSERT_TRUE(ppd.page_size("Fanfold12"));
+    EXPECT_EQ(ppd.page_size("Fanfold12")->height, 864);
+    EXPECT_EQ(ppd.default_choice("VlsOffsetX").value_or("-"), "0mm");
 }
 
 }  // namespace

@@ -187,6 +187,18 @@ lpadmin -p vls -o VlsCommands=On 2> "$tmp/lpadmin.log" || { cat "$tmp/lpadmin.lo
 job "the queue's default VlsCommands=On" "$tmp/letter.want" "$EXAMPLES/letter.txt"
 job "the job's VlsCommands=Off over it" "$tmp/listing.want" -o VlsCommands=Off "$tmp/listing.txt"
 
+# Forms (the queue reads commands now): a 6-inch invoice form from the
+# job's page size, and the second form alone of 150 lines from its
+# page-ranges.
+direct "$EXAMPLES/letter.txt" --encoding=auto --form-length=6in > "$tmp/form6.want"
+job "text on a 6-inch form" "$tmp/form6.want" -o PageSize=Invoice6 "$EXAMPLES/letter.txt"
+i=1; while [ $i -le 150 ]; do echo "Listing line $i"; i=$((i + 1)); done > "$tmp/lines.txt"
+direct "$tmp/lines.txt" --encoding=auto --pages=2 > "$tmp/range.want"
+direct "$tmp/lines.txt" --encoding=auto > "$tmp/range.all"
+cmp -s "$tmp/range.want" "$tmp/range.all" &&
+    { echo "FAIL: --pages=2 prints the whole listing"; fail=1; }
+job "text, page-ranges=2" "$tmp/range.want" -o page-ranges=2 "$tmp/lines.txt"
+
 # A PDF, made by escpview from a printed report, through the same queue,
 # as the Ghostscript filter prints it with the queue's defaults.
 "$VLS80" --batch --lpt1="$tmp/report.prn" -- "$EXAMPLES/report.txt" < /dev/null > /dev/null 2>&1
@@ -195,5 +207,11 @@ cp "$FILTER" "$tmp/vls80-gs"
 PPD=$PPD "$tmp/vls80-gs" 1 user report 1 "" "$tmp/report.pdf" > "$tmp/pdf.want" 2> /dev/null
 [ -s "$tmp/pdf.want" ] || { echo "FAIL: the Ghostscript filter printed nothing"; fail=1; }
 job "PDF" "$tmp/pdf.want" "$tmp/report.pdf"
+# The same PDF on 12-inch fanfold: Ghostscript draws pages of that length.
+PPD=$PPD "$tmp/vls80-gs" 1 user report 1 "PageSize=Fanfold12" "$tmp/report.pdf" \
+    > "$tmp/pdf12.want" 2> /dev/null
+cmp -s "$tmp/pdf12.want" "$tmp/pdf.want" &&
+    { echo "FAIL: the 12-inch page size changes nothing"; fail=1; }
+job "PDF on a 12-inch form" "$tmp/pdf12.want" -o PageSize=Fanfold12 "$tmp/report.pdf"
 
 exit $fail
