@@ -249,6 +249,17 @@ TEST(Vlsfont, NeverOverwritesItsInputAndRefusesDirectories) {
         EXPECT_EQ(bytes(dir / "FONT1"), font);
         EXPECT_EQ(bytes(dir / "f.bdf"), bdf);
     }
+    // Under a file size limit the export fails and leaves no part of the
+    // BDF, nor the new file it was written into.
+    const std::string limited = "cd " + dir.string() + " && trap '' XFSZ && ulimit -f 8 && " +
+                                VLSFONT_PATH + " export FONT1 -o cut.bdf >" +
+                                (dir / "log").string() + " 2>&1";
+    const int raw = std::system(limited.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    EXPECT_NE(bytes(dir / "log").find("cut.bdf: cannot write"), std::string::npos);
+    for (const auto& e : fs::directory_iterator(dir))
+        EXPECT_EQ(e.path().filename().string().rfind("cut.bdf", 0), std::string::npos) << e.path();
     fs::remove_all(dir);
 }
 
