@@ -56,6 +56,7 @@ bench: build
 	@sh bench/compare.sh $(BUILD)
 
 gallery: build
+	@VLS_EXTRA_PACKAGES=netpbm sh scripts/ensure-deps.sh
 	@sh docs/make-gallery.sh $(BUILD)
 
 # The shipped fonts, rebuilt from fonts/manifest (as root it installs the

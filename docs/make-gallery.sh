@@ -2,11 +2,26 @@
 # Regenerates the gallery: each example document printed by vls80 and drawn
 # by the virtual printer, and the specimen sheet of each shipped font (from
 # vlsfont specimen), as PNG pages in docs/gallery/, listed in docs/gallery.md.
+# Each picture is drawn at three times its resolution and scaled down by
+# area averaging (netpbm's pamscale), so that the dots stay round dots
+# rather than grey blots drawn straight at a low resolution.
 #   make-gallery.sh [BUILDDIR]
 set -e
 cd "$(dirname "$0")/.."
 BUILD=${1:-build}
-DPI=${GALLERY_DPI:-100}
+DPI=${GALLERY_DPI:-120}
+DRAWN=$((DPI * 3))
+for tool in pngtopam pamscale pnmtopng; do
+    command -v $tool > /dev/null ||
+        { echo "make-gallery: needs $tool (apt-get install netpbm)" >&2; exit 1; }
+done
+
+# PNG in place: the picture a third of its size, each pixel the mean of
+# the three by three it stands for.
+shrink() {
+    pngtopam "$1" | pamscale -quiet -reduce 3 | pnmtopng > "$1.small"
+    mv "$1.small" "$1"
+}
 
 locate() {  # a program of the build tree
     for p in "$BUILD/$1" "$BUILD/src/vprinter/$1" "$BUILD/tools/$1"; do
@@ -31,11 +46,15 @@ draw() {
         { cat "$tmp/console.txt" >&2; exit 1; }
     # The alignment under which the program's pages fit their sheets, as
     # vls80 --preview uses it.
-    "$ESCPVIEW" --dpi "$DPI" --top 6 "$tmp/$2.prn" -o "$out/$2.png" 2> /dev/null
+    "$ESCPVIEW" --dpi "$DRAWN" --top 6 "$tmp/$2.prn" -o "$out/$2.png" 2> /dev/null
     if [ -f "$out/$2.png" ]; then
+        shrink "$out/$2.png"
         echo "$2.png"
     else
-        ls "$out" | grep -E "^$2-[0-9]+\.png$" | sort -t- -k2 -n
+        for page in $(ls "$out" | grep -E "^$2-[0-9]+\.png$" | sort -t- -k2 -n); do
+            shrink "$out/$page"
+            echo "$page"
+        done
     fi
 }
 
@@ -43,7 +62,8 @@ draw() {
     echo "# Gallery"
     echo
     echo "Every page here is drawn by \`escpview\` from the byte stream that \`vls80\`"
-    echo "sends to the printer, at $DPI dots per inch. Regenerate with \`make gallery\`."
+    echo "sends to the printer, drawn at $DRAWN dots per inch and shown at $DPI."
+    echo "Regenerate with \`make gallery\`."
     echo
     echo "## Examples"
     for doc in examples/*.txt; do
@@ -64,7 +84,8 @@ draw() {
             echo
             echo "### FONT$n${source:+ (from ${source%.*})}"
             echo
-            "$VLSFONT" specimen --dpi "$DPI" --crop "fonts/FONT$n" -o "$out/FONT$n.png" > /dev/null
+            "$VLSFONT" specimen --dpi "$DRAWN" --crop "fonts/FONT$n" -o "$out/FONT$n.png" > /dev/null
+            shrink "$out/FONT$n.png"
             echo "![FONT$n specimen]($(basename "$out")/FONT$n.png)"
         fi
         n=$((n + 1))
