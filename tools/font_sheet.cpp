@@ -145,7 +145,8 @@ bool write_specimen(const std::string& font_path, const std::string& out, const 
     fs::path here = fs::current_path(ec);
     fs::current_path(dir, ec);
     std::string lpt = "--lpt1=" + (dir / "specimen.prn").string();
-    std::vector<std::string> args = {"vls80", "--batch", lpt, "specimen.txt"};
+    // The specimen is written in code page 437: no guess, and no note of one.
+    std::vector<std::string> args = {"vls80", "--batch", "--encoding=CP437", lpt, "specimen.txt"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     // The program's console output (its start-up panel) is not wanted here.
