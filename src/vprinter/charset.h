@@ -19,6 +19,11 @@ struct CharGlyph {
 
 extern const std::array<CharGlyph, 256> kCharset;
 
+// Glyphs of the international sets that code page 437 lacks: the currency
+// sign, the diaeresis, and O and o with a stroke.
+inline constexpr int kNationalExtras = 4;
+extern const std::array<CharGlyph, kNationalExtras> kNationalGlyphs;
+
 inline bool glyph_dot(const CharGlyph& g, int col, int row) {
     return col >= 0 && col < kGlyphCols && row >= 0 && row < kGlyphRows &&
            (g.rows[row] >> (kGlyphCols - 1 - col) & 1u);

@@ -12,6 +12,41 @@ namespace {
 // 72, 90 and 144 dots per inch.
 constexpr std::array<int, 8> kDensityStep = {12, 6, 6, 3, 9, 10, 8, 5};
 
+// The international sets of ESC R: the 12 codes each replaces, and what
+// each prints there, a code page 437 code or kX + i for the glyph
+// kNationalGlyphs[i] (with the code page 437 code the text layer shows).
+constexpr std::array<std::uint8_t, 12> kNationalCodes = {0x23, 0x24, 0x40, 0x5B, 0x5C, 0x5D,
+                                                         0x5E, 0x60, 0x7B, 0x7C, 0x7D, 0x7E};
+constexpr std::uint16_t kX = 256;
+constexpr std::uint16_t kCurrency = kX, kDiaeresis = kX + 1, kOSlash = kX + 2, koSlash = kX + 3;
+constexpr std::array<std::uint8_t, kNationalExtras> kExtraText = {'*', '"', 'O', 'o'};
+constexpr std::uint16_t kNationalSets[][12] = {
+    {'#', '$', '@', '[', '\\', ']', '^', '`', '{', '|', '}', '~'},                 // 0 USA
+    {'#', '$', 0x85, 0xF8, 0x87, 0x15, '^', '`', 0x82, 0x97, 0x8A, kDiaeresis},    // 1 France
+    {'#', '$', 0x15, 0x8E, 0x99, 0x9A, '^', '`', 0x84, 0x94, 0x81, 0xE1},          // 2 Germany
+    {0x9C, '$', '@', '[', '\\', ']', '^', '`', '{', '|', '}', '~'},                // 3 UK
+    {'#', '$', '@', 0x92, kOSlash, 0x8F, '^', '`', 0x91, koSlash, 0x86, '~'},      // 4 Denmark I
+    {'#', kCurrency, 0x90, 0x8E, 0x99, 0x8F, 0x9A, 0x82, 0x84, 0x94, 0x86, 0x81},  // 5 Sweden
+    {'#', '$', '@', 0xF8, '\\', 0x82, '^', 0x97, 0x85, 0x95, 0x8A, 0x8D},          // 6 Italy
+    {0x9E, '$', '@', 0xAD, 0xA5, 0xA8, '^', '`', kDiaeresis, 0xA4, '}', '~'},      // 7 Spain I
+    {'#', '$', '@', '[', 0x9D, ']', '^', '`', '{', '|', '}', '~'},                 // 8 Japan
+    {'#', kCurrency, 0x90, 0x92, kOSlash, 0x8F, 0x9A, 0x82, 0x91, koSlash, 0x86, 0x81},  // 9 Norway
+    {'#', '$', 0x90, 0x92, kOSlash, 0x8F, 0x9A, 0x82, 0x91, koSlash, 0x86, 0x81},  // 10 Denmark II
+    {'#', '$', 0xA0, 0xAD, 0xA5, 0xA8, 0x82, '`', 0xA1, 0xA4, 0xA2, 0xA3},         // 11 Spain II
+    {'#', '$', 0xA0, 0xAD, 0xA5, 0xA8, 0x82, 0x81, 0xA1, 0xA4, 0xA2, 0xA3},  // 12 Latin America
+};
+
+// What code `c` prints in set `set`: its glyph and the code the text layer shows.
+std::pair<const CharGlyph*, std::uint8_t> national_glyph(int set, std::uint8_t c) {
+    for (std::size_t i = 0; i < kNationalCodes.size(); ++i) {
+        if (kNationalCodes[i] != c) continue;
+        const std::uint16_t v = kNationalSets[set][i];
+        if (v >= kX) return {&kNationalGlyphs[v - kX], kExtraText[v - kX]};
+        return {&kCharset[v], std::uint8_t(v)};
+    }
+    return {&kCharset[c], c};
+}
+
 // Accepts n as 0/1 or as the digits "0"/"1"; -1 for anything else.
 int switch_value(std::uint8_t n) {
     if (n == 0 || n == '0') return 0;
@@ -45,6 +80,7 @@ void VirtualPrinter::reset() {
     last_advance_ = 0;
     tab_count_ = -1;
     assigned_ = {0, 1, 2, 3};
+    national_ = 0;
     if (options_.exact_form_length != 0)
         paper_.set_exact_length(options_.exact_form_length);
     else
@@ -63,9 +99,9 @@ int VirtualPrinter::cell_width() const {
     return cols * kXPer240;
 }
 
-int VirtualPrinter::advance(std::uint8_t c) const {
+int VirtualPrinter::advance(const CharGlyph& g) const {
     const int wide = (double_width_ || one_line_wide_) ? 2 : 1;
-    const int base = proportional_ ? kCharset[c].prop_width * kXPer240 : cell_width();
+    const int base = proportional_ ? g.prop_width * kXPer240 : cell_width();
     return (base + extra_space_) * wide;
 }
 
@@ -75,8 +111,7 @@ void VirtualPrinter::line_feed(int rows) {
     one_line_wide_ = false;
 }
 
-void VirtualPrinter::draw_glyph(std::uint8_t c, int width) {
-    const CharGlyph& g = kCharset[c];
+void VirtualPrinter::draw_glyph(const CharGlyph& g, int width) {
     const int wide = (double_width_ || one_line_wide_) ? 2 : 1;
     const int cell = proportional_ ? kGlyphCols * kXPer240 : cell_width();
     const int shift = proportional_ ? g.prop_shift : 0;
@@ -101,11 +136,12 @@ void VirtualPrinter::draw_glyph(std::uint8_t c, int width) {
 }
 
 void VirtualPrinter::on_char(std::uint8_t c) {
-    const int width = advance(c);
+    const auto [glyph, text] = national_glyph(national_, c);
+    const int width = advance(*glyph);
     // A character that does not fit starts a new line at the left margin.
     if (x_ + width > right_ && x_ > left_) line_feed(line_spacing_);
-    draw_glyph(c, width);
-    paper_.mark_text({x_, 0, width, script_ ? 16 : kGlyphRows, c}, script_ == 2 ? 8 : 0);
+    draw_glyph(*glyph, width);
+    paper_.mark_text({x_, 0, width, script_ ? 16 : kGlyphRows, text}, script_ == 2 ? 8 : 0);
     x_ += width;
     last_advance_ = width;
 }
@@ -213,6 +249,12 @@ void VirtualPrinter::right_margin(const EscCommand& cmd, Args a, int n) {
     if (right <= left_) return refuse(cmd, a, n, "right margin before the left one, ignored");
     right_ = right;
     x_ = left_;
+}
+
+void VirtualPrinter::international(const EscCommand& cmd, Args a, int n) {
+    if (a[0] >= std::size(kNationalSets))
+        return refuse(cmd, a, n, "no such character set, ignored");
+    national_ = a[0];
 }
 
 void VirtualPrinter::switch_mode(const EscCommand& cmd, Args a, int n) {
@@ -385,6 +427,7 @@ const EscCommand* find_escape(std::uint8_t code) {
         {'!', 1, nullptr, &P::master_select},
         {'r', 1, nullptr, &P::colour},
         {' ', 1, nullptr, &P::space},
+        {'R', 1, nullptr, &P::international},
         // Vertical movement and the form.
         {'0', 0, nullptr, &P::spacing<27>},
         {'1', 0, nullptr, &P::spacing<21>},
@@ -415,8 +458,8 @@ const EscCommand* find_escape(std::uint8_t code) {
         {'.', 6, raster, &P::ignore},
         // Settings that change nothing on the paper of this printer: paper-out
         // detection, unidirectional and half-speed printing, character tables
-        // and international sets (the character set is always code page 437),
-        // typeface and quality, skip over perforation, vertical tabs, and so on.
+        // (the characters are always those of code page 437), typeface and quality, skip over
+        // perforation, vertical tabs, and so on.
         {'<', 0, nullptr, &P::ignore},
         {'8', 0, nullptr, &P::ignore},
         {'9', 0, nullptr, &P::ignore},
@@ -430,7 +473,6 @@ const EscCommand* find_escape(std::uint8_t code) {
         {'s', 1, nullptr, &P::ignore},
         {'x', 1, nullptr, &P::ignore},
         {'k', 1, nullptr, &P::ignore},
-        {'R', 1, nullptr, &P::ignore},
         {'t', 1, nullptr, &P::ignore},
         {'I', 1, nullptr, &P::ignore},
         {'a', 1, nullptr, &P::ignore},

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 
+#include "vprinter/charset.h"
 #include "vprinter/escp_parser.h"
 #include "vprinter/paper.h"
 
@@ -104,8 +105,9 @@ class VirtualPrinter : private EscpHandler {
     void refuse(const EscCommand& cmd, Args a, int n, const char* why);
     void line_feed(int rows);
     int cell_width() const;  // [1/720 in] of a character at the current pitch
-    int advance(std::uint8_t c) const;
-    void draw_glyph(std::uint8_t c, int width);
+    int advance(const CharGlyph& g) const;
+    void draw_glyph(const CharGlyph& g, int width);
+    void international(const EscCommand& cmd, Args a, int n);
     void horizontal_tab();
 
     PrinterOptions options_;
@@ -127,6 +129,7 @@ class VirtualPrinter : private EscpHandler {
     bool one_line_wide_ = false;  // SO, until the line ends
     bool italic_ = false;
     int script_ = 0;       // 0 none, 1 superscript, 2 subscript
+    int national_ = 0;     // ESC R: the international set, 0 (USA) to 12
     int extra_space_ = 0;  // ESC SP [1/720 in]
     Ink ink_ = kBlack;
     int last_advance_ = 0;                     // of the last character [1/720 in]

@@ -531,3 +531,60 @@ TEST(Printer, NotesTheCharactersItPrintsForTheTextLayer) {
 
 }  // namespace
 }  // namespace vls::printer
+
+namespace vls::printer {
+namespace {
+
+// ESC R n: the twelve codes of an international set print that country's
+// letters, drawn as those letters of the built-in set (or its extra glyphs)
+// and noted as them in the text layer; ESC @ and ESC R 0 go back to USA.
+TEST(Printer, InternationalCharacterSets) {
+    const std::string codes = "#$@[\\]^`{|}~";
+    struct Case {
+        int set;
+        std::vector<int> want;  // code page 437, or -1 - i for extra glyph i
+    };
+    const Case cases[] = {
+        {0, {'#', '$', '@', '[', '\\', ']', '^', '`', '{', '|', '}', '~'}},
+        {2, {'#', '$', 0x15, 0x8E, 0x99, 0x9A, '^', '`', 0x84, 0x94, 0x81, 0xE1}},
+        {3, {0x9C, '$', '@', '[', '\\', ']', '^', '`', '{', '|', '}', '~'}},
+        {9, {'#', -1, 0x90, 0x92, -3, 0x8F, 0x9A, 0x82, 0x91, -4, 0x86, 0x81}},
+        {1, {'#', '$', 0x85, 0xF8, 0x87, 0x15, '^', '`', 0x82, 0x97, 0x8A, -2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.set);
+        const auto pages = print(bytes({kEsc, 'R', c.set}) + text(codes + "A"));
+        ASSERT_EQ(pages.size(), 1u);
+        const auto& marks = pages[0].dots.text();
+        ASSERT_EQ(marks.size(), codes.size() + 1);
+        for (std::size_t i = 0; i < codes.size(); ++i) {
+            SCOPED_TRACE(i);
+            const int w = c.want[i];
+            const CharGlyph& g =
+                w >= 0 ? kCharset[std::size_t(w)] : kNationalGlyphs[std::size_t(-1 - w)];
+            // The glyph's dots in the cell of character i.
+            Dots want;
+            for (int r = 0; r < kGlyphRows; ++r)
+                for (int col = 0; col < kGlyphCols; ++col)
+                    if (glyph_dot(g, col, r)) want.insert({col * kXPer240, r});
+            Dots got;
+            const int x0 = marks[i].x;
+            for (auto [x, y] : dots_of(pages[0].dots))
+                if (x >= x0 && x < x0 + marks[i].width) got.insert({x - x0, y - marks[i].y});
+            EXPECT_EQ(got, want);
+            if (w >= 0) {
+                EXPECT_EQ(marks[i].code, w);
+            }
+        }
+        EXPECT_EQ(marks.back().code, 'A');  // other codes are unchanged
+    }
+    // Back to USA, and a set this printer lacks refused.
+    for (const Bytes& back : {bytes({kEsc, '@'}), bytes({kEsc, 'R', 0}), bytes({kEsc, 'R', 13})}) {
+        const auto pages = print(bytes({kEsc, 'R', 2}) + back + text("["));
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_EQ(pages[0].dots.text()[0].code, back.size() == 3 && back[2] == 13 ? 0x8E : '[');
+    }
+}
+
+}  // namespace
+}  // namespace vls::printer
