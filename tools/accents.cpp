@@ -7,18 +7,29 @@
 
 namespace vlsfont {
 
-int accent_base(int code) {
+int accent_base(int code, const vls::CodePage& page) {
     struct Pair {
-        unsigned char code, base;
+        char16_t letter, base;
     };
+    // Small letters with their accent above, in the code pages of the sets.
     static constexpr Pair kLetters[] = {
-        {0x81, 'u'}, {0x82, 'e'}, {0x83, 'a'}, {0x84, 'a'}, {0x85, 'a'}, {0x86, 'a'},
-        {0x88, 'e'}, {0x89, 'e'}, {0x8A, 'e'}, {0x8B, 'i'}, {0x8C, 'i'}, {0x8D, 'i'},
-        {0x93, 'o'}, {0x94, 'o'}, {0x95, 'o'}, {0x96, 'u'}, {0x97, 'u'}, {0x98, 'y'},
-        {0xA0, 'a'}, {0xA1, 'i'}, {0xA2, 'o'}, {0xA3, 'u'}, {0xA4, 'n'},
+        {u'ü', u'u'}, {u'é', u'e'}, {u'â', u'a'}, {u'ä', u'a'}, {u'à', u'a'}, {u'å', u'a'},
+        {u'ê', u'e'}, {u'ë', u'e'}, {u'è', u'e'}, {u'ï', u'i'}, {u'î', u'i'}, {u'ì', u'i'},
+        {u'ô', u'o'}, {u'ö', u'o'}, {u'ò', u'o'}, {u'û', u'u'}, {u'ù', u'u'}, {u'ÿ', u'y'},
+        {u'á', u'a'}, {u'í', u'i'}, {u'ó', u'o'}, {u'ú', u'u'}, {u'ñ', u'n'}, {u'ã', u'a'},
+        {u'õ', u'o'}, {u'ý', u'y'}, {u'ğ', u'g'}, {u'ů', u'u'}, {u'ć', u'c'}, {u'ő', u'o'},
+        {u'ź', u'z'}, {u'ĺ', u'l'}, {u'ś', u's'}, {u'č', u'c'}, {u'ž', u'z'}, {u'ě', u'e'},
+        {u'ń', u'n'}, {u'ň', u'n'}, {u'š', u's'}, {u'ŕ', u'r'}, {u'ű', u'u'}, {u'ř', u'r'},
+        {u'ă', u'a'}, {u'ż', u'z'}, {u'ё', u'е'}, {u'й', u'и'}, {u'ά', u'α'}, {u'έ', u'ε'},
+        {u'ή', u'η'}, {u'ί', u'ι'}, {u'ό', u'ο'}, {u'ύ', u'υ'}, {u'ώ', u'ω'}, {u'ϊ', u'ι'},
+        {u'ϋ', u'υ'},
     };
+    if (code < 0x80 || code > 0xFF) return 0;
+    const char16_t u = page.unicode[static_cast<std::size_t>(code)];
     for (const Pair& p : kLetters)
-        if (p.code == code) return p.base;
+        if (p.letter == u && u != 0)
+            for (int b = 0; b < 256; ++b)
+                if (page.unicode[static_cast<std::size_t>(b)] == p.base) return b;
     return 0;
 }
 
@@ -37,11 +48,11 @@ int left_column(const CellGlyph& g, int from) {
 
 }  // namespace
 
-void compose_accents(std::array<CellGlyph, 256>& glyphs, int gap) {
+void compose_accents(std::array<CellGlyph, 256>& glyphs, int gap, const vls::CodePage& page) {
     const int body = x_height_top(glyphs) - 1;  // round letters overshoot by a row
     if (body <= 0 || body >= kLineDots) return;
-    for (int c = 0x80; c <= 0xA4; ++c) {
-        const int b = accent_base(c);
+    for (int c = 0x80; c <= 0xFF; ++c) {
+        const int b = accent_base(c, page);
         if (b == 0) continue;
         const CellGlyph& base = glyphs[b];
         CellGlyph& g = glyphs[c];

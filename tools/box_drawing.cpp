@@ -87,6 +87,11 @@ void integral(CellGlyph& g, bool top, int cx) {
 
 }  // namespace
 
+int joining_437_code(const vls::CodePage& page, int c) {
+    if (!is_joining_code(page, c)) return 0;
+    return *vls::cp437_glyph_code(page.unicode[static_cast<std::size_t>(c)]);
+}
+
 CellGlyph box_glyph(int code, int width) {
     CellGlyph g;
     g.width = width;

@@ -1,5 +1,8 @@
 #include "cell_glyph.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace vlsfont {
 
 bool CellGlyph::has_ink() const {
@@ -99,6 +102,17 @@ std::vector<Strip> cut_class0(const CellGlyph& g) {
 }
 
 }  // namespace
+
+void pin_pitch_outside(CellGlyph& g) {
+    // Up to the row of class 0 at or above it; below, at or below it.
+    for (int y = 0; y < kMainRow; ++y)
+        if (y % 3 && g.rows[y]) g.rows[y - y % 3] |= std::exchange(g.rows[y], 0);
+    for (int y = kLineDots; y-- > kMainRow + 24;)
+        if (y % 3 && g.rows[y]) {
+            int to = std::min(y + 3 - y % 3, kLineDots - 1 - (kLineDots - 1) % 3);
+            g.rows[to] |= std::exchange(g.rows[y], 0);
+        }
+}
 
 vls::Glyph to_record(const CellGlyph& g, bool joining) {
     std::vector<Strip> strips =

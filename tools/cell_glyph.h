@@ -53,6 +53,11 @@ struct CellGlyph {
 // half of the triple and one more.
 vls::Glyph to_record(const CellGlyph& glyph, bool joining = false);
 
+// Moves the ink above and below the main strips (rows 12 to 35: accents on
+// capitals, cedillas and ogoneks) onto the rows of one row class, the pins'
+// own spacing, so that it takes one strip on each side instead of three.
+void pin_pitch_outside(CellGlyph& glyph);
+
 // The glyph a record prints at no vertical shift. Dots of strips outside the
 // print line are counted in `lost` when it is given.
 CellGlyph from_record(const vls::Glyph& record, int* lost = nullptr);

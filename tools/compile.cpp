@@ -61,17 +61,25 @@ bool compile(const BuildOptions& o, Compiled& out, std::string* error) {
         faces.push_back(Face::open(f, error));
         if (!faces.back()) return false;
     }
+    const vls::CodePage& page = *o.code_page;
     std::array<bool, 256> have{};
     for (int c = 0; c < 256; ++c) {
-        if (!o.codes[c] || vls::is_blank(c)) continue;
-        if (o.box_width > 0 && is_joining_code(c)) {
-            out.glyphs[c] = box_glyph(c, o.box_width);
+        // A code the code page leaves undefined prints the fallback glyph.
+        if (!o.codes[c] || vls::is_blank(c) || vls::code_page_glyph(page, c) == 0) continue;
+        if (o.box_width > 0 && is_joining_code(page, c)) {
+            out.glyphs[c] = box_glyph(joining_437_code(page, c), o.box_width);
             have[c] = true;
             continue;
         }
         for (std::size_t k = 0; k < faces.size() && !have[c]; ++k) {
             std::string note;
-            char32_t key = faces[k]->unicode() ? vls::cp437_glyph(c) : static_cast<char32_t>(c);
+            // A face mapped by its own codes has code page 437's.
+            char32_t key = vls::code_page_glyph(page, c);
+            if (!faces[k]->unicode()) {
+                auto code = vls::cp437_glyph_code(key);
+                if (!code) continue;
+                key = *code;
+            }
             auto g = faces[k]->render(key, &note);
             if (!g || !g->has_ink()) continue;
             out.glyphs[c] = *g;
@@ -82,7 +90,7 @@ bool compile(const BuildOptions& o, Compiled& out, std::string* error) {
         }
         if (!have[c]) out.missing.push_back(c);
     }
-    if (o.accent_gap >= 0) compose_accents(out.glyphs, o.accent_gap);
+    if (o.accent_gap >= 0) compose_accents(out.glyphs, o.accent_gap, page);
     // The underscore also draws underlines, one per character cell: it spans
     // the cell (the box width) so that underlines join.
     if (have['_'] && o.box_width > 0) {
@@ -106,9 +114,10 @@ bool compile(const BuildOptions& o, Compiled& out, std::string* error) {
     return true;
 }
 
-std::vector<vls::u8> pack(const std::array<CellGlyph, 256>& glyphs, std::string* error) {
+std::vector<vls::u8> pack(const std::array<CellGlyph, 256>& glyphs, std::string* error,
+                          const vls::CodePage& page) {
     std::string why;
-    std::vector<vls::u8> file = write_font_file(glyphs, &why);
+    std::vector<vls::u8> file = write_font_file(glyphs, &why, page);
     if (!file.empty() || !error) return file;
     // Say what does not fit: the size, the codes whose records fall beyond the
     // limit (in the order records are written), and the costliest records.
@@ -121,7 +130,7 @@ std::vector<vls::u8> pack(const std::array<CellGlyph, 256>& glyphs, std::string*
                                   [&](const CellGlyph* g) { return *g == glyphs[c]; });
         if (shared) continue;
         written.push_back(&glyphs[c]);
-        std::size_t n = vls::record_size(to_record(glyphs[c], is_joining_code(c)));
+        std::size_t n = vls::record_size(to_record(glyphs[c], is_joining_code(page, c)));
         costs.push_back({n, c});
         at += n;
         if (at > vls::kFontFileMax) beyond += " " + hex_code(c);

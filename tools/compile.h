@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/code_page.h"
 #include "cell_glyph.h"
 #include "raster.h"
 
@@ -19,6 +20,8 @@ struct BuildOptions {
     int fallback_code = '?';        // glyph for wanted codes that no source has
     int accent_gap = -1;            // accented small letters composed with this many empty rows
                                     // between accent and letter; -1 keeps them as rendered
+    // The code page the font is for: the character each code holds.
+    const vls::CodePage* code_page = &vls::kCp437;
 };
 
 // All printable codes.
@@ -37,7 +40,8 @@ bool compile(const BuildOptions& options, Compiled& out, std::string* error);
 
 // Builds the file; when it does not fit, empty with `error` saying by how much
 // and which codes cost most.
-std::vector<vls::u8> pack(const std::array<CellGlyph, 256>& glyphs, std::string* error);
+std::vector<vls::u8> pack(const std::array<CellGlyph, 256>& glyphs, std::string* error,
+                          const vls::CodePage& page = vls::kCp437);
 
 // The blank every font has: 16 columns, the gap flag, no ink (never read by
 // the program, which advances a blank without looking at the font).

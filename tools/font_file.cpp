@@ -99,10 +99,11 @@ std::array<CellGlyph, 256> cell_glyphs(const FontFile& font) {
     return out;
 }
 
-std::vector<u8> write_font_file(const std::array<CellGlyph, 256>& glyphs, std::string* error) {
+std::vector<u8> write_font_file(const std::array<CellGlyph, 256>& glyphs, std::string* error,
+                                const vls::CodePage& page) {
     vls::FontBuilder b;
     for (int c = 0; c < 256; ++c)
-        b.set(static_cast<u8>(c), to_record(glyphs[c], is_joining_code(c)));
+        b.set(static_cast<u8>(c), to_record(glyphs[c], is_joining_code(page, c)));
     return b.build(error);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/code_page.h"
 #include "cell_glyph.h"
 #include "fonts/font_builder.h"
 
@@ -28,7 +29,9 @@ std::array<CellGlyph, 256> cell_glyphs(const FontFile& font);
 
 // Builds the font file for 256 cell glyphs; empty with `error` set when it
 // does not fit.
-std::vector<vls::u8> write_font_file(const std::array<CellGlyph, 256>& glyphs, std::string* error);
+// The box-drawing codes of `page` are stored as joining glyphs.
+std::vector<vls::u8> write_font_file(const std::array<CellGlyph, 256>& glyphs, std::string* error,
+                                     const vls::CodePage& page = vls::kCp437);
 
 std::string hex_code(int code);  // "41h"
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "base/args.h"
-#include "base/cp437.h"
+#include "base/code_page.h"
 #include "bdf.h"
 #include "box_drawing.h"
 #include "compile.h"
@@ -58,6 +58,13 @@ const char kUsage[] =
     "         --accent-gap N  compose the accented small letters: the base letter\n"
     "                         with its accent N empty dot rows or more above it\n"
     "         --codes LIST    codes to include, e.g. 20-7E,C4 (others print as '?')\n"
+    "         --code-page N   the code page the font is for: 437 (default), 850\n"
+    "                         (with the euro at D5), 852, 857, 866 or 737\n"
+    "         --fit           when the font does not fit: accents above and below\n"
+    "                         the letters at the pins' spacing, then the nearest\n"
+    "                         smaller size that fits\n"
+    "         --from-fallback build from the fallbacks alone (SOURCE lacks the\n"
+    "                         code page's letters)\n"
     "         --printer-safe  no dots in neighbouring columns (nor three apart, for\n"
     "                         bold), which a printer drops at 240 dots per inch\n"
     "         --printer-safe-14  the same for the column pairs of pitch 14\n"
@@ -218,6 +225,25 @@ bool ends_with(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// The glyphs as they are stored: with --fit the ink outside the main strips
+// (accents on capitals, cedillas, ogoneks) at the pins' own spacing, which
+// takes a third of the room; then made printer-safe.
+void finish_glyphs(std::array<CellGlyph, 256>& glyphs, const vls::CodePage& page, bool flat,
+                   bool safe, bool pairs) {
+    if (flat)
+        for (int c = 0; c < 256; ++c)
+            if (!is_joining_code(page, c)) pin_pitch_outside(glyphs[c]);
+    if (safe)
+        for (CellGlyph& g : glyphs) make_printer_safe(g, pairs);
+}
+
+// The sources of `o` scaled to `size` for the first one.
+BuildOptions at_size(const BuildOptions& o, double size) {
+    BuildOptions t = o;
+    for (FaceOptions& f : t.sources) f.size = f.size * size / o.sources[0].size;
+    return t;
+}
+
 // The largest size in quarter points below the first source's at which the
 // font fits its file (the other sources scaled alike), or 0 when not even
 // 1 pt does. Smaller glyphs never take more room, so halving the range works.
@@ -231,7 +257,7 @@ double fitting_size(const BuildOptions& o, bool safe, bool pairs) {
         if (!compile(t, c, &error)) return false;
         if (safe)
             for (CellGlyph& g : c.glyphs) make_printer_safe(g, pairs);
-        return !write_font_file(c.glyphs, &error).empty();
+        return !write_font_file(c.glyphs, &error, *o.code_page).empty();
     };
     int lo = 4, hi = static_cast<int>(std::ceil(given * 4));  // lo fits, hi does not
     if (hi <= lo || !fits(lo)) return 0;
@@ -248,6 +274,9 @@ struct BuildRequest {
     std::string output, source;
     bool verbose = false;
     bool safe_columns = false, safe_pairs = false;  // pairs: the faces for pitch 14
+    bool fit = false;                               // --fit
+    bool from_fallback = false;                     // --from-fallback
+    std::array<CellGlyph, 256> raw;                 // the glyphs before they were made printer-safe
 };
 
 // Reads the command line of build; false with the exit status in `status`.
@@ -265,6 +294,15 @@ bool parse_build(int argc, char** argv, BuildRequest& r, int& status) {
     auto codes = [&](std::string_view v, std::string& error) {
         if (parse_codes(std::string(v), r.o.codes)) return true;
         error = "wants hexadecimal codes and ranges such as 20-7E,C4, not '" + std::string(v) + "'";
+        return false;
+    };
+    auto code_page = [&](std::string_view v, std::string& error) {
+        int n = 0;
+        if (args::parse_integer(v, 0, 9999, n) && vls::find_code_page(n)) {
+            r.o.code_page = vls::find_code_page(n);
+            return true;
+        }
+        error = std::string("wants ") + vls::kCodePageList + ", not '" + std::string(v) + "'";
         return false;
     };
     auto hinting = [&](std::string_view v, std::string& error) {
@@ -293,6 +331,9 @@ bool parse_build(int argc, char** argv, BuildRequest& r, int& status) {
         {"--printer-safe", Takes::nothing, "", args::flag(r.safe_columns)},
         {"--printer-safe-14", Takes::nothing, "", args::flag(r.safe_pairs)},
         {"--verbose", Takes::nothing, "", args::flag(r.verbose)},
+        {"--fit", Takes::nothing, "", args::flag(r.fit)},
+        {"--from-fallback", Takes::nothing, "", args::flag(r.from_fallback)},
+        {"--code-page", Takes::value, "N", code_page},
         {"--codes", Takes::value, "LIST", codes},
         {"--fallback", Takes::value, "FILE", fallback},
     };
@@ -306,6 +347,15 @@ bool parse_build(int argc, char** argv, BuildRequest& r, int& status) {
     if (r.source.empty() || r.output.empty()) {
         std::fputs(kUsage, stderr);
         return (status = 2, false);
+    }
+    if (r.from_fallback) {
+        // The first source lacks the code page's letters: the fallbacks,
+        // each with its own face options, make the whole face.
+        if (fallbacks.empty())
+            return (status = usage_error("--from-fallback wants a --fallback"), false);
+        primary = fallbacks.front();
+        r.source = primary.path;
+        fallbacks.erase(fallbacks.begin());
     }
     primary.path = r.source;
     fallbacks.insert(fallbacks.begin(), primary);
@@ -341,14 +391,15 @@ bool build_glyphs(BuildRequest& r, std::array<CellGlyph, 256>& glyphs, std::stri
         }
         glyphs = c.glyphs;
     }
-    if (r.safe_columns || r.safe_pairs)
-        for (CellGlyph& g : glyphs) make_printer_safe(g, r.safe_pairs);
+    r.raw = glyphs;
+    finish_glyphs(glyphs, *r.o.code_page, false, r.safe_columns || r.safe_pairs, r.safe_pairs);
     if (r.verbose) {
         std::string sizes = "record bytes:";
         for (int c = 0; c < 256; ++c)
             if (vls::is_printable(c))
                 sizes += " " + hex_code(c) + "=" +
-                         std::to_string(vls::record_size(to_record(glyphs[c], is_joining_code(c))));
+                         std::to_string(vls::record_size(
+                             to_record(glyphs[c], is_joining_code(*r.o.code_page, c))));
         std::fprintf(stderr, "%s\n", sizes.c_str());
     }
     return true;
@@ -356,9 +407,37 @@ bool build_glyphs(BuildRequest& r, std::array<CellGlyph, 256>& glyphs, std::stri
 
 // Packs, checks and writes the font file; a font that does not fit is
 // refused with the size at which it would.
-int write_build(const BuildRequest& r, const std::array<CellGlyph, 256>& glyphs) {
+int write_build(const BuildRequest& r, std::array<CellGlyph, 256>& glyphs) {
     std::string error;
-    std::vector<vls::u8> file = pack(glyphs, &error);
+    const vls::CodePage& page = *r.o.code_page;
+    const bool safe = r.safe_columns || r.safe_pairs;
+    std::vector<vls::u8> file = pack(glyphs, &error, page);
+    if (file.empty() && r.fit) {
+        // Accents at the pins' spacing; if that is not enough, quarter
+        // points down from the size given, to half of it, for the nearest
+        // size that fits so (hinting makes the room a size takes uneven,
+        // so no halving of the range).
+        std::string note = "accents above and below the letters at the pins' spacing";
+        glyphs = r.raw;
+        finish_glyphs(glyphs, page, true, safe, r.safe_pairs);
+        file = pack(glyphs, &error, page);
+        const double given = r.o.sources.empty() ? 0 : r.o.sources[0].size;
+        for (int q = static_cast<int>(std::ceil(given * 4)) - 1; file.empty() && q >= given * 2;
+             --q) {
+            Compiled c;
+            if (!compile(at_size(r.o, q / 4.0), c, &error)) return fail(error);
+            glyphs = c.glyphs;
+            finish_glyphs(glyphs, page, true, safe, r.safe_pairs);
+            file = pack(glyphs, &error, page);
+            if (!file.empty()) {
+                std::ostringstream at;
+                at << " and " << q / 4.0 << " pt for the first source";
+                note += at.str();
+            }
+        }
+        if (!file.empty())
+            std::fprintf(stderr, "vlsfont: %s: %s, to fit\n", r.output.c_str(), note.c_str());
+    }
     if (file.empty()) {
         if (!r.o.sources.empty()) {
             double size = fitting_size(r.o, r.safe_columns || r.safe_pairs, r.safe_pairs);

@@ -56,6 +56,10 @@ constexpr char kHelp[] =
     "          the text reads best (from its first non-ASCII byte, 64 KiB);\n"
     "          a choice other than UTF-8 is said on standard error\n"
     "  --utf8        the same as --encoding=UTF-8\n"
+    "  --code-page=N print in code page N: 437 (default), 850 (with the euro),\n"
+    "          852, 857, 866 or 737; the text is turned into it and printed\n"
+    "          in its font set (the folder cpN beside the fonts); with /D the\n"
+    "          printer must be set to that code page\n"
     "  --font=N      start in font N (0-31) instead of FONT1\n"
     "  --cpi=10|12|17, --proportional, --lpi=6|8\n"
     "          start at 10, 12 or 17 characters per inch, with proportional\n"
@@ -149,6 +153,15 @@ bool parse_host_options(int argc, char** argv, HostOptions& o, std::string& erro
         o.encoding = name;
         return true;
     };
+    auto code_page = [&o](std::string_view v, std::string& why) {
+        int n = 0;
+        if (!args::parse_integer(v, 0, 9999, n) || find_code_page(n) == nullptr) {
+            why = std::string("wants ") + kCodePageList + ", not '" + std::string(v) + "'";
+            return false;
+        }
+        o.code_page = n;
+        return true;
+    };
     auto utf8 = [&o](std::string_view, std::string&) {
         o.encoding = "UTF-8";
         return true;
@@ -231,6 +244,7 @@ bool parse_host_options(int argc, char** argv, HostOptions& o, std::string& erro
         {"--batch", args::Takes::nothing, "", args::flag(o.batch)},
         {"--encoding", args::Takes::after_equals, "NAME", encoding},
         {"--utf8", args::Takes::nothing, "", utf8},
+        {"--code-page", args::Takes::after_equals, "N", code_page},
         {"--font", args::Takes::after_equals, "N", font},
         {"--cpi", args::Takes::after_equals, "10", one_of(o.cpi, {10, 12, 17}, "10, 12 or 17")},
         {"--proportional", args::Takes::nothing, "", args::flag(o.proportional)},
@@ -366,6 +380,7 @@ bool make_config(const HostOptions& o, PosixConfig& config, std::string& error) 
     }
     config.batch = o.batch;
     config.encoding = o.encoding;
+    config.code_page = find_code_page(o.code_page);
     // Literal text gets the job options from the job driver instead.
     config.text_start = o.literal ? std::string() : job_option_commands(o);
     build_command_line(o.words, config.command_line, config.input_name);
@@ -429,6 +444,7 @@ int host_main(int argc, char** argv) {
             view.printer.paper.form_length = static_cast<int>(o.paper.form_length.rounded());
             view.printer.exact_form_length = o.paper.form_length.fine;
         }
+        view.code_page = find_code_page(o.code_page);  // the fonts' code page
         preview = printer::Preview::open(*o.preview, view, &error);
         if (!preview) {
             std::fprintf(stderr, "vls80: --preview: %s\n", error.c_str());

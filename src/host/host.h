@@ -21,6 +21,7 @@ struct HostOptions {
     std::optional<std::string> preview;             // --preview=OUT.pdf|OUT.png
     bool batch = false;
     std::string encoding = "auto";  // --encoding=NAME; --utf8 is --encoding=UTF-8
+    int code_page = 437;            // --code-page=N
     // The job options: backslash commands at the top of the text.
     std::optional<int> font;  // --font=N, 0 to 31
     std::optional<int> cpi;   // --cpi=10|12|17

@@ -8,9 +8,10 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <utility>
 
-#include "base/cp437.h"
+#include "base/code_page.h"
 #include "platform/encoding_detect.h"
 
 namespace vls {
@@ -19,118 +20,143 @@ namespace {
 
 struct LookAlike {
     char32_t c;
-    const char* form;  // code page 437 bytes
+    // In order of preference; each character of a form takes its own
+    // form in turn (a letter decomposes to its base letter).
+    std::array<const char32_t*, 3> forms;
 };
 
-// Characters code page 437 lacks and the Unicode decompositions do not
+// Characters a code page may lack that the Unicode decompositions do not
 // reach (or reach badly: a spacing accent decomposes to a blank), with the
-// form that reads naturally in their place. Sorted by character.
+// form that reads naturally in their place: the first form whose characters
+// the code page all has. Sorted by character.
 constexpr LookAlike kLookAlikes[] = {
-    {0x00A6, "|"},    // broken bar
-    {0x00A8, "\""},   // diaeresis
-    {0x00A9, "(C)"},  // copyright
-    {0x00AD, ""},     // soft hyphen: only shown where a line breaks
-    {0x00AE, "(R)"},  // registered
-    {0x00AF, "-"},    // macron
-    {0x00B4, "'"},    // acute accent
-    {0x00B8, ","},    // cedilla
-    {0x00D0, "D"},    // Eth
-    {0x00D7, "x"},    // multiplication sign
-    {0x00D8, "O"},    // O with stroke
-    {0x00DE, "Th"},   // Thorn
-    {0x00F0, "d"},    // eth
-    {0x00F8, "o"},    // o with stroke
-    {0x00FE, "th"},   // thorn
-    {0x0110, "D"},    // D with stroke
-    {0x0111, "d"},    // d with stroke
-    {0x0126, "H"},    // H with stroke
-    {0x0127, "h"},    // h with stroke
-    {0x0131, "i"},    // dotless i
-    {0x0138, "k"},    // kra
-    {0x0141, "L"},    // L with stroke
-    {0x0142, "l"},    // l with stroke
-    {0x014A, "N"},    // Eng
-    {0x014B, "n"},    // eng
-    {0x0152, "OE"},   // ligature OE
-    {0x0153, "oe"},   // ligature oe
-    {0x0166, "T"},    // T with stroke
-    {0x0167, "t"},    // t with stroke
-    {0x0180, "b"},    // b with stroke
-    {0x0197, "I"},    // I with stroke
-    {0x01B5, "Z"},    // Z with stroke
-    {0x01B6, "z"},    // z with stroke
-    {0x0237, "j"},    // dotless j
-    {0x02B9, "'"},    // modifier prime
-    {0x02BA, "\""},   // modifier double prime
-    {0x02BB, "'"},    // turned comma
-    {0x02BC, "'"},    // modifier apostrophe
-    {0x02C6, "^"},    // modifier circumflex
-    {0x02C8, "'"},    // modifier vertical line
-    {0x02CB, "`"},    // modifier grave
-    {0x02DC, "~"},    // small tilde
-    {0x0391, "A"},    // Greek capitals that look like Latin ones
-    {0x0392, "B"},
-    {0x0395, "E"},
-    {0x0396, "Z"},
-    {0x0397, "H"},
-    {0x0399, "I"},
-    {0x039A, "K"},
-    {0x039C, "M"},
-    {0x039D, "N"},
-    {0x039F, "O"},
-    {0x03A1, "P"},
-    {0x03A4, "T"},
-    {0x03A5, "Y"},
-    {0x03A7, "X"},
-    {0x03B2, "\xE1"},  // beta: the sharp s of code
-                       // page 437 is drawn as one
-    {0x03BC, "\xE6"},  // mu: the micro sign
-    {0x03BF, "o"},     // omicron
-    {0x1E9E, "SS"},    // capital sharp s
-    {0x2010, "-"},     // hyphen
-    {0x2011, "-"},     // non-breaking hyphen
-    {0x2012, "-"},     // figure dash
-    {0x2013, "-"},     // en dash
-    {0x2014, "-"},     // em dash
-    {0x2015, "-"},     // horizontal bar
-    {0x2016, "\xBA"},  // double vertical line
-    {0x2018, "'"},     // quotation marks
-    {0x2019, "'"},
-    {0x201A, "'"},
-    {0x201B, "'"},
-    {0x201C, "\""},
-    {0x201D, "\""},
-    {0x201E, "\""},
-    {0x201F, "\""},
-    {0x2020, "+"},     // dagger
-    {0x2022, "\xF9"},  // bullet: the bullet operator
-    {0x2026, "..."},   // ellipsis
-    {0x2030, "%o"},    // per mille
-    {0x2032, "'"},     // prime
-    {0x2033, "\""},    // double prime
-    {0x2039, "<"},     // single angle quotation marks
-    {0x203A, ">"},
-    {0x2043, "-"},     // hyphen bullet
-    {0x2044, "/"},     // fraction slash
-    {0x20AC, "EUR"},   // euro
-    {0x2122, "TM"},    // trade mark
-    {0x2205, "\xED"},  // empty set: the phi of code page 437 is drawn as one
-    {0x2208, "\xEE"},  // element of: epsilon
-    {0x2211, "\xE4"},  // n-ary sum: Sigma
-    {0x2212, "-"},     // minus sign
-    {0x2215, "/"},     // division slash
-    {0x2217, "*"},     // asterisk operator
-    {0x2223, "|"},     // divides
-    {0x2236, ":"},     // ratio
-    {0x223C, "~"},     // tilde operator
-    {0x25AA, "\xFE"},  // small black square
-    {0x25CF, "\xF9"},  // black circle
-    {0x25E6, "\xF8"},  // white bullet: the degree sign
-    {0x2713, "v"},     // check mark
-    {0x2714, "v"},
-    {0x2717, "x"},  // ballot x
-    {0x2718, "x"},
-    {0xFFFD, "?"},  // replacement character
+    {0x00A6, {U"|"}},       // broken bar
+    {0x00A8, {U"\""}},      // diaeresis
+    {0x00A9, {U"(C)"}},     // copyright
+    {0x00AD, {U""}},        // soft hyphen: only shown where a line breaks
+    {0x00AE, {U"(R)"}},     // registered
+    {0x00AF, {U"-"}},       // macron
+    {0x00B4, {U"'"}},       // acute accent
+    {0x00B8, {U","}},       // cedilla
+    {0x00D0, {U"D"}},       // Eth
+    {0x00D7, {U"x"}},       // multiplication sign
+    {0x00D8, {U"O"}},       // O with stroke
+    {0x00DE, {U"Th"}},      // Thorn
+    {0x00F0, {U"d"}},       // eth
+    {0x00F8, {U"o"}},       // o with stroke
+    {0x00FE, {U"th"}},      // thorn
+    {0x0110, {U"D"}},       // D with stroke
+    {0x0111, {U"d"}},       // d with stroke
+    {0x0126, {U"H"}},       // H with stroke
+    {0x0127, {U"h"}},       // h with stroke
+    {0x0131, {U"i"}},       // dotless i
+    {0x0138, {U"k"}},       // kra
+    {0x0141, {U"L"}},       // L with stroke
+    {0x0142, {U"l"}},       // l with stroke
+    {0x014A, {U"N"}},       // Eng
+    {0x014B, {U"n"}},       // eng
+    {0x0152, {U"OE"}},      // ligature OE
+    {0x0153, {U"oe"}},      // ligature oe
+    {0x0166, {U"T"}},       // T with stroke
+    {0x0167, {U"t"}},       // t with stroke
+    {0x0180, {U"b"}},       // b with stroke
+    {0x0197, {U"I"}},       // I with stroke
+    {0x01B5, {U"Z"}},       // Z with stroke
+    {0x01B6, {U"z"}},       // z with stroke
+    {0x0218, {U"\u015E"}},  // S and T with comma below: with cedilla
+    {0x0219, {U"\u015F"}},
+    {0x021A, {U"\u0162"}},
+    {0x021B, {U"\u0163"}},
+    {0x0237, {U"j"}},   // dotless j
+    {0x02B9, {U"'"}},   // modifier prime
+    {0x02BA, {U"\""}},  // modifier double prime
+    {0x02BB, {U"'"}},   // turned comma
+    {0x02BC, {U"'"}},   // modifier apostrophe
+    {0x02C6, {U"^"}},   // modifier circumflex
+    {0x02C8, {U"'"}},   // modifier vertical line
+    {0x02CB, {U"`"}},   // modifier grave
+    {0x02DC, {U"~"}},   // small tilde
+    {0x0391, {U"A"}},   // Greek capitals that look like Latin ones
+    {0x0392, {U"B"}},
+    {0x0395, {U"E"}},
+    {0x0396, {U"Z"}},
+    {0x0397, {U"H"}},
+    {0x0399, {U"I"}},
+    {0x039A, {U"K"}},
+    {0x039C, {U"M"}},
+    {0x039D, {U"N"}},
+    {0x039F, {U"O"}},
+    {0x03A1, {U"P"}},
+    {0x03A4, {U"T"}},
+    {0x03A5, {U"Y"}},
+    {0x03A7, {U"X"}},
+    {0x03B2, {U"\u00DF"}},  // beta: the sharp s of code
+                            // page 437 is drawn as one
+    {0x03BC, {U"\u00B5"}},  // mu: the micro sign
+    {0x03BF, {U"o"}},       // omicron
+    {0x0402, {U"\u0110"}},  // Serbian and Macedonian letters: Latin
+    {0x0405, {U"S"}},       // ones that look alike, or their Latin
+    {0x0406, {U"I"}},       // spelling (Serbian is written in both
+    {0x0408, {U"J"}},       // scripts); Ukrainian ghe as ghe
+    {0x0409, {U"Lj"}},
+    {0x040A, {U"Nj"}},
+    {0x040B, {U"\u0106"}},
+    {0x040F, {U"D\u017D"}},
+    {0x0452, {U"\u0111"}},
+    {0x0455, {U"s"}},
+    {0x0456, {U"i"}},
+    {0x0458, {U"j"}},
+    {0x0459, {U"lj"}},
+    {0x045A, {U"nj"}},
+    {0x045B, {U"\u0107"}},
+    {0x045F, {U"d\u017E"}},
+    {0x0490, {U"\u0413"}},
+    {0x0491, {U"\u0433"}},
+    {0x1E9E, {U"SS"}},      // capital sharp s
+    {0x2010, {U"-"}},       // hyphen
+    {0x2011, {U"-"}},       // non-breaking hyphen
+    {0x2012, {U"-"}},       // figure dash
+    {0x2013, {U"-"}},       // en dash
+    {0x2014, {U"-"}},       // em dash
+    {0x2015, {U"-"}},       // horizontal bar
+    {0x2016, {U"\u2551"}},  // double vertical line
+    {0x2018, {U"'"}},       // quotation marks
+    {0x2019, {U"'"}},
+    {0x201A, {U"'"}},
+    {0x201B, {U"'"}},
+    {0x201C, {U"\""}},
+    {0x201D, {U"\""}},
+    {0x201E, {U"\""}},
+    {0x201F, {U"\""}},
+    {0x2020, {U"+"}},                        // dagger
+    {0x2022, {U"\u2219", U"\u00B7", U"*"}},  // bullet: the bullet operator
+    {0x2026, {U"..."}},                      // ellipsis
+    {0x2030, {U"%o"}},                       // per mille
+    {0x2032, {U"'"}},                        // prime
+    {0x2033, {U"\""}},                       // double prime
+    {0x2039, {U"<"}},                        // single angle quotation marks
+    {0x203A, {U">"}},
+    {0x2043, {U"-"}},                        // hyphen bullet
+    {0x2044, {U"/"}},                        // fraction slash
+    {0x20AC, {U"EUR"}},                      // euro
+    {0x2122, {U"TM"}},                       // trade mark
+    {0x2205, {U"\u03C6"}},                   // empty set: the phi of code page 437 is drawn as one
+    {0x2208, {U"\u03B5"}},                   // element of: epsilon
+    {0x2211, {U"\u03A3"}},                   // n-ary sum: Sigma
+    {0x2212, {U"-"}},                        // minus sign
+    {0x2215, {U"/"}},                        // division slash
+    {0x2217, {U"*"}},                        // asterisk operator
+    {0x2223, {U"|"}},                        // divides
+    {0x2236, {U":"}},                        // ratio
+    {0x223C, {U"~"}},                        // tilde operator
+    {0x25AA, {U"\u25A0"}},                   // small black square
+    {0x25CF, {U"\u2219", U"\u00B7", U"*"}},  // black circle
+    {0x25E6, {U"\u00B0"}},                   // white bullet: the degree sign
+    {0x2713, {U"v"}},                        // check mark
+    {0x2714, {U"v"}},
+    {0x2717, {U"x"}},  // ballot x
+    {0x2718, {U"x"}},
+    {0xFFFD, {U"?"}},  // replacement character
 };
 
 constexpr bool sorted_by_character() {
@@ -140,21 +166,37 @@ constexpr bool sorted_by_character() {
 }
 static_assert(sorted_by_character(), "kLookAlikes must be sorted by character");
 
-// The printable codes by their glyph's character, for a binary search.
+// The printable codes of a code page by their glyph's character, for a
+// binary search.
 struct ByGlyph {
     std::array<std::pair<char32_t, u8>, 256> entries{};
     std::size_t size = 0;
-    ByGlyph() {
-        for (int c = 0; c < 256; ++c)
-            if (char32_t g = cp437_glyph(c); g >= 0x80) entries[size++] = {g, static_cast<u8>(c)};
-        std::sort(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(size));
+    // A character at two codes (the section sign at 15h and at F5h of 850)
+    // takes the higher one: in direct mode 15h is a control code.
+    explicit ByGlyph(const CodePage& page) {
+        for (int c = 256; c-- > 0;)
+            if (char32_t g = code_page_glyph(page, c); g >= 0x80)
+                entries[size++] = {g, static_cast<u8>(c)};
+        std::stable_sort(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(size),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
     }
     const u8* find(char32_t c) const {
         auto end = entries.begin() + static_cast<std::ptrdiff_t>(size);
-        auto it = std::lower_bound(entries.begin(), end, std::pair<char32_t, u8>{c, 0});
+        auto it = std::lower_bound(entries.begin(), end, c,
+                                   [](const auto& e, char32_t u) { return e.first < u; });
         return it != end && it->first == c ? &it->second : nullptr;
     }
 };
+
+const ByGlyph& by_glyph(const CodePage& page) {
+    static const std::array<ByGlyph, kCodePages.size()> tables = [] {
+        return [&]<std::size_t... i>(std::index_sequence<i...>) {
+            return std::array<ByGlyph, kCodePages.size()>{ByGlyph(kCodePages[i])...};
+        }
+        (std::make_index_sequence<kCodePages.size()>());
+    }();
+    return tables[static_cast<std::size_t>(&page - kCodePages.data())];
+}
 
 // Characters that print nothing: format characters and combining marks
 // (a base letter before one has printed already).
@@ -163,25 +205,43 @@ bool prints_nothing(char32_t c) {
     return c < 0x110000 && uc_combining_class(static_cast<ucs4_t>(c)) != UC_CCC_NR;
 }
 
-std::size_t put(const char* form, u8* out) {
-    std::size_t n = std::strlen(form);
-    std::memcpy(out, form, n);
-    return n;
+std::size_t form_of(char32_t c, const CodePage& page, u8* out, int depth);
+
+// The forms of `n` characters one after another, into out: their length, or
+// 0 when one of them has none ("?") or they take more than kMaxCp437Form.
+std::size_t whole_form(const char32_t* parts, std::size_t n, const CodePage& page, u8* out,
+                       int depth) {
+    u8 buf[kMaxCp437Form * 4];
+    std::size_t len = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        std::size_t k = form_of(parts[i], page, buf + len, depth + 1);
+        if (len + k > kMaxCp437Form || (k == 1 && buf[len] == '?')) return 0;
+        len += k;
+    }
+    std::memcpy(out, buf, len);
+    return len;
 }
 
-std::size_t form_of(char32_t c, u8* out, int depth) {
-    static const ByGlyph by_glyph;
+std::size_t form_of(char32_t c, const CodePage& page, u8* out, int depth) {
     if (c < 0x80) {
         out[0] = static_cast<u8>(c);
         return 1;
     }
-    if (const u8* code = by_glyph.find(c)) {
+    // The soft hyphen prints nothing, also where a code page has a glyph
+    // for it: the formatter shows it where a line breaks.
+    if (c == 0x00AD) return 0;
+    if (const u8* code = by_glyph(page).find(c)) {
         out[0] = *code;
         return 1;
     }
     auto it = std::lower_bound(std::begin(kLookAlikes), std::end(kLookAlikes), c,
                                [](const LookAlike& a, char32_t b) { return a.c < b; });
-    if (it != std::end(kLookAlikes) && it->c == c) return put(it->form, out);
+    if (it != std::end(kLookAlikes) && it->c == c && depth < 4)
+        for (const char32_t* form : it->forms) {
+            if (form == nullptr) break;
+            const std::size_t n = std::char_traits<char32_t>::length(form);
+            if (std::size_t k = whole_form(form, n, page, out, depth); k > 0) return k;
+        }
     if (prints_nothing(c)) return 0;
     // The decomposition: "e" and an acute accent for é, "fi" for the
     // ligature, "1/4" for a fraction, "." three times for an ellipsis. The
@@ -190,18 +250,10 @@ std::size_t form_of(char32_t c, u8* out, int depth) {
     int tag = 0;
     int n = c < 0x110000 && depth < 4 ? uc_decomposition(static_cast<ucs4_t>(c), &tag, parts) : -1;
     if (n > 0) {
-        u8 buf[kMaxCp437Form * 4];
-        std::size_t len = 0;
-        bool whole = true;
-        for (int i = 0; i < n && whole; ++i) {
-            std::size_t k = form_of(parts[i], buf + len, depth + 1);
-            whole = len + k <= kMaxCp437Form && !(k == 1 && buf[len] == '?');
-            len += k;
-        }
-        if (whole && len > 0) {
-            std::memcpy(out, buf, len);
-            return len;
-        }
+        char32_t chars[UC_DECOMPOSITION_MAX_LENGTH];
+        for (int i = 0; i < n; ++i) chars[i] = static_cast<char32_t>(parts[i]);
+        if (std::size_t k = whole_form(chars, static_cast<std::size_t>(n), page, out, depth); k > 0)
+            return k;
     }
     out[0] = '?';
     return 1;
@@ -258,8 +310,12 @@ bool cut_utf8(const u8* data, std::size_t n, bool at_end) {
 
 }  // namespace
 
+std::size_t unicode_to_code_page(char32_t c, const CodePage& page, u8 out[kMaxCp437Form]) {
+    return form_of(c, page, out, 0);
+}
+
 std::size_t unicode_to_cp437(char32_t c, u8 out[kMaxCp437Form]) {
-    return form_of(c, out, 0);
+    return form_of(c, kCp437, out, 0);
 }
 
 bool is_auto_encoding(std::string_view name) {
@@ -280,7 +336,15 @@ bool encoding_known(const std::string& name) {
     return true;
 }
 
-InputDecoder::InputDecoder(const std::string& encoding) : encoding_(encoding) {
+bool is_code_page_encoding(std::string_view name, const CodePage& page) {
+    if (page.number == 437) return is_cp437_encoding(name);
+    const std::string n = upper_name(name);
+    const std::string number = std::to_string(page.number == 850 ? 858 : page.number);
+    return n == "CP" + number || n == "IBM" + number || n == number;
+}
+
+InputDecoder::InputDecoder(const std::string& encoding, const CodePage& target)
+    : encoding_(encoding), target_(target) {
     reset();
 }
 
@@ -294,7 +358,7 @@ void InputDecoder::put_form(char32_t c) {
         return;
     }
     u8 form[kMaxCp437Form];
-    const std::size_t k = unicode_to_cp437(c, form);
+    const std::size_t k = unicode_to_code_page(c, target_, form);
     sink_->insert(sink_->end(), form, form + k);
 }
 
@@ -337,7 +401,7 @@ void InputDecoder::reset() {
     ascii_seen_ = false;
     if (is_auto_encoding(encoding_)) {
         mode_ = Mode::ascii;
-    } else if (is_cp437_encoding(encoding_)) {
+    } else if (is_code_page_encoding(encoding_, target_)) {
         mode_ = Mode::bytes;
     } else {
         open_iconv(encoding_);
@@ -404,10 +468,14 @@ void InputDecoder::decide(bool at_end, std::vector<u8>& out) {
     } else if ((at_start && window.size() >= 3 && w[0] == 0xEF && w[1] == 0xBB && w[2] == 0xBF) ||
                valid_utf8(w, window.size(), at_end) || cut_utf8(w, window.size(), at_end)) {
         chosen_ = "UTF-8";
+    } else if (target_.number != 437) {
+        // Printing in another code page, a text that is not Unicode is one
+        // written in that code page.
+        chosen_ = "CP" + std::to_string(target_.number == 850 ? 858 : target_.number);
     } else {
         chosen_ = single_byte_name(guess_single_byte(w, window.size()));
     }
-    if (is_cp437_encoding(chosen_))
+    if (is_code_page_encoding(chosen_, target_))
         mode_ = Mode::bytes;
     else
         open_iconv(chosen_);

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/code_page.h"
 #include "base/int16.h"
 
 namespace vls {
@@ -24,11 +25,16 @@ inline constexpr std::size_t kMaxCp437Form = 8;
 // print nothing (zero-width spaces, a byte-order mark, combining marks).
 // ASCII (0-127) stays as it is.
 std::size_t unicode_to_cp437(char32_t c, u8 out[kMaxCp437Form]);
+// The same for the code page `page` (look-alikes in its own letters).
+std::size_t unicode_to_code_page(char32_t c, const CodePage& page, u8 out[kMaxCp437Form]);
 
 // "auto" and the code page 437 names ("CP437", "ibm437", "437"): the input
 // goes in as bytes (auto: unless it proves to be UTF-8).
 bool is_auto_encoding(std::string_view name);
 bool is_cp437_encoding(std::string_view name);
+// Whether `name` is code page `page` itself ("CP852", "IBM852", "852"; for
+// 850, whose euro is that of 858, the 858 names): its bytes go in as they are.
+bool is_code_page_encoding(std::string_view name, const CodePage& page);
 
 // Whether iconv can read `name`; "auto" and the code page 437 names too.
 bool encoding_known(const std::string& name);
@@ -44,13 +50,14 @@ inline constexpr std::size_t kAutoWindow = 64 * 1024;
 // for the next. A byte sequence the encoding does not allow gives '?'.
 class InputDecoder {
   public:
-    // `encoding` must be known (encoding_known).
-    explicit InputDecoder(const std::string& encoding);
+    // `encoding` must be known (encoding_known); the bytes come out in the
+    // code page `target`.
+    explicit InputDecoder(const std::string& encoding, const CodePage& target = kCp437);
     ~InputDecoder();
     InputDecoder(const InputDecoder&) = delete;
     InputDecoder& operator=(const InputDecoder&) = delete;
 
-    // Appends the code page 437 bytes for the next `n` input bytes to `out`.
+    // Appends the target's bytes for the next `n` input bytes to `out`.
     void feed(const u8* data, std::size_t n, std::vector<u8>& out);
     // At the end of the input: what was held back.
     void finish(std::vector<u8>& out);
@@ -79,6 +86,7 @@ class InputDecoder {
     std::string encoding_;
     std::string chosen_;
     bool ascii_seen_ = false;  // auto: ASCII came before the first other byte
+    const CodePage& target_;
     Mode mode_ = Mode::bytes;
     void* cd_ = nullptr;               // iconv_t
     bool ascii_through_ = false;       // UTF-8: ASCII bytes need no iconv

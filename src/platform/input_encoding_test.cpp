@@ -192,3 +192,70 @@ TEST(InputEncoding, ResetStartsAgain) {
 
 }  // namespace
 }  // namespace vls
+
+namespace vls {
+namespace {
+
+// The bytes `utf8` becomes in code page `page`, as its characters.
+std::u32string in_code_page(int page, const std::string& utf8) {
+    const CodePage& p = *find_code_page(page);
+    InputDecoder d("UTF-8", p);
+    std::vector<u8> out;
+    d.feed(reinterpret_cast<const u8*>(utf8.data()), utf8.size(), out);
+    d.finish(out);
+    std::u32string s;
+    for (u8 b : out) s += code_page_to_unicode(p, b);
+    return s;
+}
+
+TEST(InputEncoding, EachCodePageTakesItsOwnLettersAndItsOwnLookAlikes) {
+    struct Case {
+        int page;
+        const char* in;
+        const char32_t* want;
+    } cases[] = {
+        {852, "Zażółć gęślą jaźń", U"Zażółć gęślą jaźń"},
+        {852, "Ș ș Ț ț", U"Ş ş Ţ ţ"},  // comma below: the cedilla of 852
+        {437, "Ș ș Ț ț", U"S s T t"},  // 437 has neither
+        {852, "€ œ • ğ", U"EUR oe * g"},
+        {850, "€ œ • ı", U"€ oe · i"},
+        {857, "İstanbul ığdır", U"İstanbul ığdır"},
+        {866, "Съешь же ещё", U"Съешь же ещё"},
+        // Serbian and Ukrainian letters 866 lacks: Latin look-alikes or
+        // spellings, and ghe for ghe with upturn.
+        {866, "Љубав, Њива, ђак, ћуп, џеп, Јеж, ґанок, і Ї",
+         U"Ljубав, Njива, dак, cуп, dzеп, Jеж, ганок, i Ї"},
+        {737, "Ξεσκεπάζω ΐ ς", U"Ξεσκεπάζω ϊ ς"},
+        {737, "Zażółć", U"Zazolc"},
+        // The soft hyphen prints nothing, also where the set has a glyph.
+        {850, "Wort\u00ADtrennung", U"Worttrennung"},
+        {866, "a\u2022b", U"a\u2219b"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(in_code_page(c.page, c.in), c.want) << c.page << " " << c.in;
+}
+
+TEST(InputEncoding, TheTargetsOwnBytesGoInAsTheyAre) {
+    const CodePage& p852 = *find_code_page(852);
+    EXPECT_TRUE(is_code_page_encoding("CP852", p852));
+    EXPECT_TRUE(is_code_page_encoding("ibm-852", p852));
+    EXPECT_FALSE(is_code_page_encoding("CP437", p852));
+    EXPECT_TRUE(is_code_page_encoding("CP858", *find_code_page(850)));
+    // Code page 437 bytes turned into 852: a-umlaut stays, the frame's
+    // double corner (not in 852's B0h-DFh at the same code) is its own.
+    InputDecoder d("CP437", p852);
+    std::vector<u8> out;
+    const u8 in[] = {0x84, 0xC9, 0xA4};  // ä ╔ ñ
+    d.feed(in, sizeof in, out);
+    d.finish(out);
+    EXPECT_EQ(out, (std::vector<u8>{0x84, 0xC9, 'n'}));
+    // The section sign of 850 is its own code F5h, not control code 15h.
+    InputDecoder w("UTF-8", *find_code_page(850));
+    out.clear();
+    w.feed(reinterpret_cast<const u8*>("\u00A7"), 2, out);
+    w.finish(out);
+    EXPECT_EQ(out, std::vector<u8>{0xF5});
+}
+
+}  // namespace
+}  // namespace vls

@@ -85,10 +85,11 @@ class PosixFiles::InputFile {
     // `encoding` empty: the bytes as they are; `start`: the commands put at
     // the top of the text.
     // `told`: called once the decoder's "auto" has chosen a set.
-    InputFile(int fd, const std::string& encoding, const std::string& start, bool input,
+    InputFile(int fd, const std::string& encoding, const CodePage& code_page,
+              const std::string& start, bool input,
               std::function<void(const std::string&)> told = {})
         : fd_(fd), input_(input), buf_(new u8[kInputBuffer]), told_(std::move(told)) {
-        if (!encoding.empty()) decoder_ = std::make_unique<InputDecoder>(encoding);
+        if (!encoding.empty()) decoder_ = std::make_unique<InputDecoder>(encoding, code_page);
         if (!start.empty()) start_ = std::make_unique<TextStart>(start);
         struct stat st;
         may_block_ = fstat(fd, &st) != 0 || !S_ISREG(st.st_mode);
@@ -233,12 +234,13 @@ class PosixFiles::InputFile {
 };
 
 PosixFiles::PosixFiles(std::vector<std::string> font_dirs, std::string input_name, int in_fd,
-                       std::string encoding, std::string text_start)
+                       std::string encoding, std::string text_start, const CodePage& code_page)
     : font_dirs_(std::move(font_dirs)),
       input_name_(std::move(input_name)),
       in_fd_(in_fd),
       encoding_(std::move(encoding)),
-      text_start_(std::move(text_start)) {}
+      text_start_(std::move(text_start)),
+      code_page_(code_page) {}
 
 PosixFiles::~PosixFiles() = default;
 
@@ -269,9 +271,10 @@ int PosixFiles::open_file(const std::string& path, bool input) {
     }
     std::size_t slot = 0;
     while (slot < files_.size() && files_[slot] && files_[slot]->is_open()) ++slot;
-    // Code page 437 text without job options, and the font files, are read
-    // as they are.
-    const bool convert = input && (!is_cp437_encoding(encoding_) || !text_start_.empty());
+    // Text in the target code page without job options, and the font
+    // files, are read as they are.
+    const bool convert =
+        input && (!is_code_page_encoding(encoding_, code_page_) || !text_start_.empty());
     std::function<void(const std::string&)> told;
     if (input && auto_told_ && !auto_choice_told_)
         told = [this](const std::string& chosen) {
@@ -279,7 +282,7 @@ int PosixFiles::open_file(const std::string& path, bool input) {
             if (chosen != "UTF-8") auto_told_(chosen);
         };
     auto f =
-        std::make_unique<InputFile>(fd, convert ? encoding_ : std::string(),
+        std::make_unique<InputFile>(fd, convert ? encoding_ : std::string(), code_page_,
                                     input ? text_start_ : std::string(), input, std::move(told));
     if (input) input_path_ = path;
     if (slot == files_.size())
@@ -304,7 +307,13 @@ u8 PosixFiles::fcb_open(Fcb& fcb) {
     if (fcb.input_file && input_name_ == "-") return fcb_opened(fcb, open_file("-", true));
     if (name.empty() || name.find('/') != std::string_view::npos) return 0xFF;
     std::vector<std::string> dirs{"."};
-    if (!fcb.input_file) dirs.insert(dirs.end(), font_dirs_.begin(), font_dirs_.end());
+    if (!fcb.input_file) {
+        dirs.insert(dirs.end(), font_dirs_.begin(), font_dirs_.end());
+        // The fonts of another code page are the set in the folder cpN of
+        // each of these: a code page 437 font beside it draws other letters.
+        if (code_page_.number != 437)
+            for (std::string& dir : dirs) dir += "/cp" + std::to_string(code_page_.number);
+    }
     for (const std::string& dir : dirs) {
         std::string path;
         if (!find_in_dir(dir, buf, path)) continue;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/code_page.h"
 #include "platform/platform.h"
 
 namespace vls {
@@ -20,9 +21,12 @@ class PosixFiles {
     // `input_name` is the input file's word ("-": standard input, in_fd);
     // `encoding` is the input file's character set, turned into code page
     // 437 ("auto": UTF-8 when it proves to be, else code page 437);
-    // `text_start` the backslash commands put at the top of its text.
+    // `text_start` the backslash commands put at the top of its text;
+    // `code_page` the code page the text is printed in: its bytes, and its
+    // font set (the folder cpN of each font folder, unless 437).
     PosixFiles(std::vector<std::string> font_dirs, std::string input_name, int in_fd,
-               std::string encoding, std::string text_start = {});
+               std::string encoding, std::string text_start = {},
+               const CodePage& code_page = kCp437);
     ~PosixFiles();
     PosixFiles(const PosixFiles&) = delete;
     PosixFiles& operator=(const PosixFiles&) = delete;
@@ -64,6 +68,7 @@ class PosixFiles {
     int in_fd_;
     std::string encoding_;
     std::string text_start_;
+    const CodePage& code_page_;
     std::vector<std::unique_ptr<InputFile>> files_;  // open files by slot
     // The path each font file name was last found at by fcb_open.
     std::map<std::string, std::string, std::less<>> found_;

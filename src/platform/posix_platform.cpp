@@ -29,7 +29,7 @@ bool input_is_stdin(const std::string& input_name, int in_fd) {
 PosixPlatform::PosixPlatform(PosixConfig config)
     : config_(std::move(config)),
       files_(config_.font_dirs, config_.input_name, config_.in_fd, config_.encoding,
-             config_.text_start),
+             config_.text_start, *config_.code_page),
       console_(printer_on_stdout(config_) ? config_.err_fd : config_.out_fd,
                !config_.batch && !printer_on_stdout(config_)),
       keys_(Keyboard::choose(config_.in_fd, config_.batch,

@@ -28,6 +28,9 @@ struct PosixConfig {
     // (UTF-8 when it proves to be, else code page 437), or a name iconv
     // knows.
     std::string encoding = "auto";
+    // The code page the text is printed in (the input is turned into it,
+    // and the fonts come from its set).
+    const CodePage* code_page = &kCp437;
     // Backslash commands put at the top of the input text (the job options).
     std::string text_start;
     u8 dos_major = 5, dos_minor = 0;

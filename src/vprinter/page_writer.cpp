@@ -8,7 +8,7 @@
 #include <optional>
 #include <utility>
 
-#include "base/cp437.h"
+#include "base/code_page.h"
 #include "vprinter/deflate.h"
 #include "vprinter/png_file.h"
 
@@ -107,7 +107,7 @@ void append(std::string& s, const char* format, double a) {
 
 class PdfWriter : public PageWriter {
   public:
-    PdfWriter(std::string path, std::FILE* file, PdfImages images)
+    PdfWriter(std::string path, std::FILE* file, PdfImages images, const vls::CodePage& code_page)
         : path_(std::move(path)), file_(file), images_(images) {
         offsets_.assign(kFirstPage, 0);
         out("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
@@ -148,7 +148,7 @@ class PdfWriter : public PageWriter {
         object(kCharProcs, procs + ">>");
         // Every glyph draws nothing: the text is there to be found, not seen.
         stream_object(kBlankGlyph, "", "500 0 0 0 0 0 d1\n");
-        stream_object(kToUnicode, "", to_unicode_cmap());
+        stream_object(kToUnicode, "", to_unicode_cmap(code_page));
         stream_object(kBlankUnicode, "", blanks_cmap());
         object(kInfo,
                "<< /Creator (escpview) /Producer (escpview)"
@@ -465,7 +465,7 @@ class PdfWriter : public PageWriter {
         return s + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
     }
 
-    static std::string to_unicode_cmap() {
+    static std::string to_unicode_cmap(const vls::CodePage& code_page) {
         std::string s =
             "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
             "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
@@ -475,9 +475,11 @@ class PdfWriter : public PageWriter {
             const int end = std::min(256, start + 100);
             s += std::to_string(end - start) + " beginbfchar\n";
             for (int c = start; c < end; ++c) {
+                // A code the code page leaves undefined prints the fonts'
+                // question mark.
+                char32_t u = vls::code_page_to_unicode(code_page, std::uint8_t(c));
                 char line[24];
-                std::snprintf(line, sizeof line, "<%02X> <%04X>\n", c,
-                              unsigned(vls::cp437_to_unicode(std::uint8_t(c))));
+                std::snprintf(line, sizeof line, "<%02X> <%04X>\n", c, unsigned(u ? u : '?'));
                 s += line;
             }
             s += "endbfchar\n";
@@ -538,7 +540,8 @@ std::string png_page_path(const std::string& path, long n) {
 }
 
 std::unique_ptr<PageWriter> make_page_writer(const std::string& path, OutputGuard& guard,
-                                             std::string* error, PdfImages images) {
+                                             std::string* error, PdfImages images,
+                                             const vls::CodePage& code_page) {
     if (is_png_path(path)) return std::make_unique<PngWriter>(path, guard);
     if (!ends_with(path, ".pdf")) {
         *error = "the output must end in .pdf or .png: " + path;
@@ -546,14 +549,14 @@ std::unique_ptr<PageWriter> make_page_writer(const std::string& path, OutputGuar
     }
     std::FILE* f = guard.open(path, error);
     if (!f) return nullptr;
-    return std::make_unique<PdfWriter>(path, f, images);
+    return std::make_unique<PdfWriter>(path, f, images, code_page);
 }
 
 std::unique_ptr<PageWriter> make_page_writer(const std::string& path, std::string* error,
-                                             PdfImages images) {
+                                             PdfImages images, const vls::CodePage& code_page) {
     auto own = std::make_unique<OutputGuard>();
     if (is_png_path(path)) return std::make_unique<PngWriter>(path, std::move(own));
-    return make_page_writer(path, *own, error, images);  // a PDF is one file
+    return make_page_writer(path, *own, error, images, code_page);  // a PDF is one file
 }
 
 }  // namespace vls::printer

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "base/code_page.h"
 #include "vprinter/dot_page.h"
 #include "vprinter/output_guard.h"
 #include "vprinter/render.h"
@@ -74,12 +75,15 @@ class PageWriter {
 
 // A writer for `path`, chosen by its ending (".pdf" or ".png", any case),
 // opening its files through `guard`; nullptr with `error` set for another
-// ending or a file that cannot be made (or that the guard refuses).
+// ending or a file that cannot be made (or that the guard refuses). A PDF's
+// text layer reads each character's code in `code_page`.
 std::unique_ptr<PageWriter> make_page_writer(const std::string& path, OutputGuard& guard,
-                                             std::string* error, PdfImages images = PdfImages::ink);
+                                             std::string* error, PdfImages images = PdfImages::ink,
+                                             const vls::CodePage& code_page = vls::kCp437);
 // The same with a guard of its own: its outputs are never one another.
 std::unique_ptr<PageWriter> make_page_writer(const std::string& path, std::string* error,
-                                             PdfImages images = PdfImages::ink);
+                                             PdfImages images = PdfImages::ink,
+                                             const vls::CodePage& code_page = vls::kCp437);
 
 // Whether make_page_writer takes `path` (it ends in .pdf or .png).
 bool make_page_writer_accepts(const std::string& path);

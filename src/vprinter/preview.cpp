@@ -24,7 +24,8 @@ std::unique_ptr<Preview> Preview::open(const std::vector<std::string>& paths,
         }
     std::vector<std::unique_ptr<PageWriter>> writers;
     for (const std::string& path : paths) {
-        writers.push_back(make_page_writer(path, *guard, error, options.pdf_images));
+        writers.push_back(
+            make_page_writer(path, *guard, error, options.pdf_images, *options.code_page));
         if (!writers.back()) return nullptr;
     }
     return std::unique_ptr<Preview>(

@@ -48,6 +48,8 @@ struct PreviewOptions {
     int jobs = 1;  // pages drawn and compressed at the same time, 1 to kMaxJobs
     long max_page_pixels = kMaxPagePixels;
     PdfImages pdf_images = PdfImages::ink;  // how PDF outputs show grey pages
+    // The code page of the characters in the text layer.
+    const vls::CodePage* code_page = &vls::kCp437;
 };
 
 inline constexpr int kMaxJobs = 64;
