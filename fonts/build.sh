@@ -10,16 +10,46 @@ vlsfont=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 src=${2:-/usr/share/fonts}
 manifest="$here/manifest"
 
-packages=$(grep -v '^#' "$manifest" | awk 'NF { print $2 }' | tr ',' '\n' | sort -u)
+packages=$(awk '$1 ~ /^FONT/ { print $2 }' "$manifest" | tr ',' '\n' | sort -u)
 VLS_EXTRA_PACKAGES="$packages" sh "$here/../scripts/ensure-deps.sh"
 
 cd "$src"
-grep -v '^#' "$manifest" | while read -r file pkgs args; do
-  [ -n "$file" ] || continue
+grep '^FONT' "$manifest" | while read -r file pkgs args; do
   eval "set -- $args"
   "$vlsfont" build "$@" -o "$here/$file"
 done
 "$vlsfont" check "$here"/FONT*
+
+# The set of each other code page, in fonts/cpN: every face built again for
+# that code page; the faces its SET line names are built from their
+# --fallback source alone (the first source lacks the code page's letters).
+quote() { printf "'%s' " "$(printf %s "$1" | sed "s/'/'\\\\''/g")"; }
+grep '^SET' "$manifest" | while read -r set cp alone; do
+  mkdir -p "$here/cp$cp"
+  grep '^FONT' "$manifest" | while read -r file pkgs args; do
+    eval "set -- $args"
+    case " $alone " in
+    *" $file "*)
+      # Drop the first source; the fallback becomes the source.
+      kept="" value=""
+      for a; do
+        if [ -n "$value" ]; then
+          kept="$kept$(quote "$a")"; value=""
+          continue
+        fi
+        case $a in
+        --fallback) value=1 ;;
+        --size|--hscale|--shift|--repeat|--cell|--max-width|--box-width|--codes)
+          kept="$kept$(quote "$a")"; value=1 ;;
+        -*) kept="$kept$(quote "$a")" ;;
+        esac
+      done
+      eval "set -- $kept" ;;
+    esac
+    "$vlsfont" build --fit --code-page "$cp" "$@" -o "$here/cp$cp/$file"
+  done
+  "$vlsfont" check "$here/cp$cp"/FONT*
+done
 
 # A sample line of each font for the README, printed through the program and
 # drawn by the virtual printer (when vlsfont was built with it).
