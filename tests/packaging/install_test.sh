@@ -27,12 +27,14 @@ for program in $PROGRAMS; do need -x "$bindir/$program"; done
 for page in man1/vls80.1 man1/escpview.1 man1/vlsfont.1 man7/vls80.7; do need -f "$mandir/$page"; done
 need -f "$datadir/ppd/vls80/vls80.ppd"
 
-# Every font and licence of the source tree, unchanged; nothing else.
-for f in "$SRC"/fonts/FONT* "$SRC"/fonts/LICENSE*; do
+# Every font (of each code page set) and licence of the source tree,
+# unchanged; nothing else.
+for f in "$SRC"/fonts/FONT* "$SRC"/fonts/cp*/FONT* "$SRC"/fonts/LICENSE*; do
     [ -f "$f" ] || continue
     case $(basename "$f") in FONT*[!0-9]*) continue ;; esac
-    if ! cmp -s "$f" "$root/$datadir/vls80/$(basename "$f")"; then
-        echo "not installed as it is: fonts/$(basename "$f")"
+    name=${f#"$SRC"/fonts/}
+    if ! cmp -s "$f" "$root/$datadir/vls80/$name"; then
+        echo "not installed as it is: fonts/$name"
         fail=1
     fi
 done
@@ -40,6 +42,8 @@ done
 for f in $(cd "$root/$datadir/vls80" && find . ! -name . | sed 's|^\./||'); do
     case $f in
         FONT[0-9] | FONT[0-9][0-9] | LICENSE*) ;;
+        cp850 | cp852 | cp857 | cp866 | cp737) ;;
+        cp*/FONT[0-9] | cp*/FONT[0-9][0-9]) ;;
         *) echo "installed but not a font or licence: $datadir/vls80/$f"; fail=1 ;;
     esac
 done
