@@ -23,28 +23,12 @@ done
 # The set of each other code page, in fonts/cpN: every face built again for
 # that code page; the faces its SET line names are built from their
 # --fallback source alone (the first source lacks the code page's letters).
-quote() { printf "'%s' " "$(printf %s "$1" | sed "s/'/'\\\\''/g")"; }
 grep '^SET' "$manifest" | while read -r set cp alone; do
   mkdir -p "$here/cp$cp"
   grep '^FONT' "$manifest" | while read -r file pkgs args; do
     eval "set -- $args"
     case " $alone " in
-    *" $file "*)
-      # Drop the first source; the fallback becomes the source.
-      kept="" value=""
-      for a; do
-        if [ -n "$value" ]; then
-          kept="$kept$(quote "$a")"; value=""
-          continue
-        fi
-        case $a in
-        --fallback) value=1 ;;
-        --size|--hscale|--shift|--repeat|--cell|--max-width|--box-width|--codes)
-          kept="$kept$(quote "$a")"; value=1 ;;
-        -*) kept="$kept$(quote "$a")" ;;
-        esac
-      done
-      eval "set -- $kept" ;;
+    *" $file "*) set -- --from-fallback "$@" ;;
     esac
     "$vlsfont" build --fit --code-page "$cp" "$@" -o "$here/cp$cp/$file"
   done
