@@ -1,14 +1,19 @@
 #include "host/host.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <memory>
 
 #include "base/args.h"
+#include "host/alignment_page.h"
 #include "host/destinations.h"
 #include "host/preview_text.h"
 #include "host/progress.h"
@@ -85,6 +90,10 @@ constexpr char kHelp[] =
     "          every form (0.1in,3mm), to meet pre-printed forms\n"
     "  --pages=LIST  send only these forms: 3, 2-5, 7-, 1,4-6 (with .EN the\n"
     "          formatter's pages); the rest is computed, not printed\n"
+    "  --alignment-page\n"
+    "          print an alignment pattern with these options in place of\n"
+    "          INPUTFILE: column ruler, line numbers, ticks every 1/10 in and\n"
+    "          5 mm, the corners of the printable area, the top of form\n"
     "  --progress, --no-progress\n"
     "          a progress line on standard error (default: only for a printer\n"
     "          device while standard error is a terminal, never with --batch)\n"
@@ -255,6 +264,7 @@ bool parse_host_options(int argc, char** argv, HostOptions& o, std::string& erro
         {"--margins", args::Takes::after_equals, "TOP,BOTTOM", margins},
         {"--shift", args::Takes::after_equals, "X,Y", shift},
         {"--pages", args::Takes::after_equals, "LIST", pages},
+        {"--alignment-page", args::Takes::nothing, "", args::flag(o.alignment_page)},
         {"--help", args::Takes::nothing, "", args::flag(o.help)},
         {"-h", args::Takes::nothing, "", args::flag(o.help)},
         {"--version", args::Takes::nothing, "", args::flag(o.version)},
@@ -405,6 +415,32 @@ int host_main(int argc, char** argv) {
         return 0;
     }
 
+    // The alignment page is a text of its own, in memory, read as the input.
+    int alignment_fd = -1;
+    if (o.alignment_page) {
+        for (const std::string& w : o.words) {
+            if (is_switch_word(w)) continue;
+            std::string lower;
+            for (char c : w)
+                lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (lower.rfind("lpt", 0) == 0 && lower.size() <= 5) break;  // the printer word
+            std::fprintf(stderr,
+                         "vls80: --alignment-page prints in place of a text; leave out '%s'\n",
+                         w.c_str());
+            return 2;
+        }
+        const std::string text =
+            alignment_page_text(o.paper, o.cpi.value_or(10), o.lpi.value_or(6));
+        alignment_fd = memfd_create("vls80-alignment-page", MFD_CLOEXEC);
+        if (alignment_fd < 0 ||
+            write(alignment_fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()) ||
+            lseek(alignment_fd, 0, SEEK_SET) != 0) {
+            std::fprintf(stderr, "vls80: cannot make the alignment page: %s\n",
+                         std::strerror(errno));
+            return 1;
+        }
+        o.words.insert(o.words.begin(), "/dev/fd/" + std::to_string(alignment_fd));
+    }
     PosixConfig config;
     if (!make_config(o, config, error)) {
         std::fprintf(stderr, "vls80: %s\n", error.c_str());
@@ -481,6 +517,7 @@ int host_main(int argc, char** argv) {
             std::copy_n(start.begin(), n, run->options.literal_start.begin() + 1);
         }
         run->options.paper = o.paper;
+        run->options.alignment_page = o.alignment_page ? 1 : 0;
         // The display shows the formatter's page while it numbers pages.
         run->page_listener = {[](void* display, i16 page) {
                                   static_cast<ProgressPlatform*>(display)->set_page(

@@ -31,6 +31,7 @@ struct HostOptions {
     bool literal = false;    // --literal: no backslash or dot command is read
     // --form-length, --margins, --shift, --pages
     PaperOptions paper;
+    bool alignment_page = false;  // --alignment-page: the pattern in place of a text
     bool help = false;
     bool version = false;
     std::optional<bool> progress;    // --progress, --no-progress

@@ -7,6 +7,7 @@
 #include "fonts/font_loader.h"
 #include "formatter/dispatch.h"
 #include "formatter/pages.h"
+#include "job/alignment.h"
 #include "job/startup_panel.h"
 #include "render/placement.h"
 #include "stream/interpreter.h"
@@ -212,6 +213,7 @@ void put_literal_start(Run& run) {
 void finish_line(Run& run) {
     JobState& j = run.job;
     if (run.options.literal != 0 && run.options.literal_start[1] != 0) put_literal_start(run);
+    if (run.options.alignment_page != 0 && print_ruler_line(run) && j.input_pos == 1) return;
     j.input_line[j.input_pos] = 0;
     i16 result = dispatch_line(run.formatting, TextRef(j.input_line));
     j.input_pos = 1;

@@ -19,6 +19,9 @@ struct JobOptions : PrintOptions {
     // With literal: the job options' backslash commands, 1-based and
     // NUL-ended, read in front of the first line (none when [1] is 0).
     std::array<u8, 24> literal_start{};
+    // 1 with --alignment-page: lines of ruler marks in the text are rows of
+    // tick marks (job/alignment.h).
+    u8 alignment_page = 0;
 };
 
 // No page number told yet (outside the range of page numbers).

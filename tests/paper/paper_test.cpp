@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -52,7 +53,8 @@ class Paper : public ::testing::Test {
         call.dir = dir;
         call.exe = VLS80_PATH;
         args.insert(args.begin(), {"--batch", "--lpt1=out.prn"});
-        args.push_back("in.txt");
+        if (std::find(args.begin(), args.end(), "--alignment-page") == args.end())
+            args.push_back("in.txt");
         call.args = args;
         call.stdin_fd = open("/dev/null", O_RDONLY);
         vls::test::Child c = vls::test::start_program(call);
@@ -240,6 +242,28 @@ TEST_F(Paper, EjectAndPagesEndOnTheFormLength) {
             c.told)
             << c.what << ": " << console;
     }
+}
+
+// The alignment page: ticks at the top of form, then the ruler and the
+// numbered lines between the margins, all moved by the shift.
+TEST_F(Paper, TheAlignmentPageShowsTheFormAsPrinted) {
+    const std::string plain = print("", {"--alignment-page", "--form-length=6in", "/Q"});
+    const std::string moved = print("", {"--alignment-page", "--form-length=6in",
+                                         "--margins=0.5in,0.5in", "--shift=0.1in,0.1in", "/Q"});
+    const auto forms = by_form(marks(moved), 6);
+    ASSERT_EQ(forms.size(), 1u) << "one form";
+    const std::vector<Mark>& m = forms.at(0);
+    ASSERT_GE(m.size(), 30u);
+    EXPECT_EQ(m.front().y, 0) << "the top of form's ticks";
+    EXPECT_EQ(m.front().x, 24) << "shifted by 1/10 inch";
+    EXPECT_EQ(m.front().what.substr(0, 25), std::string("\xff") + std::string(23, '\0') + "\xf0")
+        << "ticks every 1/10 inch";
+    for (std::size_t i = 1; i < m.size(); ++i) {
+        EXPECT_GE(m[i].y, 108 + 22) << i;
+        EXPECT_LE(m[i].y, 1296 - 108 + 22) << i;
+    }
+    EXPECT_LT(by_form(marks(plain), 6).at(0)[1].y, m[1].y)
+        << "the margin and the shift move it down";
 }
 
 }  // namespace
