@@ -421,6 +421,33 @@ TEST_F(Vls80, LiteralPrintsEveryCharacterAsItself) {
     EXPECT_FALSE(exists("lpt1.prn") && !read("lpt1.prn").empty()) << "no line, no commands";
 }
 
+// --progress counts the forms of plain text, of the form length given, and
+// its last line stays.
+TEST_F(Vls80, ProgressCountsFormsOfPlainText) {
+    std::string text;
+    for (int i = 0; i < 140; ++i) text += "line\n";
+    write("in.txt", text);
+    struct Case {
+        std::vector<std::string> options;
+        const char* last;
+    } cases[] = {
+        {{}, "vls80: 140 lines, page 3, "},                      // 66 lines a form
+        {{"--form-length=6in"}, "vls80: 140 lines, page 4, "},   // 36 lines a form
+        {{"--form-length=12in"}, "vls80: 140 lines, page 2, "},  // 72
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--batch", "--progress"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.insert(args.end(), {"in.txt", "/D"});
+        Result r = run(args);
+        EXPECT_EQ(r.status, 0);
+        const std::size_t last = r.err.rfind("\r\x1b[K");
+        ASSERT_NE(last, std::string::npos) << r.err;
+        EXPECT_EQ(r.err.substr(last + 4, std::string(c.last).size()), c.last) << r.err;
+        EXPECT_EQ(r.err.back(), '\n') << "the last line stays";
+    }
+}
+
 // --eject: the next job starts on a new sheet. A form feed ends the run
 // unless the paper already stands at the top of a form (11 inches), as a
 // formatted page of 66 lines leaves it; bytes passed raw are not counted.

@@ -458,6 +458,12 @@ int host_main(int argc, char** argv) {
         return 2;
     }
     ProgressSetup shown{config.lpt, config.out_fd, config.err_fd, config.batch, o.progress};
+    // The lines of 1/6 inch a form holds between its margins.
+    if (o.paper.form_length.fine != 0 || o.paper.top != 0 || o.paper.bottom != 0) {
+        const PaperLength form = o.paper.form_length.fine != 0 ? o.paper.form_length : inches(11);
+        const std::int64_t room = form.rounded() - o.paper.top - o.paper.bottom;
+        shown.form_lines = static_cast<int>(room / 36 > 0 ? room / 36 : 1);
+    }
     const int err_fd = config.err_fd;
     PosixPlatform posix(std::move(config));
     // The display is put in front of the platform only when it is shown,
