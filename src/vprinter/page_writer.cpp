@@ -454,7 +454,7 @@ class PdfWriter : public PageWriter {
             const int end = std::min(kMaxRun + 1, start + 100);
             s += std::to_string(end - start) + " beginbfchar\n";
             for (int c = start; c < end; ++c) {
-                char code[8];
+                char code[16];  // room for any int the format can take
                 std::snprintf(code, sizeof code, "<%02X> <", c);
                 s += code;
                 for (int k = 0; k < c; ++k) s += "0020";
