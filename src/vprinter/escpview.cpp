@@ -21,6 +21,7 @@
 
 #include "base/args.h"
 #include "base/paper_units.h"
+#include "vprinter/listen.h"
 #include "vprinter/preview.h"
 
 namespace {
@@ -29,6 +30,7 @@ using namespace vls::printer;
 
 constexpr const char* kUsage =
     "usage: escpview [OPTION]... INPUT.prn -o OUT [-o OUT]...\n"
+    "       escpview [OPTION]... --listen=[HOST:]PORT --output-dir=DIR\n"
     "  OUT ends in .pdf (one file) or .png (OUT.png, or OUT-1.png, OUT-2.png ... for\n"
     "  several pages); each -o gets every page. INPUT - reads standard input.\n"
     "  --dpi N         image resolution, 36 to 1200 (default 360)\n"
@@ -45,6 +47,12 @@ constexpr const char* kUsage =
     "  --max-pages N   write at most N pages, 1 to 1000000 (default 10000)\n"
     "  --jobs N        pages drawn at the same time, 1 to 64 (default: the cores)\n"
     "  -o OUT, --output=OUT  an output file; give it again for more\n"
+    "  --listen=[HOST:]PORT  be a raw network printer (port 9100's protocol) on\n"
+    "                  HOST (default the loopback address) instead: each\n"
+    "                  connection one job, printed into a PDF in --output-dir\n"
+    "  --output-dir=DIR  the folder of the jobs' PDFs (job-N.pdf)\n"
+    "  --max-connections N  jobs read at once, 1 to 256 (default 4)\n"
+    "  --max-job-bytes N    the longest job, 1 to 4294967296 (default 268435456)\n"
     "  -h, --help      show this summary\n";
 
 constexpr long kDefaultMaxPages = 10000;
@@ -124,6 +132,7 @@ int run(int argc, char** argv) {
     options.jobs = std::min(cores(), kMaxJobs);
     std::string input, paper = "letter";
     std::vector<std::string> outputs;
+    ListenOptions listen;
     bool help = false;
     auto top = [&](std::string_view v, std::string& why) {
         if (parse_top(v, options.printer.top)) return true;
@@ -168,6 +177,12 @@ int run(int argc, char** argv) {
         {"--jobs", vls::args::Takes::value, "N", vls::args::integer(options.jobs, 1, kMaxJobs)},
         {"-o", vls::args::Takes::value, "OUT", output},
         {"--output", vls::args::Takes::value, "OUT", output},
+        {"--listen", vls::args::Takes::value, "ADDRESS", vls::args::text(listen.address)},
+        {"--output-dir", vls::args::Takes::value, "DIR", vls::args::text(listen.folder)},
+        {"--max-connections", vls::args::Takes::value, "N",
+         vls::args::integer(listen.max_connections, 1, 256)},
+        {"--max-job-bytes", vls::args::Takes::value, "N",
+         vls::args::integer(listen.limits.max_bytes, 1L, 4294967296L)},
         {"-h", vls::args::Takes::nothing, "", vls::args::flag(help)},
         {"--help", vls::args::Takes::nothing, "", vls::args::flag(help)},
     };
@@ -185,7 +200,9 @@ int run(int argc, char** argv) {
         std::fputs(kUsage, stdout);
         return 0;
     }
-    if (input.empty() || outputs.empty()) {
+    const bool serving = !listen.address.empty();
+    if (serving ? !input.empty() || !outputs.empty() || listen.folder.empty()
+                : input.empty() || outputs.empty() || !listen.folder.empty()) {
         std::fputs(kUsage, stderr);
         return 2;
     }
@@ -193,6 +210,16 @@ int run(int argc, char** argv) {
     if (form_length.fine != 0) {
         options.printer.paper.form_length = int(form_length.rounded());
         options.printer.exact_form_length = form_length.fine;
+    }
+    if (serving) {
+        struct stat st;
+        if (stat(listen.folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            return fail("--output-dir: " + listen.folder + " is not a folder", 2);
+        remove_outputs_on_signals();
+        listen.preview = options;
+        listen.limits.max_pages = options.printer.max_pages;
+        serve_raw_printer(listen, &error);
+        return fail(error);
     }
 
     std::FILE* in = input == "-" ? stdin : std::fopen(input.c_str(), "rb");

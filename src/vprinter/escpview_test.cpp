@@ -1,6 +1,12 @@
 // escpview end to end: options, output naming, PDF pages, determinism and
 // error reporting.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -411,6 +417,96 @@ TEST_F(Escpview, NeverOverwritesItsInputOrAnotherOutput) {
     write("same-x.png", kTwoPages);
     EXPECT_EQ(run("same-x.png -o same.png"), 0) << err_;
     EXPECT_EQ(read(path("same-x.png")), kTwoPages);
+}
+
+}  // namespace
+
+namespace {
+
+// escpview --listen: a client that sends two jobs gets two PDFs, each the
+// PDF escpview makes of that stream; a job over the byte limit gives none.
+// The listener runs in the background until the test stops it.
+class Listener : public Escpview {
+  protected:
+    void TearDown() override {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    // Starts escpview --listen on a free loopback port; false when it did not.
+    bool start(const std::string& args) {
+        fs::create_directory(path("out"));
+        pid_ = fork();
+        if (pid_ == 0) {
+            const std::string cmd = "exec " + std::string(ESCPVIEW_PATH) +
+                                    " --listen=127.0.0.1:0 --output-dir=" + path("out").string() +
+                                    " " + args + " 2> " + path("log.txt").string();
+            execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        for (int i = 0; i < 200; ++i) {
+            const std::string log = read(path("log.txt"));
+            const std::size_t at = log.find(" port ");
+            if (at != std::string::npos) return (port_ = std::atoi(log.c_str() + at + 6)) > 0;
+            usleep(20000);
+        }
+        return false;
+    }
+    // Sends `bytes` as one job and closes the connection.
+    bool send(const std::string& bytes) const {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(std::uint16_t(port_));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        for (std::size_t at = 0; ok && at < bytes.size();) {
+            const ssize_t n = ::write(fd, bytes.data() + at, bytes.size() - at);
+            ok = n > 0;
+            at += ok ? std::size_t(n) : 0;
+        }
+        close(fd);
+        return ok;
+    }
+    // Waits until the log reports `jobs` jobs.
+    bool wait_for_jobs(int jobs) const {
+        for (int i = 0; i < 500; ++i) {
+            const std::string log = read(path("log.txt"));
+            int n = 0;
+            for (std::size_t at = 0; (at = log.find("escpview: job ", at)) != std::string::npos;
+                 ++at)
+                ++n;
+            if (n >= jobs) return true;
+            usleep(20000);
+        }
+        return false;
+    }
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
+TEST_F(Listener, EachConnectionIsOnePdf) {
+    ASSERT_TRUE(start("--max-job-bytes 4000")) << read(path("log.txt"));
+    ASSERT_TRUE(send(kPage));
+    ASSERT_TRUE(send(kTwoPages));
+    ASSERT_TRUE(send(std::string(5000, 'x')));  // over the limit
+    ASSERT_TRUE(wait_for_jobs(3)) << read(path("log.txt"));
+    const std::string log = read(path("log.txt"));
+    write("one.prn", kPage);
+    write("two.prn", kTwoPages);
+    ASSERT_EQ(run("one.prn -o one.pdf"), 0) << err_;
+    ASSERT_EQ(run("two.prn -o two.pdf"), 0) << err_;
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(path("out")))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"job-1.pdf", "job-2.pdf"})) << log;
+    EXPECT_EQ(read(path("out/job-1.pdf")), read(path("one.pdf")));
+    EXPECT_EQ(read(path("out/job-2.pdf")), read(path("two.pdf")));
+    EXPECT_NE(log.find("job 3 from 127.0.0.1: the job is longer than 4000 bytes"),
+              std::string::npos)
+        << log;
 }
 
 }  // namespace
