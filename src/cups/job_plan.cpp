@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "base/code_page.h"
 #include "base/paper_units.h"
 
 namespace vls::cups {
@@ -76,6 +77,22 @@ void font(std::string_view value, JobPlan& plan) {
     } else if (n != 1) {
         plan.job_options.push_back("--font=" + std::to_string(n));
     }
+}
+
+// "CP852", "852": the code page the text prints in (its font set); code
+// page 437 is the program's default.
+void code_page(std::string_view value, JobPlan& plan) {
+    std::string v = lower(value);
+    if (v.rfind("cp", 0) == 0) v.erase(0, 2);
+    if (v.empty() || v == "437") return;
+    const CodePage* page = v.size() == 3 && v.find_first_not_of("0123456789") == std::string::npos
+                               ? find_code_page(std::stoi(v))
+                               : nullptr;
+    if (page == nullptr)
+        plan.notes.push_back("VlsCodePage=" + shown(value) + " ignored: the program has " +
+                             kCodePageList);
+    else
+        plan.job_options.push_back("--code-page=" + std::to_string(page->number));
 }
 
 void cpi(std::string_view value, JobPlan& plan) {
@@ -174,6 +191,7 @@ const std::array kOptions = {
     OptionRow{"VlsDirect", direct},
     OptionRow{"VlsMarginSkip", margin_skip},
     OptionRow{"VlsFont", font},
+    OptionRow{"VlsCodePage", code_page},
     OptionRow{"cpi", cpi},
     OptionRow{"lpi", lpi},
     OptionRow{"VlsCommands", commands},

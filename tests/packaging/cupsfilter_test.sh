@@ -50,6 +50,8 @@ VlsQuality=Fast|--literal|/F
 VlsQuality=Letter VlsMarginSkip=True|--literal|/L /O
 VlsDirect=True|--literal|/Q /D
 VlsFont=Font5 cpi=12 lpi=8|--font=5 --cpi=12 --lpi=8 --literal|/Q
+VlsCodePage=CP852 cpi=12|--code-page=852 --cpi=12 --literal|/Q
+VlsCodePage=CP866 VlsDirect=True|--code-page=866 --literal|/Q /D
 VlsDirect=True cpi=17|--cpi=17 --literal|/Q /D
 VlsCommands=On||/Q
 VlsCommands=On VlsDirect=True cpi=12|--cpi=12|/Q /D
