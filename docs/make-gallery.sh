@@ -90,6 +90,34 @@ draw() {
         fi
         n=$((n + 1))
     done
+    echo
+    echo "## Code pages"
+    echo
+    echo "Each font set printed with \`--code-page\`: the sentences of"
+    echo "[\`tests/code_pages/\`](../tests/code_pages/) in a choice of faces, then"
+    echo "whole in FONT1 under a frame of the code page's box characters."
+    for cp in 850 852 857 866 737; do
+        echo
+        echo "### Code page $cp"
+        echo
+        sample=tests/code_pages/$cp.txt
+        {
+            for face in 00 01 02 03 05 08 11 12 14 16 19 22 26; do
+                printf '\\%s\\PFONT%d: %s\\P\n' "$face" "${face#0}" "$(head -n 1 "$sample")"
+            done
+            printf '\\01\n'
+            printf '%s\n' '┌──┬──┐ ╔══╦══╗' '│  │  │ ║  ║  ║' '├──┼──┤ ╠══╬══╣' \
+                '└──┴──┘ ╚══╩══╝ ░▒▓█'
+            cat "$sample"
+        } > "$tmp/cp$cp.txt"
+        "$VLS80" --batch --code-page=$cp --lpt1="$tmp/cp$cp.prn" "$tmp/cp$cp.txt" < /dev/null \
+            > "$tmp/console.txt" 2>&1 || { cat "$tmp/console.txt" >&2; exit 1; }
+        "$ESCPVIEW" --dpi "$DRAWN" --top 6 "$tmp/cp$cp.prn" -o "$out/cp$cp.png" 2> /dev/null
+        pngtopam "$out/cp$cp.png" | pamscale -quiet -reduce 3 | pnmcrop -quiet -white |
+            pnmtopng > "$out/cp$cp.png.small"
+        mv "$out/cp$cp.png.small" "$out/cp$cp.png"
+        echo "![code page $cp]($(basename "$out")/cp$cp.png)"
+    done
 } > "$tmp/gallery.md"
 mv "$tmp/gallery.md" docs/gallery.md
 echo "Gallery written to docs/gallery.md ($(ls "$out" | wc -l) images in $out)"
