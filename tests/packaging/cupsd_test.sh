@@ -61,6 +61,7 @@ install -m 755 "$FILTER" "$tmp/serverbin/filter/vls80-gs"
     echo "AccessLog $tmp/log/access_log"
     echo "PageLog $tmp/log/page_log"
     echo "FileDevice Yes"
+    echo "SetEnv VLS80 $tmp/stage/bin/vls80"
 } > "$tmp/etc/cups-files.conf"
 
 # A spare port: one picked at random, another if the scheduler cannot take it.
@@ -70,9 +71,9 @@ for try in 1 2 3 4 5; do
     {
         echo "Listen 127.0.0.1:$port"
         echo "LogLevel debug"
+        echo "MaxLogSize 0"  # the whole log stays, for the report of a failed job
         echo "WebInterface No"
         echo "Browsing No"
-        echo "SetEnv VLS80 $tmp/stage/bin/vls80"
         echo "DefaultAuthType None"
         echo "<Location />"
         echo "  Order allow,deny"
@@ -119,7 +120,10 @@ job() {
     id=$(lp -d vls "$@" | sed -n 's/^request id is \(vls-[0-9]*\).*/\1/p')
     [ -n "$id" ] || { echo "FAIL: $name: lp did not take the job"; fail=1; return; }
     i=0
-    while [ $i -lt 300 ] && lpstat -o vls 2> /dev/null | grep -q "^$id "; do
+    # Until it ends, or its filter fails (the scheduler then holds it).
+    while [ $i -lt 300 ] && lpstat -o vls 2> /dev/null | grep -q "^$id " &&
+        ! grep -F "[Job ${id#vls-}]" "$tmp/log/error_log" 2> /dev/null |
+            grep -q 'Job stopped due to filter errors'; do
         sleep 0.1
         i=$((i + 1))
     done
