@@ -17,9 +17,13 @@ std::string spool_file_name(long job, const std::string& title) {
     std::string safe;
     for (unsigned char c : title) {
         if (safe.size() >= kMaxTitle) break;
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                        (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-                        (c == '.' && !safe.empty() && safe.back() != '.');
+        auto alnum = [](unsigned char k) {
+            return (k >= 'a' && k <= 'z') || (k >= 'A' && k <= 'Z') || (k >= '0' && k <= '9');
+        };
+        // A dot only after a letter or digit: no "..", no hidden name.
+        const bool ok =
+            alnum(c) || c == '-' || c == '_' ||
+            (c == '.' && !safe.empty() && alnum(static_cast<unsigned char>(safe.back())));
         if (ok)
             safe += char(c);
         else if (!safe.empty() && safe.back() != '_')

@@ -28,7 +28,7 @@ TEST(Spool, FileNamesKeepTitlesInTheFolder) {
         {"..", "job-7.pdf"},
         {".hidden", "job-7-hidden.pdf"},
         {"a\nb\x1b[2J", "job-7-a_b_2J.pdf"},
-        {"report..v2...pdf", "job-7-report._v2._.pdf.pdf"},  // no ".." in a name
+        {"report..v2...pdf", "job-7-report._v2._pdf.pdf"},  // no ".." in a name
         {"Gr\xc3\xbc\xc3\x9f"
          "e",
          "job-7-Gr_e.pdf"},
