@@ -22,7 +22,7 @@ std::array<u8, kRulerColumns> tick_row() {
         // k x 5 mm in 1/240 inch, rounded: k x 1200 / 25.4.
         const std::int64_t c = (static_cast<std::int64_t>(k) * 12000 + 127) / 254;
         if (c >= kRulerColumns) break;
-        row[static_cast<std::size_t>(c)] |= k % 2 == 0 ? 0x0F : 0x07;
+        row[static_cast<std::size_t>(c)] |= static_cast<unsigned char>(k % 2 == 0 ? 0x0F : 0x07);
     }
     return row;
 }
