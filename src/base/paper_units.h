@@ -37,6 +37,11 @@ inline constexpr PaperLength inches(std::int64_t n) {
     return {n * kFinePerInch};
 }
 
+// The shortest and the longest form: tractor labels of 15/16 inch are
+// shorter than an inch; ESC C sets at most 22 inches.
+inline constexpr PaperLength kShortestForm{kFinePerInch / 2};
+inline constexpr PaperLength kLongestForm{22 * kFinePerInch};
+
 // The whole of `text` as a length with a unit (in, mm, cm, pt) within
 // [lo, hi]: digits, an optional point and at most four decimals, then the
 // unit. A bare number is refused, its unit would be a guess; but "0".

@@ -17,6 +17,7 @@
 
 #include "base/paper_units.h"
 #include "cups/child.h"
+#include "cups/form_feeds.h"
 #include "cups/job_dir.h"
 #include "cups/job_plan.h"
 #include "cups/messages.h"
@@ -229,7 +230,7 @@ struct Job {
 // Runs a program of the job, its stream to the printer and its messages to
 // the log; returns the failure to report, "" when the job printed.
 std::string print_through(const Job& job, const ChildSpec& spec, LineSplitter::Kind kind,
-                          const char* what, PageCounter* pages) {
+                          const char* what, PageCounter* pages, FormFeeds* forms = nullptr) {
     MessageLog& log = *job.log;
     PrinterOutput printer(job.copies, *job.dir);
     if (!printer.start()) return printer.failure();
@@ -239,7 +240,10 @@ std::string print_through(const Job& job, const ChildSpec& spec, LineSplitter::K
     ChildSink sink;
     sink.data = [&](std::string_view bytes) {
         std::size_t n = pages != nullptr ? pages->feed(bytes) : bytes.size();
-        if (!printer.write(bytes.substr(0, n))) return false;
+        std::string placed;
+        if (forms != nullptr) forms->feed(bytes.substr(0, n), placed);
+        if (!printer.write(forms != nullptr ? std::string_view(placed) : bytes.substr(0, n)))
+            return false;
         if (pages != nullptr && pages->over()) {
             stop_reason = "the document has more than " + std::to_string(job.limits.pages) +
                           " pages: printing stopped after page " + std::to_string(job.limits.pages);
@@ -304,8 +308,8 @@ std::string form_length_of(const std::string& size, const QueuePpd& ppd, Message
     if (!height.empty() && height.find_first_not_of("0123456789.") == std::string::npos)
         height += "pt";
     PaperLength n{};
-    if (!parse_length(height, inches(1), inches(22), n)) {
-        log.own_line("INFO", "the custom size's height is no form length from 1 to 22 inches");
+    if (!parse_length(height, kShortestForm, kLongestForm, n)) {
+        log.own_line("INFO", "the custom size's height is no form length from 0.5 to 22 inches");
         return "";
     }
     return height;
@@ -407,7 +411,14 @@ std::string print_document(const Job& job, const QueuePpd& ppd) {
     spec.memory_bytes = job.limits.memory_mib << 20;
     spec.cpu_seconds = job.limits.cpu_seconds;
     PageCounter pages(job.limits.pages);
-    return print_through(job, spec, LineSplitter::Kind::ghostscript, "Ghostscript", &pages);
+    // On a form length of the page size, the pages' form feeds are placed.
+    std::string length = form_length_of(job.plan.page_size, ppd, log);
+    PaperLength exact{};
+    std::optional<FormFeeds> forms;
+    if (!length.empty() && parse_length(length, kShortestForm, kLongestForm, exact))
+        forms.emplace(exact);
+    return print_through(job, spec, LineSplitter::Kind::ghostscript, "Ghostscript", &pages,
+                         forms ? &*forms : nullptr);
 }
 
 std::string base_name(const char* path) {

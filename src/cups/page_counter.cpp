@@ -1,11 +1,7 @@
 #include "cups/page_counter.h"
 
 namespace vls::cups {
-namespace {
 
-// The argument bytes of the ESC commands the 8-pin drivers write that take
-// a fixed number; the others take none, the graphics and tab commands are
-// handled apart.
 std::size_t fixed_arguments(unsigned char c) {
     switch (c) {
         case '$':
@@ -39,8 +35,6 @@ std::size_t fixed_arguments(unsigned char c) {
             return 0;
     }
 }
-
-}  // namespace
 
 std::size_t PageCounter::feed(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {

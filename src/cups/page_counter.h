@@ -8,6 +8,11 @@
 
 namespace vls::cups {
 
+// The argument bytes of the ESC commands the 8-pin drivers write that take
+// a fixed number; the others take none (the graphics and tab commands have
+// counts and lists of their own).
+std::size_t fixed_arguments(unsigned char command);
+
 class PageCounter {
   public:
     // Stops the stream after `limit` pages: only the printer reset that ends

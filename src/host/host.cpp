@@ -80,7 +80,7 @@ constexpr char kHelp[] =
     "          the top of a form (11 inches or --form-length), so the next\n"
     "          job starts on a new sheet\n"
     "  --form-length=LEN\n"
-    "          the length of one form, 1 to 22 inches with a unit (12in,\n"
+    "          the length of one form, 0.5 to 22 inches with a unit (12in,\n"
     "          297mm, 5.5in, 432pt); each top of form at its exact place,\n"
     "          plain text kept off the perforation, formatted pages starting\n"
     "          on a new form\n"
@@ -214,8 +214,8 @@ bool parse_host_options(int argc, char** argv, HostOptions& o, std::string& erro
         return true;
     };
     auto form_length = [&o](std::string_view v, std::string& why) {
-        if (parse_length(v, inches(1), inches(22), o.paper.form_length)) return true;
-        why = "wants a length with a unit (12in, 297mm, 11.69in, 432pt) from 1in to 22in, not '" +
+        if (parse_length(v, kShortestForm, kLongestForm, o.paper.form_length)) return true;
+        why = "wants a length with a unit (12in, 297mm, 11.69in, 432pt) from 0.5in to 22in, not '" +
               std::string(v) + "'";
         return false;
     };

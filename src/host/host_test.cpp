@@ -125,7 +125,7 @@ TEST(Host, PaperOptions) {
     EXPECT_FALSE(HostOptions{}.paper.given());
 
     for (const char* bad :
-         {"--form-length=0.5in", "--form-length=23in", "--form-length=12", "--margins=1in",
+         {"--form-length=0.4in", "--form-length=23in", "--form-length=12", "--margins=1in",
           "--margins=1in,1in,1in", "--margins=6in,5in", "--shift=3in,0", "--shift=-1in,0",
           "--pages=0", "--pages=5-2", "--pages="}) {
         const char* args[] = {"vls80", bad};

@@ -35,7 +35,7 @@ constexpr const char* kUsage =
     "  several pages); each -o gets every page. INPUT - reads standard input.\n"
     "  --dpi N         image resolution, 36 to 1200 (default 360)\n"
     "  --paper P       paper size: letter (8.5 x 11 inches, the default) or a4\n"
-    "  --form-length LEN  the form length, 1 to 22 inches with a unit (12in, 297mm,\n"
+    "  --form-length LEN  the form length, 0.5 to 22 inches with a unit (12in, 297mm,\n"
     "                  36pt), each sheet's top at its exact place (default: the\n"
     "                  paper's length); ESC C in the stream sets another\n"
     "  --top DIST      the sheet's top edge below the head's first position: N/216\n"
@@ -143,8 +143,8 @@ int run(int argc, char** argv) {
     };
     vls::PaperLength form_length{};
     auto form = [&](std::string_view v, std::string& why) {
-        if (vls::parse_length(v, vls::inches(1), vls::inches(22), form_length)) return true;
-        why = "wants a length from 1in to 22in with a unit (12in, 297mm, 36pt), not '" +
+        if (vls::parse_length(v, vls::kShortestForm, vls::kLongestForm, form_length)) return true;
+        why = "wants a length from 0.5in to 22in with a unit (12in, 297mm, 36pt), not '" +
               std::string(v) + "'";
         return false;
     };
