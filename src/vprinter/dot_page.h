@@ -89,6 +89,10 @@ class DotPage {
         if (text_.size() < kMaxText) text_.push_back(mark);
     }
     const std::vector<TextMark>& text() const { return text_; }
+    // Forgets the characters noted after the first `n`.
+    void truncate_text(std::size_t n) {
+        if (n < text_.size()) text_.resize(n);
+    }
 
     // Starts the next page: rows from `rows` on move to the top, the rest is
     // cleared (dots and characters that ran over the form boundary continue

@@ -68,7 +68,28 @@ void Paper::set_exact_length(std::int64_t fine) {
     next_length();
 }
 
+void Paper::print_line() {
+    for (const Strike& s : line_) {
+        if (s.pins)
+            page_.set_column(s.x, s.y, s.pins, s.ink);
+        else
+            page_.set(s.x, s.y, s.ink);
+    }
+    line_.clear();
+    line_text_ = page_.text().size();
+}
+
+void Paper::drop_line() {
+    line_.clear();
+    page_.truncate_text(line_text_);
+}
+
 void Paper::feed(long n) {
+    print_line();
+    struct Noted {  // the characters noted so far stay, wherever they move
+        Paper& p;
+        ~Noted() { p.line_text_ = p.page_.text().size(); }
+    } noted{*this};
     if (n <= 0) return;
     // Whole blank pages are counted, not scrolled one by one.
     while (head_y_ + n >= form_length_) {
@@ -108,6 +129,7 @@ void Paper::set_form_length(int rows) {
 }
 
 void Paper::finish() {
+    print_line();
     // Dots that ran over the end of the form make one more page.
     while (!page_.empty() || show_current_) {
         send_page();

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "vprinter/dot_page.h"
 
@@ -61,12 +62,20 @@ class Paper {
     void set_page_limit(long pages) { limit_ = pages; }
     bool over_limit() const { return refused_ > 0; }
 
-    // Strikes a dot `dy` rows below the head.
-    void strike(int x, int dy, Ink ink) { page_.set(x, head_y_ + dy, ink); }
+    // Strikes a dot `dy` rows below the head. Strikes wait in the line
+    // buffer until the line is printed (print_line(), and every paper move),
+    // so that a margin set in the middle of a line can drop them as the
+    // printer does; a buffer of kLineStrikes is printed when full.
+    void strike(int x, int dy, Ink ink) { hold({x, head_y_ + dy, 0, ink}); }
     // Strikes a head column of `pins` (bit 7 the top pin) with the top pin at the head.
     void strike_column(int x, std::uint8_t pins, Ink ink) {
-        page_.set_column(x, head_y_, pins, ink);
+        if (pins) hold({x, head_y_, pins, ink});
     }
+    // Prints the line buffer.
+    void print_line();
+    // Drops the line buffer: its dots and the characters noted since it
+    // was last printed.
+    void drop_line();
     // Notes a character printed with its cell's top `dy` rows below the head.
     void mark_text(TextMark mark, int dy) {
         mark.y = head_y_ + dy;
@@ -88,7 +97,20 @@ class Paper {
     // after it is dropped.
     void finish();
 
+    static constexpr std::size_t kLineStrikes = 1 << 18;
+
   private:
+    struct Strike {
+        int x;              // [1/720 in]
+        int y;              // [1/216 in] below the sheet's top
+        std::uint8_t pins;  // a head column, or 0 for one dot
+        Ink ink;
+    };
+    void hold(const Strike& s) {
+        if (line_.size() >= kLineStrikes) print_line();
+        line_.push_back(s);
+    }
+
     void next_page();
     void send_page();
     void next_length();
@@ -107,6 +129,8 @@ class Paper {
     std::int64_t exact_ = 0;     // [fine units] the exact form length, or 0
     long exact_from_ = 0;        // sheets that ended before it was set
     DotPage blank_;
+    std::vector<Strike> line_;   // the line buffer
+    std::size_t line_text_ = 0;  // characters noted before the line buffer's
 };
 
 }  // namespace vls::printer

@@ -184,6 +184,7 @@ void VirtualPrinter::next_form(const EscCommand&, Args, int) {
 }
 
 void VirtualPrinter::carriage_return(const EscCommand&, Args, int) {
+    paper_.print_line();
     x_ = left_;
 }
 
@@ -235,10 +236,12 @@ void VirtualPrinter::form_length(const EscCommand& cmd, Args a, int n) {
 }
 
 // A margin is set at the start of a line: what the line held before is given
-// up, and printing goes on from the left margin, wherever the head was.
+// up (the printer clears its line buffer), and printing goes on from the left
+// margin, wherever the head was.
 void VirtualPrinter::left_margin(const EscCommand& cmd, Args a, int n) {
     const int left = kLineStart + a[0] * cell_width();
     if (left >= right_) return refuse(cmd, a, n, "left margin beyond the right one, ignored");
+    paper_.drop_line();
     left_ = left;
     x_ = left_;
 }
@@ -247,6 +250,7 @@ void VirtualPrinter::right_margin(const EscCommand& cmd, Args a, int n) {
     // The line holds 8 inches; a wider margin ends at the line's end.
     const int right = std::min(kLineStart + a[0] * cell_width(), kLineEnd);
     if (right <= left_) return refuse(cmd, a, n, "right margin before the left one, ignored");
+    paper_.drop_line();
     right_ = right;
     x_ = left_;
 }

@@ -588,3 +588,42 @@ TEST(Printer, InternationalCharacterSets) {
 
 }  // namespace
 }  // namespace vls::printer
+
+namespace vls::printer {
+namespace {
+
+// ESC l and ESC Q clear the printer's line buffer: what the line held is
+// not printed; a line ended by CR (or moved off by a feed) was printed.
+TEST(Printer, MarginsDropTheLineBeforeThem) {
+    auto page_of = [](const Bytes& input) {
+        auto pages = print(input);
+        EXPECT_EQ(pages.size(), 1u);
+        std::string text;
+        for (const TextMark& t : pages[0].dots.text()) text += char(t.code);
+        return std::make_pair(dots_of(pages[0].dots), text);
+    };
+    const auto zz = page_of(text("ZZ") + kCrLf);
+    const auto yz = page_of(text("YYYY\r") + text("ZZ") + kCrLf);
+    struct Case {
+        const char* name;
+        Bytes input;
+        std::pair<Dots, std::string> want;
+    };
+    const Case cases[] = {
+        {"ESC l", text("YYYY") + bytes({kEsc, 'l', 0}) + text("ZZ") + kCrLf, zz},
+        {"ESC Q", text("YYYY") + bytes({kEsc, 'Q', 80}) + text("ZZ") + kCrLf, zz},
+        {"graphics",
+         graphics('K', bytes({0xFF, 0xFF})) + bytes({kEsc, 'l', 0}) + text("ZZ") + kCrLf, zz},
+        {"after CR", text("YYYY\r") + bytes({kEsc, 'l', 0}) + text("ZZ") + kCrLf, yz},
+        {"refused", text("YYYY\r") + bytes({kEsc, 'l', 200}) + text("ZZ") + kCrLf, yz},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto got = page_of(c.input);
+        EXPECT_EQ(got.second, c.want.second);
+        EXPECT_TRUE(got.first == c.want.first);
+    }
+}
+
+}  // namespace
+}  // namespace vls::printer

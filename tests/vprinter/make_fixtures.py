@@ -25,7 +25,7 @@ def text_attributes():
     o += b'\x1bEemphasized\x1bF \x1bGdouble strike\x1bH \x1b-\x01underline\x1b-\x00 \x1b4italic\x1b5\r\n'
     o += b'\x1bW\x01double\x1bW\x00 \x0eone line wide\r\n'
     o += b'H\x1bS\x002\x1bTO x\x1bS\x01i\x1bT \x1b!\x38all\x1b!\x00 tab\tstop\ttwo BS: o\x08/\r\n'
-    o += b'\x1bl\x0aleft margin 10, right 30: wraps at the margin here and on\x1bl\x00\r\n'
+    o += b'\x1bl\x0aleft margin 10, right 30: wraps at the margin here and on\r\n\x1bl\x00'
     return o
 
 
