@@ -486,7 +486,9 @@ int host_main(int argc, char** argv) {
             view.printer.paper.form_length = static_cast<int>(o.paper.form_length.rounded());
             view.printer.exact_form_length = o.paper.form_length.fine;
         }
-        view.code_page = find_code_page(o.code_page);  // the fonts' code page
+        // The fonts' code page; a direct-mode print's printer is set to it.
+        view.code_page = find_code_page(o.code_page);
+        view.printer.code_page = view.code_page;
         preview = printer::Preview::open(*o.preview, view, &error);
         if (!preview) {
             std::fprintf(stderr, "vls80: --preview: %s\n", error.c_str());

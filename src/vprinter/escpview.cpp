@@ -40,6 +40,9 @@ constexpr const char* kUsage =
     "                  paper's length); ESC C in the stream sets another\n"
     "  --top DIST      the sheet's top edge below the head's first position: N/216\n"
     "                  inch, or with a unit (0.25in, 3mm); negative above it (default 0)\n"
+    "  --code-page N   the printer's own characters in code page N, as set on its\n"
+    "                  panel: 437 (default), 850 (with the euro), 852, 857, 866 or\n"
+    "                  737; the PDF text layer reads them in it\n"
     "  --ideal         print every dot, even where the real head must skip one\n"
     "  --dot-grid      one pixel per dot position at 240 x 216 dpi\n"
     "  --grey-pdf      PDF pages in 8-bit grey, the dots' soft edges as in PNG\n"
@@ -158,6 +161,15 @@ int run(int argc, char** argv) {
         options.pdf_images = PdfImages::grey;
         return true;
     };
+    auto code_page = [&](std::string_view v, std::string& why) {
+        int n = 0;
+        if (vls::args::parse_integer(v, 0, 9999, n) && vls::find_code_page(n)) {
+            options.code_page = options.printer.code_page = vls::find_code_page(n);
+            return true;
+        }
+        why = std::string("wants ") + vls::kCodePageList + ", not '" + std::string(v) + "'";
+        return false;
+    };
     auto paper_size = [&](std::string_view v, std::string& why) {
         if (v == "letter" || v == "a4") return paper = v, true;
         why = "wants letter or a4, not '" + std::string(v) + "'";
@@ -169,6 +181,7 @@ int run(int argc, char** argv) {
         {"--paper", vls::args::Takes::value, "P", paper_size},
         {"--top", vls::args::Takes::value, "DIST", top},
         {"--form-length", vls::args::Takes::value, "LEN", form},
+        {"--code-page", vls::args::Takes::value, "N", code_page},
         {"--ideal", vls::args::Takes::nothing, "", vls::args::flag(options.printer.ideal)},
         {"--dot-grid", vls::args::Takes::nothing, "", vls::args::flag(options.render.dot_grid)},
         {"--grey-pdf", vls::args::Takes::nothing, "", grey_pdf},

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "vprinter/charset.h"
+#include "vprinter/charset_pages.h"
 
 namespace vls::printer {
 
@@ -136,7 +137,9 @@ void VirtualPrinter::draw_glyph(const CharGlyph& g, int width) {
 }
 
 void VirtualPrinter::on_char(std::uint8_t c) {
-    const auto [glyph, text] = national_glyph(national_, c);
+    auto [glyph, text] = national_glyph(national_, c);
+    // The upper half in the code page the printer is set to.
+    if (c >= 0x80) glyph = &page_glyph(*options_.code_page, c);
     const int width = advance(*glyph);
     // A character that does not fit starts a new line at the left margin.
     if (x_ + width > right_ && x_ > left_) line_feed(line_spacing_);

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 
+#include "base/code_page.h"
 #include "vprinter/charset.h"
 #include "vprinter/escp_parser.h"
 #include "vprinter/paper.h"
@@ -27,6 +28,8 @@ struct PrinterOptions {
     int top = 0;
     // Sheets sent at most; the printer goes on reading but sends no more.
     long max_pages = 1L << 40;
+    // The code page its own characters print in (set on the panel).
+    const vls::CodePage* code_page = &vls::kCp437;
 };
 
 // The print line: 8 inches from a quarter inch off the paper's left edge.

@@ -3,12 +3,13 @@
 # sentences in the languages of N, every letter one that N has) prints with
 # --code-page=N from the shipped set of N. The text layer of the preview
 # reads back as the input; direct mode sends N's bytes (iconv's encoding of
-# each line) and no '?'; the graphics stream prints no glyph of '?'.
-#   code_pages_test.sh VLS80 SOURCE_DIR
+# each line) and no '?', which escpview --code-page=N reads back.
+#   code_pages_test.sh VLS80 ESCPVIEW SOURCE_DIR
 set -eu
-[ $# -eq 2 ] || { echo "usage: $0 VLS80 SOURCE_DIR" >&2; exit 2; }
+[ $# -eq 3 ] || { echo "usage: $0 VLS80 ESCPVIEW SOURCE_DIR" >&2; exit 2; }
 vls80=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-source=$(cd "$2" && pwd)
+escpview=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+source=$(cd "$3" && pwd)
 export LC_ALL=C.UTF-8
 unset VLS80_LPT1 VLS80_LPT2 VLS80_LPT3 VLS80_FONTS VLS80_DOS_VERSION
 
@@ -45,6 +46,10 @@ for n in 850 852 857 866 737; do
     (cd "$work" && "$vls80" --batch --code-page=$n --lpt1=$n-d.prn "$in" /D \
         </dev/null >console 2>&1) || fail "$n /D: vls80 ended with status $?"
     ! grep -q '?' "$work/$n-d.prn" || fail "$n /D: a '?' was sent"
+    # The virtual printer set to the code page reads them back.
+    "$escpview" --code-page $n "$work/$n-d.prn" -o "$work/$n-d.pdf" 2>/dev/null ||
+        fail "$n /D: escpview failed"
+    [ "$(words "$work/$n-d.pdf")" = "$want" ] || fail "$n /D: escpview --code-page reads other text"
     while IFS= read -r line; do
         printf '%s' "$line" | iconv -f UTF-8 -t $charset >"$work/line"
         LC_ALL=C grep -qaF -f "$work/line" "$work/$n-d.prn" ||
