@@ -38,6 +38,9 @@ constexpr const char* kUsage =
     "  --form-length LEN  the form length, 0.5 to 22 inches with a unit (12in, 297mm,\n"
     "                  36pt), each sheet's top at its exact place (default: the\n"
     "                  paper's length); ESC C in the stream sets another\n"
+    "  --underlay IMAGE  a scan of the blank form (PNG) drawn under every page: at\n"
+    "                  its own resolution from the top left corner where the file\n"
+    "                  states one, else scaled to the page; PDF pages then in grey\n"
     "  --top DIST      the sheet's top edge below the head's first position: N/216\n"
     "                  inch, or with a unit (0.25in, 3mm); negative above it (default 0)\n"
     "  --code-page N   the printer's own characters in code page N, as set on its\n"
@@ -151,6 +154,10 @@ int run(int argc, char** argv) {
               std::string(v) + "'";
         return false;
     };
+    std::string underlay_path;
+    auto underlay = [&](std::string_view v, std::string& why) {
+        return vls::args::text(underlay_path)(v, why);
+    };
     auto output = [&](std::string_view v, std::string& why) {
         std::string path;
         if (!vls::args::text(path)(v, why)) return false;
@@ -182,6 +189,7 @@ int run(int argc, char** argv) {
         {"--top", vls::args::Takes::value, "DIST", top},
         {"--form-length", vls::args::Takes::value, "LEN", form},
         {"--code-page", vls::args::Takes::value, "N", code_page},
+        {"--underlay", vls::args::Takes::value, "IMAGE", underlay},
         {"--ideal", vls::args::Takes::nothing, "", vls::args::flag(options.printer.ideal)},
         {"--dot-grid", vls::args::Takes::nothing, "", vls::args::flag(options.render.dot_grid)},
         {"--grey-pdf", vls::args::Takes::nothing, "", grey_pdf},
@@ -220,6 +228,12 @@ int run(int argc, char** argv) {
         return 2;
     }
     options.printer.paper = paper == "a4" ? kA4 : kLetter;
+    Underlay scan;
+    if (!underlay_path.empty()) {
+        if (!scan.read(underlay_path, &error)) return fail("--underlay: " + error, 2);
+        options.underlay = &scan;
+        options.pdf_images = PdfImages::grey;  // the scan's greys, not only black and white
+    }
     if (form_length.fine != 0) {
         options.printer.paper.form_length = int(form_length.rounded());
         options.printer.exact_form_length = form_length.fine;

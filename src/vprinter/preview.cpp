@@ -131,10 +131,13 @@ void Preview::work() {
 void Preview::run(const Task& task) {
     Slot& slot = *task.slot;
     try {
-        if (task.band >= 0)
+        if (task.band >= 0) {
             render_rows(slot.dots, slot.length, options_.render, &slot.image, task.band * kBandRows,
                         (task.band + 1) * kBandRows);
-        else if (task.band == kEncode)
+            if (options_.underlay != nullptr && !options_.render.dot_grid)
+                options_.underlay->draw_under(&slot.image, task.band * kBandRows,
+                                              (task.band + 1) * kBandRows, options_.render.dpi);
+        } else if (task.band == kEncode)
             encode(slot, std::size_t(task.writer));
         else
             slot.dots.clear();  // the page the printer takes in exchange for its next

@@ -26,6 +26,7 @@
 #include "vprinter/page_writer.h"
 #include "vprinter/printer.h"
 #include "vprinter/render.h"
+#include "vprinter/underlay.h"
 
 namespace vls::printer {
 
@@ -50,6 +51,7 @@ struct PreviewOptions {
     PdfImages pdf_images = PdfImages::ink;  // how PDF outputs show grey pages
     // The code page of the characters in the text layer.
     const vls::CodePage* code_page = &vls::kCp437;
+    const Underlay* underlay = nullptr;  // a scan drawn under every page, when given
 };
 
 inline constexpr int kMaxJobs = 64;
