@@ -8,7 +8,10 @@ BUILD=${1:-build-deb}
 cd "$(dirname "$0")/.."
 VLS_EXTRA_PACKAGES="dpkg-dev file" sh scripts/ensure-deps.sh
 echo "[1/3] Configuring a release build in $BUILD"
-cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr > /dev/null
+# CPack installs what step 2 built: without the skip, its install step
+# would build every target first, the tests included, on one job.
+cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+    -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON > /dev/null
 jobs=${JOBS:-$(nproc)}
 [ "$jobs" -gt 8 ] && jobs=8
 # The compiler's progress lines go to the log; one line a program target

@@ -50,7 +50,7 @@ fi
 # The installed CUPS filter runs the installed program.
 /usr/lib/cups/filter/vls80-cups 1 user letter 1 "" letter.txt > filter.prn 2> filter.log ||
     { cat filter.log; fail=1; }
-vls80 --batch --lpt1=- --eject --encoding=auto -- letter.txt LPT1 /Q < /dev/null > direct.prn 2> /dev/null
+vls80 --batch --lpt1=- --eject --encoding=auto --literal -- letter.txt LPT1 /Q < /dev/null > direct.prn 2> /dev/null
 cmp -s filter.prn direct.prn || { echo "the installed filter prints differently"; fail=1; }
 # Its second name prints a PDF (the preview, when there is one) through
 # Ghostscript.
