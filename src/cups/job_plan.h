@@ -20,7 +20,7 @@ struct JobPlan {
     // The paper of a text job, in points ([pt]) as IPP gives them, or with
     // a unit ("2mm"); composed into --margins and --shift at the end.
     std::string page_top, page_bottom, page_left, offset_x, offset_y;
-    std::vector<std::string> notes;        // INFO lines: values left out
+    std::vector<std::string> notes;  // INFO lines: values left out
 };
 
 // An option's value as the job gives it, else the queue's default, else
