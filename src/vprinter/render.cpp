@@ -264,6 +264,180 @@ void start_page_image(const DotPage& page, int length, int paper_width,
     img.data.resize(std::size_t(img.stride) * img.height);
 }
 
+namespace {
+
+// Coverage rows have 16 spare bytes each side, so that a stamp row can be
+// merged 16 bytes at a time wherever the dot lies.
+constexpr int kPad = 16;
+
+// The coverage of one strip of rows: kStripRows rows of `width` pixels and
+// the pads, zero where no dot has been merged since the last conversion.
+struct Cover {
+    int width;  // [pixels]
+    int cw;     // bytes a row
+    std::vector<std::uint8_t> bytes;
+
+    explicit Cover(int w)
+        : width(w), cw(w + 2 * kPad), bytes(std::size_t(cw) * kStripRows, 0) {}
+};
+
+// Where the stamps of one dot row land in the strip.
+struct RowPlace {
+    std::ptrdiff_t base;  // offset of the stamps' top row at column 0; may be negative
+    int row_from, row_to;  // the stamp rows inside the strip
+    int phase_y;
+};
+
+// One dot at column x, merged row by row.
+void stamp_dot(const Layout& layout, const RowPlace& at, int x, Cover& cover) {
+    const Stamps& stamps = layout.stamps;
+    const int s = stamps.size;
+    const int cw = cover.cw;
+    const int lx = layout.left[std::size_t(x)];
+    const int px = layout.phase_x[std::size_t(x)];
+    const std::uint8_t* st = stamps.at(px, at.phase_y);
+    const int i = at.phase_y * kPhases + px;
+    const int r0 = std::max(at.row_from, stamps.first[i]), r1 = std::min(at.row_to, stamps.end[i]);
+    if (stamps.pitch == 16 && lx >= -kPad && lx + 16 <= cover.width + kPad) {
+        for (int r = r0; r < r1; ++r)
+            max16(cover.bytes.data() + (at.base + std::ptrdiff_t(r) * cw + lx), st + r * 16);
+        return;
+    }
+    const int c0 = std::max(0, -lx - kPad), c1 = std::min(s, cover.width + kPad - lx);
+    for (int r = r0; r < r1; ++r) {
+        std::uint8_t* out = cover.bytes.data() + (at.base + std::ptrdiff_t(r) * cw + lx);
+        const std::uint8_t* in = st + r * stamps.pitch;
+        for (int k = c0; k < c1; ++k) out[k] = out[k] > in[k] ? out[k] : in[k];
+    }
+}
+
+// The dots of one row, eight columns at a time: the merged stamps of a byte
+// of the row. Bytes four apart cover neighbouring 16-pixel spans, so each
+// sweep takes every fourth byte and no merge waits for the store of the one
+// before it. Whether the row struck.
+bool stamp_row_bytes(const Layout& layout, const std::uint64_t* row, int words,
+                     const RowPlace& at, Cover& cover) {
+    const ByteStamps& bytes = layout.bytes;
+    const int cw = cover.cw;
+    const int py = at.phase_y;
+    const int r0 = std::max(at.row_from, bytes.first[py]), r1 = std::min(at.row_to, bytes.end[py]);
+    // In a row of dense graphics a blank byte is rare and cannot be
+    // foreseen: its blank stamp is merged rather than tested for. Sparser
+    // rows skip their blank bytes. The sweeps take only words w_first to
+    // w_last - 1, and a blank row (most rows of one colour on a colour page)
+    // none.
+    int struck_words = 0, struck_bytes = 0, w_first = -1, w_last = 0;
+    for (int w = 0; w < words; ++w) {
+        constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
+        const std::uint64_t word = row[w];
+        if (word == 0) continue;
+        const std::uint64_t high = (((word & kLow7) + kLow7) | word) & ~kLow7;
+        ++struck_words;
+        struck_bytes += int((high >> 7) * 0x0101010101010101 >> 56);
+        if (w_first < 0) w_first = w;
+        w_last = w + 1;
+    }
+    if (struck_words == 0) return false;
+    const unsigned dense = struck_bytes >= 6 * struck_words;
+    for (int sweep = 0; sweep < 4; ++sweep)
+        for (int w = w_first; w < w_last; ++w) {
+            const std::uint64_t word = row[w];
+            if (word == 0) continue;
+            for (int b = sweep; b < 8; b += 4) {
+                const unsigned v = unsigned(word >> (8 * b)) & 0xFF;
+                if ((v | dense) == 0) continue;  // one branch, foreseen in dense rows
+                const int byte_at = 8 * w + b;
+                const int lx = bytes.left0 + byte_at * bytes.step;
+                if (lx < -kPad || lx + 16 > cover.width + kPad) {
+                    for (unsigned m = v; m; m &= m - 1)
+                        stamp_dot(layout, at, 8 * byte_at + __builtin_ctz(m), cover);
+                    continue;
+                }
+                std::uint8_t* out = cover.bytes.data() + (at.base + lx + std::ptrdiff_t(r0) * cw);
+                const std::uint8_t* in = bytes.at(py, v) + r0 * 16;
+                // Straight code for the usual stamp heights.
+                switch (r1 - r0) {
+                    case 8:
+                        max16(out + 7 * cw, in + 7 * 16);
+                        [[fallthrough]];
+                    case 7:
+                        max16(out + 6 * cw, in + 6 * 16);
+                        [[fallthrough]];
+                    case 6:
+                        max16(out + 5 * cw, in + 5 * 16);
+                        [[fallthrough]];
+                    case 5:
+                        max16(out + 4 * cw, in + 4 * 16);
+                        [[fallthrough]];
+                    case 4:
+                        max16(out + 3 * cw, in + 3 * 16);
+                        [[fallthrough]];
+                    case 3:
+                        max16(out + 2 * cw, in + 2 * 16);
+                        [[fallthrough]];
+                    case 2:
+                        max16(out + cw, in + 16);
+                        [[fallthrough]];
+                    case 1:
+                        max16(out, in);
+                        [[fallthrough]];
+                    case 0:
+                        break;
+                    default:
+                        for (int r = 0; r < r1 - r0; ++r)
+                            max16(out + std::ptrdiff_t(r) * cw, in + r * 16);
+                }
+            }
+        }
+    return true;
+}
+
+// Black alone on white paper: the strip's `h` rows of coverage become grey
+// pixels, 16 at a time, and the coverage is cleared as it is read.
+void cover_to_grey(Cover& cover, int h, PageImage& img, int strip) {
+    for (int r = 0; r < h; ++r) {
+        std::uint8_t* cv = cover.bytes.data() + std::size_t(r) * cover.cw + kPad;
+        std::uint8_t* out = img.data.data() + std::size_t(strip + r) * img.stride;
+        int x = 0;
+        for (; x + 16 <= img.width; x += 16) {
+            Bytes16 c;
+            std::memcpy(&c, cv + x, 16);
+            c = ~c;
+            std::memcpy(out + x, &c, 16);
+        }
+        for (; x < img.width; ++x) out[x] = std::uint8_t(255 - cv[x]);
+        std::fill(out + img.width, out + img.stride, 255);
+        std::fill(cv - kPad, cv - kPad + cover.cw, 0);
+    }
+}
+
+// An ink's coverage darkens the strip's `h` rows of a colour page.
+void cover_to_colour(const Cover& cover, int h, std::uint32_t colour, PageImage& img, int strip) {
+    for (int r = 0; r < h; ++r) {
+        const std::uint8_t* cv = cover.bytes.data() + std::size_t(r) * cover.cw + kPad;
+        std::uint8_t* out = img.data.data() + std::size_t(strip + r) * img.stride;
+        for (int x = 0; x < img.width; ++x) {
+            if (x % 16 == 0 && x + 16 <= img.width) {
+                // Skip 16 uncovered pixels at once: most of a text line is paper.
+                std::uint64_t a, b;
+                std::memcpy(&a, cv + x, 8);
+                std::memcpy(&b, cv + x + 8, 8);
+                if ((a | b) == 0) {
+                    x += 15;
+                    continue;
+                }
+            }
+            if (!cv[x]) continue;
+            std::uint8_t* px = out + 3 * x;
+            px[0] = mix(px[0], cv[x], colour >> 16 & 0xFF);
+            px[1] = mix(px[1], cv[x], colour >> 8 & 0xFF);
+            px[2] = mix(px[2], cv[x], colour & 0xFF);
+        }
+    }
+}
+
+}  // namespace
+
 void render_rows(const DotPage& page, int length, const RenderOptions& options, PageImage* image,
                  int from, int to) {
     PageImage& img = *image;
@@ -278,21 +452,11 @@ void render_rows(const DotPage& page, int length, const RenderOptions& options, 
                     std::size_t(to - from) * img.stride);
     const int dpi = std::clamp(options.dpi, kMinDpi, kMaxDpi);
     const Layout& layout = page_layout(dpi, page.width(), page.height());
-    const Stamps& stamps = layout.stamps;
-    const int s = stamps.size;
+    const int s = layout.stamps.size;
     const int rows = std::min(length, page.height());
-    const std::vector<int>&top = layout.top, &phase_y = layout.phase_y;
-    const std::vector<int>&left = layout.left, &phase_x = layout.phase_x;
-
-    // Coverage rows have 16 spare bytes each side, so that a stamp row can be
-    // merged 16 bytes at a time wherever the dot lies.
-    constexpr int kPad = 16;
-    const int cw = img.width + 2 * kPad;
-    const bool wide = stamps.pitch == 16;
-    const ByteStamps& bytes = layout.bytes;
-    // Zero where no dot has been merged since the last conversion: the grey
-    // conversion clears what it reads, so a page of black needs no second pass.
-    std::vector<std::uint8_t> cover(std::size_t(cw) * kStripRows, 0);
+    Cover cover(img.width);
+    // The grey conversion clears what it reads, so a page of black needs no
+    // second pass over the coverage.
     bool clean = true;
     for (int strip = from; strip < to; strip += kStripRows) {
         const int strip_end = std::min(to, strip + kStripRows);
@@ -300,159 +464,34 @@ void render_rows(const DotPage& page, int length, const RenderOptions& options, 
         bool drawn = false;  // the strip's rows of a grey page are written
         for (int ink = 0; ink < kInkCount; ++ink) {
             if (!page.has_plane(Ink(ink))) continue;
-            if (!clean) std::fill(cover.begin(), cover.begin() + std::ptrdiff_t(cw) * h, 0);
+            if (!clean)
+                std::fill(cover.bytes.begin(), cover.bytes.begin() + std::ptrdiff_t(cover.cw) * h, 0);
             clean = true;
             bool inked = false;
             for (int y = 0; y < rows; ++y) {
-                if (top[y] + s <= strip || top[y] >= strip_end) continue;
+                const int top = layout.top[std::size_t(y)];
+                if (top + s <= strip || top >= strip_end) continue;
                 const std::uint64_t* row = page.row(Ink(ink), y);
-                const int row_from = std::max(0, strip - top[y]),
-                          row_to = std::min(s, strip_end - top[y]);
-                const std::ptrdiff_t base =
-                    std::ptrdiff_t(top[y] - strip) * cw + kPad;  // may be negative
-                // One dot at column x, merged row by row.
-                auto stamp_dot = [&](int x) {
-                    const int lx = left[x];
-                    const std::uint8_t* st = stamps.at(phase_x[x], phase_y[y]);
-                    const int i = phase_y[y] * kPhases + phase_x[x];
-                    const int r0 = std::max(row_from, stamps.first[i]),
-                              r1 = std::min(row_to, stamps.end[i]);
-                    if (wide && lx >= -kPad && lx + 16 <= img.width + kPad) {
-                        for (int r = r0; r < r1; ++r)
-                            max16(cover.data() + (base + std::ptrdiff_t(r) * cw + lx), st + r * 16);
-                        return;
-                    }
-                    const int c0 = std::max(0, -lx - kPad), c1 = std::min(s, img.width + kPad - lx);
-                    for (int r = r0; r < r1; ++r) {
-                        std::uint8_t* out = cover.data() + (base + std::ptrdiff_t(r) * cw + lx);
-                        const std::uint8_t* in = st + r * stamps.pitch;
-                        for (int k = c0; k < c1; ++k) out[k] = out[k] > in[k] ? out[k] : in[k];
-                    }
-                };
-                if (!bytes.ok) {
-                    for (int w = 0; w < page.words_per_row(); ++w)
-                        for (std::uint64_t bits = row[w]; bits; bits &= bits - 1) {
-                            inked = true;
-                            stamp_dot(w * 64 + __builtin_ctzll(bits));
-                        }
+                const RowPlace at{std::ptrdiff_t(top - strip) * cover.cw + kPad,
+                                  std::max(0, strip - top), std::min(s, strip_end - top),
+                                  layout.phase_y[std::size_t(y)]};
+                if (layout.bytes.ok) {
+                    inked |= stamp_row_bytes(layout, row, page.words_per_row(), at, cover);
                     continue;
                 }
-                // Eight columns at a time: the merged stamps of a byte of the
-                // row. Bytes four apart cover neighbouring 16-pixel spans, so
-                // each sweep takes every fourth byte and no merge waits for the
-                // store of the one before it.
-                const int py = phase_y[y];
-                const int r0 = std::max(row_from, bytes.first[py]),
-                          r1 = std::min(row_to, bytes.end[py]);
-                // In a row of dense graphics a blank byte is rare and cannot be
-                // foreseen: its blank stamp is merged rather than tested for.
-                // Sparser rows skip their blank bytes.
-                // The sweeps take only words w_first to w_last - 1, and a
-                // blank row (most rows of one colour on a colour page) none.
-                int struck_words = 0, struck_bytes = 0, w_first = -1, w_last = 0;
-                for (int w = 0; w < page.words_per_row(); ++w) {
-                    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
-                    const std::uint64_t word = row[w];
-                    if (word == 0) continue;
-                    const std::uint64_t high = (((word & kLow7) + kLow7) | word) & ~kLow7;
-                    ++struck_words;
-                    struck_bytes += int((high >> 7) * 0x0101010101010101 >> 56);
-                    if (w_first < 0) w_first = w;
-                    w_last = w + 1;
-                }
-                if (struck_words == 0) continue;
-                const unsigned dense = struck_bytes >= 6 * struck_words;
-                for (int sweep = 0; sweep < 4; ++sweep)
-                    for (int w = w_first; w < w_last; ++w) {
-                        const std::uint64_t word = row[w];
-                        if (word == 0) continue;
+                for (int w = 0; w < page.words_per_row(); ++w)
+                    for (std::uint64_t bits = row[w]; bits; bits &= bits - 1) {
                         inked = true;
-                        for (int b = sweep; b < 8; b += 4) {
-                            const unsigned v = unsigned(word >> (8 * b)) & 0xFF;
-                            if ((v | dense) == 0) continue;  // one branch, foreseen in dense rows
-                            const int at = 8 * w + b;
-                            const int lx = bytes.left0 + at * bytes.step;
-                            if (lx < -kPad || lx + 16 > img.width + kPad) {
-                                for (unsigned m = v; m; m &= m - 1)
-                                    stamp_dot(8 * at + __builtin_ctz(m));
-                                continue;
-                            }
-                            std::uint8_t* out =
-                                cover.data() + (base + lx + std::ptrdiff_t(r0) * cw);
-                            const std::uint8_t* in = bytes.at(py, v) + r0 * 16;
-                            // Straight code for the usual stamp heights.
-                            switch (r1 - r0) {
-                                case 8:
-                                    max16(out + 7 * cw, in + 7 * 16);
-                                    [[fallthrough]];
-                                case 7:
-                                    max16(out + 6 * cw, in + 6 * 16);
-                                    [[fallthrough]];
-                                case 6:
-                                    max16(out + 5 * cw, in + 5 * 16);
-                                    [[fallthrough]];
-                                case 5:
-                                    max16(out + 4 * cw, in + 4 * 16);
-                                    [[fallthrough]];
-                                case 4:
-                                    max16(out + 3 * cw, in + 3 * 16);
-                                    [[fallthrough]];
-                                case 3:
-                                    max16(out + 2 * cw, in + 2 * 16);
-                                    [[fallthrough]];
-                                case 2:
-                                    max16(out + cw, in + 16);
-                                    [[fallthrough]];
-                                case 1:
-                                    max16(out, in);
-                                    [[fallthrough]];
-                                case 0:
-                                    break;
-                                default:
-                                    for (int r = 0; r < r1 - r0; ++r)
-                                        max16(out + std::ptrdiff_t(r) * cw, in + r * 16);
-                            }
-                        }
+                        stamp_dot(layout, at, w * 64 + __builtin_ctzll(bits), cover);
                     }
             }
             if (!inked) continue;
             drawn = true;
-            clean = img.colour ? false : true;  // the grey conversion below clears the rows
-            const std::uint32_t colour = kInks[ink];
-            for (int r = 0; r < h; ++r) {
-                std::uint8_t* cv = cover.data() + std::size_t(r) * cw + kPad;
-                std::uint8_t* out = img.data.data() + std::size_t(strip + r) * img.stride;
-                if (!img.colour) {
-                    // Black alone on white paper, 16 pixels at a time.
-                    int x = 0;
-                    for (; x + 16 <= img.width; x += 16) {
-                        Bytes16 c;
-                        std::memcpy(&c, cv + x, 16);
-                        c = ~c;
-                        std::memcpy(out + x, &c, 16);
-                    }
-                    for (; x < img.width; ++x) out[x] = std::uint8_t(255 - cv[x]);
-                    std::fill(out + img.width, out + img.stride, 255);
-                    std::fill(cv - kPad, cv - kPad + cw, 0);
-                    continue;
-                }
-                for (int x = 0; x < img.width; ++x) {
-                    if (x % 16 == 0 && x + 16 <= img.width) {
-                        // Skip 16 uncovered pixels at once: most of a text line is paper.
-                        std::uint64_t a, b;
-                        std::memcpy(&a, cv + x, 8);
-                        std::memcpy(&b, cv + x + 8, 8);
-                        if ((a | b) == 0) {
-                            x += 15;
-                            continue;
-                        }
-                    }
-                    if (!cv[x]) continue;
-                    std::uint8_t* px = out + 3 * x;
-                    px[0] = mix(px[0], cv[x], colour >> 16 & 0xFF);
-                    px[1] = mix(px[1], cv[x], colour >> 8 & 0xFF);
-                    px[2] = mix(px[2], cv[x], colour & 0xFF);
-                }
+            if (img.colour) {
+                cover_to_colour(cover, h, kInks[std::size_t(ink)], img, strip);
+                clean = false;
+            } else {
+                cover_to_grey(cover, h, img, strip);
             }
         }
         if (!img.colour && !drawn)
