@@ -132,14 +132,27 @@ std::string find_clash(const std::string& out, const OutputGuard& guard, std::st
     return hit;
 }
 
-int run(int argc, char** argv) {
+// What the command line asks for.
+struct CommandLine {
     PreviewOptions options;
+    std::string input;                 // a file to print, or "-"
+    std::vector<std::string> outputs;  // its page files
+    ListenOptions listen;              // or a network printer to be
+    bool serving = false;
+    bool help = false;
+};
+
+// Reads the command line into `cl`: -1 when it asks for something, else the
+// exit status (2 for a command line in error, with the message written).
+int parse_command_line(int argc, char** argv, CommandLine* cl) {
+    PreviewOptions& options = cl->options;
     options.printer.max_pages = kDefaultMaxPages;
     options.jobs = std::min(cores(), kMaxJobs);
-    std::string input, paper = "letter";
-    std::vector<std::string> outputs;
-    ListenOptions listen;
-    bool help = false;
+    std::string& input = cl->input;
+    std::vector<std::string>& outputs = cl->outputs;
+    ListenOptions& listen = cl->listen;
+    bool& help = cl->help;
+    std::string paper = "letter";
     auto top = [&](std::string_view v, std::string& why) {
         if (parse_top(v, options.printer.top)) return true;
         why =
@@ -217,12 +230,9 @@ int run(int argc, char** argv) {
         vls::args::print_usage_error("escpview", error);
         return 2;
     }
-    if (help) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
-    const bool serving = !listen.address.empty();
-    if (serving ? !input.empty() || !outputs.empty() || listen.folder.empty()
+    if (help) return -1;
+    cl->serving = !listen.address.empty();
+    if (cl->serving ? !input.empty() || !outputs.empty() || listen.folder.empty()
                 : input.empty() || outputs.empty() || !listen.folder.empty()) {
         std::fputs(kUsage, stderr);
         return 2;
@@ -238,17 +248,47 @@ int run(int argc, char** argv) {
         options.printer.paper.form_length = int(form_length.rounded());
         options.printer.exact_form_length = form_length.fine;
     }
-    if (serving) {
-        struct stat st;
-        if (stat(listen.folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-            return fail("--output-dir: " + listen.folder + " is not a folder", 2);
-        remove_outputs_on_signals();
-        listen.preview = options;
-        listen.limits.max_pages = options.printer.max_pages;
-        serve_raw_printer(listen, &error);
-        return fail(error);
-    }
+    return -1;
+}
 
+// The protected file or other output that one of the outputs would
+// overwrite, or empty; `clashing` names the output.
+std::string output_clash(const std::vector<std::string>& outputs, const OutputGuard& guard,
+                         std::string* clashing) {
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        std::string clash = find_clash(outputs[i], guard, clashing);
+        // Two outputs of one name, or two names of one file.
+        for (std::size_t j = 0; j < i && clash.empty(); ++j) {
+            std::error_code ec;
+            namespace fs = std::filesystem;
+            if (outputs[j] == outputs[i] || fs::equivalent(outputs[j], outputs[i], ec) ||
+                fs::weakly_canonical(fs::absolute(outputs[j], ec), ec) ==
+                    fs::weakly_canonical(fs::absolute(outputs[i], ec), ec))
+                clash = "the output " + outputs[j], *clashing = outputs[i];
+        }
+        if (!clash.empty()) return clash;
+    }
+    return {};
+}
+
+// Serves as a network printer until the process ends.
+int serve(CommandLine& cl) {
+    ListenOptions& listen = cl.listen;
+    std::string error;
+        struct stat st;
+    if (stat(listen.folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return fail("--output-dir: " + listen.folder + " is not a folder", 2);
+    remove_outputs_on_signals();
+    listen.preview = cl.options;
+    listen.limits.max_pages = cl.options.printer.max_pages;
+    serve_raw_printer(listen, &error);
+    return fail(error);
+}
+
+// Prints the input file into the outputs.
+int print_file(const CommandLine& cl) {
+    const std::string& input = cl.input;
+    std::string error;
     std::FILE* in = input == "-" ? stdin : std::fopen(input.c_str(), "rb");
     if (!in) return fail("cannot open " + input + ": " + std::strerror(errno));
     // The page images must never replace the stream they come from, nor one
@@ -258,26 +298,15 @@ int run(int argc, char** argv) {
     OutputGuard guard(OutputGuard::Writes::whole);
     remove_outputs_on_signals();
     guard.protect_descriptor(fileno(in), "the input file");
-    for (std::size_t i = 0; i < outputs.size(); ++i) {
-        std::string clashing;
-        std::string clash = find_clash(outputs[i], guard, &clashing);
-        // Two outputs of one name, or two names of one file.
-        for (std::size_t j = 0; j < i && clash.empty(); ++j) {
-            std::error_code ec;
-            namespace fs = std::filesystem;
-            if (outputs[j] == outputs[i] || fs::equivalent(outputs[j], outputs[i], ec) ||
-                fs::weakly_canonical(fs::absolute(outputs[j], ec), ec) ==
-                    fs::weakly_canonical(fs::absolute(outputs[i], ec), ec))
-                clash = "the output " + outputs[j], clashing = outputs[i];
-        }
-        if (!clash.empty()) {
-            if (in != stdin) std::fclose(in);
-            return fail("the output " + clashing + " is " + clash +
-                            ", which it would overwrite; nothing was written",
-                        2);
-        }
+    std::string clashing;
+    const std::string clash = output_clash(cl.outputs, guard, &clashing);
+    if (!clash.empty()) {
+        if (in != stdin) std::fclose(in);
+        return fail("the output " + clashing + " is " + clash +
+                        ", which it would overwrite; nothing was written",
+                    2);
     }
-    auto preview = Preview::open(outputs, options, &error, &guard);
+    auto preview = Preview::open(cl.outputs, cl.options, &error, &guard);
     if (!preview) {
         if (in != stdin) std::fclose(in);
         return fail(error, guard.clashed() ? 2 : 1);
@@ -303,6 +332,16 @@ int run(int argc, char** argv) {
     if (read_errno) return fail("cannot read " + input + ": " + std::strerror(read_errno));
     if (!ok) return fail(error, guard.clashed() ? 2 : 1);
     return 0;
+}
+
+int run(int argc, char** argv) {
+    CommandLine cl;
+    if (const int status = parse_command_line(argc, argv, &cl); status >= 0) return status;
+    if (cl.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    return cl.serving ? serve(cl) : print_file(cl);
 }
 
 }  // namespace
