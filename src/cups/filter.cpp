@@ -39,8 +39,8 @@ struct Limits {
 constexpr std::uint64_t kMessageStopFactor = 100;
 // The most copies a job prints (CUPS's own default MaxCopies).
 constexpr std::uint64_t kMaxCopies = 9999;
-// The printer stream kept for the copies after the first: a job larger than
-// this prints one copy at a time.
+// The printer stream kept for a job of several copies: a larger one fails,
+// to be printed one copy at a time.
 constexpr std::uint64_t kMaxCopyBytes = std::uint64_t{1} << 30;
 
 std::uint64_t limit_from(const QueuePpd& ppd, const char* name, std::uint64_t fallback,
@@ -89,8 +89,9 @@ bool write_fd(int fd, std::string_view bytes) {
     return true;
 }
 
-// Where the printer stream goes: the printer (standard output), and the
-// copy kept for the further copies.
+// Where the printer stream goes: straight to the printer (standard output)
+// for one copy; for more, into a file first, sent that many times once the
+// job is printed whole, so that a job that fails sends nothing.
 class PrinterOutput {
   public:
     PrinterOutput(std::uint64_t copies, const JobDir& dir) : copies_(copies), dir_(dir) {}
@@ -111,13 +112,13 @@ class PrinterOutput {
     }
 
     bool write(std::string_view bytes) {
-        if (!write_fd(1, bytes)) {
+        sent_ += bytes.size();
+        if (copy_fd_ < 0) {
+            if (write_fd(1, bytes)) return true;
             failure_ = stop_requested() ? std::string()
                                         : "cannot write to the printer: " + errno_text(errno);
             return false;
         }
-        sent_ += bytes.size();
-        if (copy_fd_ < 0) return true;
         if (sent_ > kMaxCopyBytes) {
             failure_ = "the job is too large to keep for its copies (more than " +
                        std::to_string(kMaxCopyBytes >> 20) + " MiB): print one copy at a time";
@@ -131,10 +132,10 @@ class PrinterOutput {
         return true;
     }
 
-    // The further copies, each from the kept stream.
+    // The copies, each from the kept stream.
     bool send_copies() {
         static char buffer[65536];
-        for (std::uint64_t copy = 2; copy <= copies_; ++copy) {
+        for (std::uint64_t copy = 1; copy <= copies_; ++copy) {
             if (::lseek(copy_fd_, 0, SEEK_SET) != 0) {
                 failure_ = "cannot read the job's copy: " + errno_text(errno);
                 return false;
@@ -159,7 +160,7 @@ class PrinterOutput {
         return true;
     }
 
-    std::uint64_t sent() const { return sent_; }
+    std::uint64_t sent() const { return sent_; }  // of the printer stream, once
     const std::string& failure() const { return failure_; }
 
   private:

@@ -195,6 +195,8 @@ if [ "$(id -u)" = 0 ] && mkdir "$tmp/full" && mount -t tmpfs -o size=64k tmpfs "
         if [ "$status" = 0 ] || ! grep -q '^ERROR: .*No space left on device' "$tmp/full.log"; then
             bad "a $kind job with $copies copies in a full TMPDIR: status $status" "$tmp/full.log"
         fi
+        # A job that fails sends nothing of itself.
+        [ ! -s "$tmp/full.prn" ] || bad "a $kind job with $copies copies sent part of itself"
         [ -z "$(ls -A "$tmp/full")" ] || bad "a $kind job left files in a full TMPDIR"
     done <<CASES
 text|3|$tmp/report.txt
