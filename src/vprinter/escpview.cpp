@@ -233,7 +233,7 @@ int parse_command_line(int argc, char** argv, CommandLine* cl) {
     if (help) return -1;
     cl->serving = !listen.address.empty();
     if (cl->serving ? !input.empty() || !outputs.empty() || listen.folder.empty()
-                : input.empty() || outputs.empty() || !listen.folder.empty()) {
+                    : input.empty() || outputs.empty() || !listen.folder.empty()) {
         std::fputs(kUsage, stderr);
         return 2;
     }
@@ -275,7 +275,7 @@ std::string output_clash(const std::vector<std::string>& outputs, const OutputGu
 int serve(CommandLine& cl) {
     ListenOptions& listen = cl.listen;
     std::string error;
-        struct stat st;
+    struct stat st;
     if (stat(listen.folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return fail("--output-dir: " + listen.folder + " is not a folder", 2);
     remove_outputs_on_signals();

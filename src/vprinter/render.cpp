@@ -277,13 +277,12 @@ struct Cover {
     int cw;     // bytes a row
     std::vector<std::uint8_t> bytes;
 
-    explicit Cover(int w)
-        : width(w), cw(w + 2 * kPad), bytes(std::size_t(cw) * kStripRows, 0) {}
+    explicit Cover(int w) : width(w), cw(w + 2 * kPad), bytes(std::size_t(cw) * kStripRows, 0) {}
 };
 
 // Where the stamps of one dot row land in the strip.
 struct RowPlace {
-    std::ptrdiff_t base;  // offset of the stamps' top row at column 0; may be negative
+    std::ptrdiff_t base;   // offset of the stamps' top row at column 0; may be negative
     int row_from, row_to;  // the stamp rows inside the strip
     int phase_y;
 };
@@ -315,8 +314,8 @@ void stamp_dot(const Layout& layout, const RowPlace& at, int x, Cover& cover) {
 // of the row. Bytes four apart cover neighbouring 16-pixel spans, so each
 // sweep takes every fourth byte and no merge waits for the store of the one
 // before it. Whether the row struck.
-bool stamp_row_bytes(const Layout& layout, const std::uint64_t* row, int words,
-                     const RowPlace& at, Cover& cover) {
+bool stamp_row_bytes(const Layout& layout, const std::uint64_t* row, int words, const RowPlace& at,
+                     Cover& cover) {
     const ByteStamps& bytes = layout.bytes;
     const int cw = cover.cw;
     const int py = at.phase_y;
@@ -465,7 +464,8 @@ void render_rows(const DotPage& page, int length, const RenderOptions& options, 
         for (int ink = 0; ink < kInkCount; ++ink) {
             if (!page.has_plane(Ink(ink))) continue;
             if (!clean)
-                std::fill(cover.bytes.begin(), cover.bytes.begin() + std::ptrdiff_t(cover.cw) * h, 0);
+                std::fill(cover.bytes.begin(), cover.bytes.begin() + std::ptrdiff_t(cover.cw) * h,
+                          0);
             clean = true;
             bool inked = false;
             for (int y = 0; y < rows; ++y) {
