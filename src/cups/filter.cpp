@@ -365,8 +365,11 @@ std::string print_document(const Job& job, const QueuePpd& ppd) {
     // The drivers print a page's columns from 0.2 inch (14.4 points) on as
     // the printer's first column, which is at the imageable area's left edge:
     // the page moves by the difference, so its ink lands where it is drawn.
-    char offset_text[32];
-    std::snprintf(offset_text, sizeof offset_text, "%.2f", 14.4 - page.left);
+    // The queue's offsets move it further, right and down (the device's
+    // PageOffset runs down the page).
+    char offset_text[64];
+    std::snprintf(offset_text, sizeof offset_text, "%.2f %.2f",
+                  14.4 - page.left + job.plan.offset_right, job.plan.offset_down);
     log.own_line("INFO", "printing with Ghostscript (" + job.plan.gs_device + ", " +
                              format_points(page.width) + "x" + format_points(page.height) +
                              " points)");
@@ -392,7 +395,7 @@ std::string print_document(const Job& job, const QueuePpd& ppd) {
                  "-dPSFitPage",
                  "-sOutputFile=%stdout",
                  "-c",
-                 std::string("<< /PageOffset [") + offset_text + " 0] >> setpagedevice",
+                 std::string("<< /PageOffset [") + offset_text + "] >> setpagedevice",
                  "-f",
                  job.input};
     // The pages asked for; a document that comes through CUPS's pdftopdf

@@ -177,6 +177,10 @@ void compose_paper(JobPlan& plan) {
         plan.notes.emplace_back("page-left or offset ignored: not a length");
     if (ok_top && ok_bottom && (top.fine != 0 || bottom.fine != 0))
         plan.job_options.push_back("--margins=" + inches_text(top) + "," + inches_text(bottom));
+    if (ok_x && ok_y) {
+        plan.offset_right = static_cast<double>(x.fine) / static_cast<double>(kFinePerPoint);
+        plan.offset_down = static_cast<double>(y.fine) / static_cast<double>(kFinePerPoint);
+    }
     const PaperLength across{left.fine + x.fine};
     if (ok_left && ok_x && ok_y && (across.fine != 0 || y.fine != 0)) {
         if (across.fine > inches(2).fine || y.fine > inches(2).fine)

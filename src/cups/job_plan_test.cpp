@@ -117,6 +117,9 @@ TEST(JobPlan, FastQualityIsTheFastDriverForDocuments) {
     EXPECT_EQ(plan_of({{"VlsQuality", "Letter"}}).gs_device, "eps9high");
     EXPECT_EQ(plan_of({{"PageSize", "Letter"}}).page_size, "Letter");
     EXPECT_EQ(plan_of({{"page-ranges", "3-"}}).page_ranges, "3-") << "the PDF path's page list";
+    const JobPlan offsets = plan_of({{"VlsOffsetX", "2.5mm"}, {"VlsOffsetY", "1in"}});
+    EXPECT_NEAR(offsets.offset_right, 2.5 / 25.4 * 72, 1e-9) << "the PDF path's page offset [pt]";
+    EXPECT_EQ(offsets.offset_down, 72);
 }
 
 }  // namespace
