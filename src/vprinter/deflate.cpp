@@ -25,7 +25,7 @@ std::size_t make_room(std::vector<std::uint8_t>& out, std::size_t used) {
 
 // zlib: the fast effort at its fastest level with the run-length strategy,
 // which finds the runs of white paper at a fraction of the time of hash
-// chains; the small effort at its default level.
+// chains; the small effort at level 5 (see deflate.h).
 struct ZlibStream {
     z_stream z;
     bool ok = false;
@@ -33,7 +33,7 @@ struct ZlibStream {
         std::memset(&z, 0, sizeof z);
         ok = effort == Effort::fast
                  ? deflateInit2(&z, 1, Z_DEFLATED, 15, 9, Z_RLE) == Z_OK
-                 : deflateInit2(&z, 6, Z_DEFLATED, 15, 9, Z_DEFAULT_STRATEGY) == Z_OK;
+                 : deflateInit2(&z, 5, Z_DEFLATED, 15, 9, Z_DEFAULT_STRATEGY) == Z_OK;
     }
     ~ZlibStream() {
         if (ok) deflateEnd(&z);

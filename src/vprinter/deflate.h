@@ -3,8 +3,9 @@
 // Page images are 12 MB of grey a page at 360 dpi; ISA-L's level 1 packs
 // them three to six times faster than zlib's fastest strategy, in files
 // about as small (smaller for text, a quarter larger for dense graphics).
-// Small: zlib's default level, for the 1-bit pages of a PDF, whose 1.5 MB
-// it packs in about 40 ms to a quarter less than ISA-L's best level.
+// Small: zlib's level 5, for the 1-bit pages of a PDF, whose 1.5 MB it packs
+// in about 18 ms to a sixth less than ISA-L's best level (level 6: 8% less
+// again in 31 ms).
 #pragma once
 
 #include <cstddef>
