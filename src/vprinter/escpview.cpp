@@ -49,7 +49,7 @@ constexpr const char* kUsage =
     "  --ideal         print every dot, even where the real head must skip one\n"
     "  --dot-grid      one pixel per dot position at 240 x 216 dpi\n"
     "  --grey-pdf      PDF pages in 8-bit grey, the dots' soft edges as in PNG\n"
-    "                  (about five times larger; default black and white)\n"
+    "                  (three to four times larger; default black and white)\n"
     "  --max-pages N   write at most N pages, 1 to 1000000 (default 10000)\n"
     "  --jobs N        pages drawn at the same time, 1 to 64 (default: the cores)\n"
     "  -o OUT, --output=OUT  an output file; give it again for more\n"

@@ -30,7 +30,7 @@ namespace vls::printer {
 // How a PDF shows a grey page.
 enum class PdfImages {
     // 1-bit: black where the ink covers at least half of a pixel. The dots'
-    // outlines stay as drawn, in about a fifth of the grey image's bytes.
+    // outlines stay as drawn, in a quarter to a third of the grey image's bytes.
     ink,
     // 8-bit grey: the dots' soft edges too, as the PNG pages have them.
     grey,
