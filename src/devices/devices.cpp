@@ -35,31 +35,31 @@ const u8* char_translation_table() {
     return p->table;
 }
 
-void report_printer_time_out(Platform& platform) {
-    write_console_text(platform, message(kMsgPrinterTimeOut));
+void report_printer_time_out(Console& console) {
+    write_console_text(console, message(kMsgPrinterTimeOut));
 }
 
-void wait_key(EscpDevice& printer, Platform& keys) {
+void wait_key(EscpDevice& printer, Console& keys) {
     // Bytes held back for the printer go out before the program waits, so
     // that what was printed so far is on paper while the user decides.
     printer.flush();
     if (keys.console_input_no_echo() == kCtrlC) throw CtrlCPressed{};
 }
 
-void write_console(Platform& platform, const u8* text) {
-    for (const u8* p = text; *p != 0; ++p) platform.console_output(*p);
+void write_console(Console& console, const u8* text) {
+    for (const u8* p = text; *p != 0; ++p) console.console_output(*p);
 }
 
-void write_console_dollar(Platform& platform, const u8* text) {
-    platform.console_string(text);
+void write_console_dollar(Console& console, const u8* text) {
+    console.console_string(text);
 }
 
-void write_console_text(Platform& platform, const char* text) {
+void write_console_text(Console& console, const char* text) {
     std::array<u8, kConsoleTextMax + 1> dollar{};
     std::size_t n = 0;
     for (; text[n] != 0 && n < kConsoleTextMax; ++n) dollar[n] = static_cast<u8>(text[n]);
     dollar[n] = '$';
-    platform.console_string(dollar.data());
+    console.console_string(dollar.data());
 }
 
 }  // namespace vls

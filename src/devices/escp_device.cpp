@@ -20,20 +20,20 @@ constexpr std::int64_t kSixth = 36;  // [1/216 in], a line at 6 lines per inch
 }  // namespace
 
 void EscpDevice::time_out() {
-    report_printer_time_out(platform_);
+    report_printer_time_out(console_);
     throw PrinterTimedOut{};
 }
 
 void EscpDevice::put(u8 b) {
     // Only a status of exactly 01h is a time-out; other bits (paper out,
     // I/O error) are not looked at.
-    if (platform_.printer_output(port_, b) == kPrinterTimeOut) time_out();
+    if (ports_.printer_output(port_, b) == kPrinterTimeOut) time_out();
 }
 
 void EscpDevice::put(const u8* data, std::size_t n) {
     // The platform stops at a byte that timed out.
     std::size_t sent = 0;
-    if (platform_.printer_write(port_, data, n, sent) == kPrinterTimeOut) time_out();
+    if (ports_.printer_write(port_, data, n, sent) == kPrinterTimeOut) time_out();
 }
 
 void EscpDevice::esc(u8 command) {
@@ -386,7 +386,7 @@ void EscpDevice::paper_form_feed() {
 }
 
 void EscpDevice::flush() {
-    if (platform_.printer_flush() == kPrinterTimeOut) time_out();
+    if (ports_.printer_flush() == kPrinterTimeOut) time_out();
 }
 
 }  // namespace vls

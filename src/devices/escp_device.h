@@ -42,7 +42,10 @@ class EscpDevice {
   public:
     // port: 0, 1, 2 for LPT1, LPT2, LPT3; read at every write, so that the
     // job may choose it after the device is made.
-    EscpDevice(Platform& platform, const u16& port) : platform_(platform), port_(port) {}
+    // The time-out message goes to `console`.
+    EscpDevice(PrinterPorts& ports, Console& console, const u16& port)
+        : ports_(ports), console_(console), port_(port) {}
+    EscpDevice(Platform& platform, const u16& port) : EscpDevice(platform, platform, port) {}
     EscpDevice(const EscpDevice&) = delete;
     EscpDevice& operator=(const EscpDevice&) = delete;
 
@@ -133,7 +136,8 @@ class EscpDevice {
     void follow(u8 b);
     [[noreturn]] void time_out();
 
-    Platform& platform_;
+    PrinterPorts& ports_;
+    Console& console_;
     const u16& port_;
     u32 spacing_ = 36;                      // the line spacing set [1/216 in]
     u32 form_length_ = kDefaultFormLength;  // the form counted against [1/216 in]

@@ -47,8 +47,8 @@ class StampingPlatform : public FakePlatform {
 
 // Loads font f (0-99) by its digits.
 i16 load_font_number(Run& run, int f) {
-    if (f < 10) return load_font(run.font, run.platform, static_cast<u8>('0' + f), ' ');
-    return load_font(run.font, run.platform, static_cast<u8>('0' + f / 10),
+    if (f < 10) return load_font(run.font, run.services.fonts, static_cast<u8>('0' + f), ' ');
+    return load_font(run.font, run.services.fonts, static_cast<u8>('0' + f / 10),
                      static_cast<u8>('0' + f % 10));
 }
 
@@ -110,34 +110,36 @@ TEST(FontCache, AChangedMissingOrInvalidFileIsSeenAtTheNextLine) {
         vls::Run run(fake);
         fake.files["FONT1"] = font_file(10);
         fake.files["FONT2"] = font_file(12);
-        ASSERT_EQ(load_font(run.font, run.platform, '2', ' '), 0);
-        ASSERT_EQ(load_font(run.font, run.platform, '1', ' '), 0);
+        ASSERT_EQ(load_font(run.font, run.services.fonts, '2', ' '), 0);
+        ASSERT_EQ(load_font(run.font, run.services.fonts, '1', ' '), 0);
 
         fake.files.erase("FONT2");
-        EXPECT_EQ(load_font(run.font, run.platform, '2', ' '), 0);  // the line goes on with it
+        EXPECT_EQ(load_font(run.font, run.services.fonts, '2', ' '),
+                  0);  // the line goes on with it
         EXPECT_EQ(width_of_a(run), 12);
-        ASSERT_EQ(load_font(run.font, run.platform, '1', ' '), 0);
+        ASSERT_EQ(load_font(run.font, run.services.fonts, '1', ' '), 0);
         ++run.font.line;
-        EXPECT_EQ(load_font(run.font, run.platform, '2', ' '), -1);
+        EXPECT_EQ(load_font(run.font, run.services.fonts, '2', ' '), -1);
         EXPECT_EQ(width_of_a(run), 10);  // the previous font stays
 
         fake.files["FONT2"] = font_file(14);
         ++run.font.line;
-        EXPECT_EQ(load_font(run.font, run.platform, '2', ' '), 0);
+        EXPECT_EQ(load_font(run.font, run.services.fonts, '2', ' '), 0);
         EXPECT_EQ(width_of_a(run), 14);
 
         fake.files["FONT2"] = "not a font file, not a font file";
         ++run.font.line;
-        EXPECT_EQ(load_font(run.font, run.platform, '2', ' '), -1);
-        ASSERT_EQ(load_font(run.font, run.platform, '1', ' '), 0);
-        EXPECT_EQ(load_font(run.font, run.platform, '2', ' '), -1);  // unchanged and still invalid
+        EXPECT_EQ(load_font(run.font, run.services.fonts, '2', ' '), -1);
+        ASSERT_EQ(load_font(run.font, run.services.fonts, '1', ' '), 0);
+        EXPECT_EQ(load_font(run.font, run.services.fonts, '2', ' '),
+                  -1);  // unchanged and still invalid
         ++run.font.line;
-        EXPECT_EQ(load_font(run.font, run.platform, '2', ' '), -1);
+        EXPECT_EQ(load_font(run.font, run.services.fonts, '2', ' '), -1);
 
         fake.fail_fcb_close = true;
         fake.files["FONT1"] = font_file(11);
         ++run.font.line;
-        EXPECT_EQ(load_font(run.font, run.platform, '1', ' '), -1);
+        EXPECT_EQ(load_font(run.font, run.services.fonts, '1', ' '), -1);
     }
 }
 
@@ -149,7 +151,7 @@ TEST(FontCache, PrintsTheSameBytesAsReadingEachTime) {
         fake.files["FONT2"] = std::string(font_file(16));
         fake.files["FONT2"].resize(9000, '\x5A');  // a file with trailing bytes
         for (int f : {1, 2, 2, 1, 2, 1}) {
-            EXPECT_EQ(load_font(run.font, run.platform, static_cast<u8>('0' + f), ' '), 0);
+            EXPECT_EQ(load_font(run.font, run.services.fonts, static_cast<u8>('0' + f), ' '), 0);
             run.style.selected_font = static_cast<u8>(f);
             place_glyph(run.render, run.style, 'A');
             ++run.line.column;

@@ -66,7 +66,7 @@ void keep_font(FontState& font, u8 c1, u8 c2, std::uint64_t stamp, i16 result) {
 
 }  // namespace
 
-i16 load_font(FontState& font, Platform& files, u8 c1, u8 c2) {
+i16 load_font(FontState& font, FontFiles& files, u8 c1, u8 c2) {
     // The number is computed in 8 bits and stored before the file is opened.
     font.loaded_font = c2 == ' ' ? low8(c1 - '0') : low8((c1 - '0') * 10 + (c2 - '0'));
 

@@ -12,7 +12,7 @@ namespace vls {
 
 // Loads font FONT<c1><c2> (c2 a blank for one digit) through the platform's
 // file services; 0 loaded, -1 failed.
-i16 load_font(FontState& font, Platform& files, u8 c1, u8 c2);
+i16 load_font(FontState& font, FontFiles& files, u8 c1, u8 c2);
 // Offset of code's GlyphRecord in font_area (modulo 65,536).
 inline u16 find_glyph(const FontState& font, u8 code) {
     std::size_t at = kGlyphTableOffset + 2 * static_cast<std::size_t>(glyph_entry_number(code));

@@ -74,10 +74,10 @@ void reset_formatter(FormatterRun& run) {
 void run_backslash_command(FormatterRun& run, TextRef text, i16 start) {
     i16 i = skip_blanks(text, start);
     if (text[i] != '\\') {
-        write_console(run.platform, message(kMsgBadAfterDotBang));
+        write_console(run.console, message(kMsgBadAfterDotBang));
         // The two characters go in as they stand; a NUL among them ends the piece.
         u8 piece[] = {'\'', text[i], text[i + 1], '\'', '\r', '\n', 0};
-        write_console(run.platform, piece);
+        write_console(run.console, piece);
         return;
     }
     // Exactly the backslash and one character, and no LF: the command takes

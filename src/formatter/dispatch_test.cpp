@@ -65,7 +65,7 @@ TEST(Dispatch, FontFailureSilencesTheRestOfTheLine) {
     RunFixture f(Setup::kFormatter);
     f.run.options.graphics_mode = 1;
     f.fake.files["FONT1"] = test_font_file();
-    ASSERT_EQ(load_font(f.run.font, f.run.platform, '1', ' '), kOk);
+    ASSERT_EQ(load_font(f.run.font, f.run.services.fonts, '1', ' '), kOk);
     f.lines(".PL 2\n.OF foot\n.NW\n");
     auto line = text_of("ab\\5c\n");  // FONT5 is missing
     EXPECT_EQ(dispatch_line(f.run.formatting, line), kFailed);

@@ -43,7 +43,7 @@ i16 all_hf_lines(const FormatterRun& run) {
 }
 
 void room_message(FormatterRun& run) {
-    write_console(run.platform, message(kMsgHeaderFooterFull));
+    write_console(run.console, message(kMsgHeaderFooterFull));
 }
 
 void store(FormatterRun& run, const DotCall& c, HfKind kind) {
@@ -237,10 +237,10 @@ void do_dot_command(FormatterRun& run, TextRef line) {
             return;
         }
     }
-    write_console(run.platform, message(kMsgBadDotCommand));
+    write_console(run.console, message(kMsgBadDotCommand));
     // As typed, not upper-cased; a NUL among them ends the piece.
     u8 piece[] = {'\'', line[i], line[i + 1], '\'', '\r', '\n', 0};
-    write_console(run.platform, piece);
+    write_console(run.console, piece);
 }
 
 }  // namespace vls

@@ -45,7 +45,7 @@ void fill_text_line(FormatterRun& run, TextRef line) {
         if (position > 0) {
             append_word(run, word);
             if (f.wide_in_fill != 0 && f.word_soft_hyphen == 0 && f.word_hard_hyphen == 0)
-                write_console(run.platform, message(kMsgDoubleWidthBeyondWord));
+                write_console(run.console, message(kMsgDoubleWidthBeyondWord));
         }
     } while (position != 0);
     // The words wait in fill_line for the next text line.

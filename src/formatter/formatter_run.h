@@ -18,7 +18,7 @@ struct FormatterRun {
     StyleState& style;
     const PrintOptions& options;  // graphics or direct mode
     StreamRun& interpreter;
-    Platform& platform;  // the console
+    Console& console;  // messages and page stops
     EscpDevice& printer;
 };
 

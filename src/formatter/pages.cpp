@@ -47,7 +47,7 @@ void check_page_length(FormatterRun& run) {
     const std::int64_t room = paper.form_length.rounded() - paper.top - paper.bottom;
     if (static_cast<std::int64_t>(f.page_length) * run.style.line_advance <= room) return;
     f.page_longer_than_form = 1;
-    write_console(run.platform, message(kMsgPageBeyondForm));
+    write_console(run.console, message(kMsgPageBeyondForm));
 }
 
 void start_page(FormatterRun& run) {
@@ -70,10 +70,10 @@ void end_page(FormatterRun& run) {
     if (run.options.paper.form_length.fine != 0) run.printer.next_form(true);
     if (f.stop_between_pages != 0) {
         // Without keys to wait for (batch mode) the prompt is left out.
-        write_console(run.platform, "\r\n");
-        if (run.platform.has_keys()) write_console(run.platform, message(kMsgNextPage));
-        wait_key(run.printer, run.platform);
-        write_console(run.platform, message(kMsgPrintingPage));
+        write_console(run.console, "\r\n");
+        if (run.console.has_keys()) write_console(run.console, message(kMsgNextPage));
+        wait_key(run.printer, run.console);
+        write_console(run.console, message(kMsgPrintingPage));
     }
     // page_line stays beyond the body end until the next page is started.
 }

@@ -470,8 +470,8 @@ int host_main(int argc, char** argv) {
     // so that a run without it costs nothing for it.
     const bool with_progress =
         files.port >= 0 && progress_shown(shown, static_cast<u16>(files.port));
-    ProgressPlatform progress(posix, std::move(shown));
-    Platform& platform = with_progress ? static_cast<Platform&>(progress) : posix;
+    ProgressDisplay progress(posix, std::move(shown));
+    Services services = with_progress ? progress.services() : Services(posix);
     // The preview sees the bytes of every port as they are written out.
     std::unique_ptr<printer::Preview> preview;
     std::unique_ptr<PreviewText> preview_text;
@@ -503,7 +503,7 @@ int host_main(int argc, char** argv) {
         // so the virtual printer has printed that line: only the moment of
         // writing changes, not the bytes.
         preview_text = std::make_unique<PreviewText>(
-            [&platform] { platform.printer_flush(); },
+            [&services] { services.ports.printer_flush(); },
             [&preview, &run, shift = static_cast<int>(o.paper.shift_x) * printer::kXPer240](
                 printer::TextMark mark, int dy) {
                 // The text of a form left out is not on the page either.
@@ -514,7 +514,7 @@ int host_main(int argc, char** argv) {
     }
     int status = 0;
     try {
-        run = std::make_unique<Run>(platform);
+        run = std::make_unique<Run>(services);
         run->options.pause_steps = pauses_steps(files, o.batch) ? 1 : 0;
         run->line.glyph_observer = preview_text.get();
         run->options.eject = o.eject ? 1 : 0;
@@ -528,7 +528,7 @@ int host_main(int argc, char** argv) {
         run->options.alignment_page = o.alignment_page ? 1 : 0;
         // The display shows the formatter's page while it numbers pages.
         run->page_listener = {[](void* display, i16 page) {
-                                  static_cast<ProgressPlatform*>(display)->set_page(
+                                  static_cast<ProgressDisplay*>(display)->set_page(
                                       page > 0 ? static_cast<std::uint64_t>(page) : 0);
                               },
                               &progress};
@@ -547,7 +547,7 @@ int host_main(int argc, char** argv) {
     // removed with it.
     if (preview && posix.end_signal() != 0) preview.reset();
     if (preview) {
-        platform.printer_flush();
+        services.ports.printer_flush();
         if (!preview->finish(&error)) {
             std::fprintf(stderr, "vls80: --preview: %s\n", error.c_str());
             status = report_run(posix, files, status, err_fd);

@@ -91,16 +91,16 @@ void ProgressLine::clear() {
     drawn_ = false;
 }
 
-ProgressPlatform::ProgressPlatform(Platform& inner, ProgressSetup setup)
+ProgressDisplay::ProgressDisplay(Platform& inner, ProgressSetup setup)
     : inner_(inner),
       setup_(std::move(setup)),
       line_([fd = setup_.err_fd](std::string_view t) { write_fd(fd, t); }, steady_seconds) {}
 
-ProgressPlatform::~ProgressPlatform() {
+ProgressDisplay::~ProgressDisplay() {
     line_.clear();
 }
 
-bool ProgressPlatform::handle_read(u16 handle, u8* buffer, u16 count, u16& bytes_read) {
+bool ProgressDisplay::handle_read(u16 handle, u8* buffer, u16 count, u16& bytes_read) {
     bool ok = inner_.handle_read(handle, buffer, count, bytes_read);
     if (ok)
         for (u16 i = 0; i < bytes_read && i < count; ++i) {
@@ -116,31 +116,31 @@ bool ProgressPlatform::handle_read(u16 handle, u8* buffer, u16 count, u16& bytes
     return ok;
 }
 
-void ProgressPlatform::console_output(u8 c) {
+void ProgressDisplay::console_output(u8 c) {
     line_.console_text(c);
     inner_.console_output(c);
 }
 
-void ProgressPlatform::console_string(const u8* text_dollar) {
+void ProgressDisplay::console_string(const u8* text_dollar) {
     const u8* end = text_dollar;
     while (*end != '$') ++end;
     if (end != text_dollar) line_.console_text(end[-1]);
     inner_.console_string(text_dollar);
 }
 
-u8 ProgressPlatform::printer_output(u16 port, u8 byte) {
+u8 ProgressDisplay::printer_output(u16 port, u8 byte) {
     u8 status = inner_.printer_output(port, byte);
     if (!sent(port, 1)) return kPrinterTimeOut;
     return status;
 }
 
-u8 ProgressPlatform::printer_write(u16 port, const u8* data, std::size_t n, std::size_t& count) {
+u8 ProgressDisplay::printer_write(u16 port, const u8* data, std::size_t n, std::size_t& count) {
     u8 status = inner_.printer_write(port, data, n, count);
     if (!sent(port, count)) return kPrinterTimeOut;
     return status;
 }
 
-bool ProgressPlatform::sent(u16 port, std::size_t n) {
+bool ProgressDisplay::sent(u16 port, std::size_t n) {
     // Decided at the first byte, for the port the run prints to.
     if (shown_ < 0 && port < setup_.lpt.size()) shown_ = progress_shown(setup_, port) ? 1 : 0;
     counts_.bytes += n;

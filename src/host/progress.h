@@ -69,15 +69,20 @@ struct ProgressSetup {
 // Whether the display is shown for a run that prints to `port`.
 bool progress_shown(const ProgressSetup& setup, u16 port);
 
-// A platform with the display in front of another: it counts what passes
-// through and keeps the display up to date. The page shown is the one it
-// was last told (the formatter's page); until it is told one above 0, the
-// forms of plain text read so far + 1: a form feed, or `form_lines` lines
-// since the last, ends one.
-class ProgressPlatform : public Platform {
+// The display in front of the three roles it watches: the input file (the
+// lines and forms read), the console (cleared before a message) and the
+// printer ports (the bytes sent); the run takes its other roles from the
+// platform itself. The page shown is the one it was last told (the
+// formatter's page); until it is told one above 0, the forms of plain text
+// read so far + 1: a form feed, or `form_lines` lines since the last, ends
+// one.
+class ProgressDisplay : public InputFiles, public Console, public PrinterPorts {
   public:
-    ProgressPlatform(Platform& inner, ProgressSetup setup);
-    ~ProgressPlatform() override;
+    ProgressDisplay(Platform& inner, ProgressSetup setup);
+    ~ProgressDisplay() override;
+
+    // The run's roles: these three from the display, the others from inner.
+    Services services() { return {inner_, *this, inner_, *this, inner_, *this}; }
 
     void set_page(std::uint64_t page) { page_ = page; }
     // At the end of the run: the display's last line stays on the screen.
@@ -88,37 +93,25 @@ class ProgressPlatform : public Platform {
         line_.finish(counts_);
     }
 
-    u8 dos_major_version() override { return inner_.dos_major_version(); }
-    u8 dos_minor_version() override { return inner_.dos_minor_version(); }
-    const CommandLine& command_line() override { return inner_.command_line(); }
     u8 fcb_open(Fcb& fcb) override { return inner_.fcb_open(fcb); }
     u8 fcb_close(Fcb& fcb) override { return inner_.fcb_close(fcb); }
     void set_transfer_address(u8* address, std::size_t room) override {
         inner_.set_transfer_address(address, room);
     }
     u8 fcb_read_sequential(Fcb& fcb) override { return inner_.fcb_read_sequential(fcb); }
-    bool fcb_file_stamp(const Fcb& fcb, std::uint64_t& stamp) override {
-        return inner_.fcb_file_stamp(fcb, stamp);
-    }
     bool handle_open(const u8* name, u16& handle) override {
         return inner_.handle_open(name, handle);
     }
     bool handle_close(u16 handle) override { return inner_.handle_close(handle); }
     bool handle_read(u16 handle, u8* buffer, u16 count, u16& bytes_read) override;
+
     void console_output(u8 c) override;
     void console_string(const u8* text_dollar) override;
     u8 console_input_no_echo() override { return inner_.console_input_no_echo(); }
     bool has_keys() override { return inner_.has_keys(); }
-    void exit_program(u8 code) override { inner_.exit_program(code); }
-    u8 video_mode() override { return inner_.video_mode(); }
-    void set_video_mode(u8 mode) override { inner_.set_video_mode(mode); }
-    void set_display_page(u8 page) override { inner_.set_display_page(page); }
-    void set_cursor(u8 page, u8 row, u8 column) override { inner_.set_cursor(page, row, column); }
-    void write_screen(u16 segment, u16 offset, u8 character, u8 attribute) override {
-        inner_.write_screen(segment, offset, character, attribute);
-    }
     bool key_waiting() override { return inner_.key_waiting(); }
     u8 read_key() override { return inner_.read_key(); }
+
     u8 printer_output(u16 port, u8 byte) override;
     u8 printer_write(u16 port, const u8* data, std::size_t n, std::size_t& sent) override;
     u8 printer_flush() override { return inner_.printer_flush(); }

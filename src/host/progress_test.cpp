@@ -90,7 +90,7 @@ TEST(Progress, DecoratesAnyPlatform) {
         fake.keys.push_back('k');
         int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         {
-            ProgressPlatform p(fake, {{"a", "b", "c"}, -1, err, false, true});
+            ProgressDisplay p(fake, {{"a", "b", "c"}, -1, err, false, true});
             p.set_page(told);
             u16 h = 0, got = 0;
             u8 buf[16];
@@ -139,7 +139,7 @@ TEST(Progress, PlainTextCountsItsForms) {
         fake.files["IN"] = c.text;
         int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         {
-            ProgressPlatform p(fake, {{"a", "b", "c"}, -1, err, false, true});
+            ProgressDisplay p(fake, {{"a", "b", "c"}, -1, err, false, true});
             u16 h = 0, got = 0;
             std::vector<u8> buf(512);
             ASSERT_TRUE(p.handle_open(reinterpret_cast<const u8*>("IN"), h));
@@ -173,7 +173,7 @@ TEST(Progress, PlatformCountsAndClears) {
         config.err_fd = open((dir / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         {
             PosixPlatform posix(config);
-            ProgressPlatform platform(
+            ProgressDisplay platform(
                 posix, {config.lpt, config.out_fd, config.err_fd, config.batch, forced});
             std::string name = config.input_name;
             u16 handle = 0, got = 0;
@@ -226,7 +226,7 @@ TEST(Progress, ShownLineWritesTheBytesOutAsTheyGo) {
         config.err_fd = open((dir / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         {
             PosixPlatform posix(config);
-            ProgressPlatform platform(
+            ProgressDisplay platform(
                 posix, {config.lpt, config.out_fd, config.err_fd, config.batch, true});
             bool timed_out = false;
             for (int i = 0; i < 50 && !timed_out; ++i) {

@@ -22,45 +22,47 @@ static_assert(kPanelSize <= kFontAreaRoom, "the panel text lies in the font area
 
 // Ends the run with an "ERROR - " message.
 [[noreturn]] void fail(Run& run, const char* text) {
-    write_console_text(run.platform, text);
+    write_console_text(run.services.console, text);
     run.job.exit_status = 1;
     terminate_job(run);
 }
 
 // Start-up: the panel, FONT1 and the key press.
 void start_up(Run& run) {
-    Platform& pf = run.platform;
-    u8 current = pf.video_mode();
+    Screen& screen = run.services.screen;
+    Console& console = run.services.console;
+    u8 current = screen.video_mode();
     bool colour = current == 2 || current == 3;
     u16 segment = colour ? 0xB800 : 0xB000;
     u8 mode = colour ? 3 : 2;
-    pf.set_video_mode(mode);
-    pf.set_display_page(0);
+    screen.set_video_mode(mode);
+    screen.set_display_page(0);
 
     // The panel text lies in the font area, so the first font load
     // overwrites it: it is drawn before FONT1 is read.
     build_startup_panel(run.font.font_area.data());
-    draw_startup_panel(run.platform, run.font.font_area.data(), segment);
+    draw_startup_panel(screen, run.font.font_area.data(), segment);
 
-    i16 font1 = load_font(run.font, run.platform, '1', ' ');
-    pf.set_cursor(0, 24, 50);
+    i16 font1 = load_font(run.font, run.services.fonts, '1', ' ');
+    screen.set_cursor(0, 24, 50);
     // Without keys to wait for (batch mode) the prompt is left out.
-    if (pf.has_keys()) write_console_text(run.platform, message(kMsgPressAnyKey));
-    wait_key(run.printer, run.platform);
-    pf.set_video_mode(mode);
+    if (console.has_keys()) write_console_text(console, message(kMsgPressAnyKey));
+    wait_key(run.printer, console);
+    screen.set_video_mode(mode);
     if (font1 != kOk) fail(run, message(kMsgDefaultFontMissing));
 }
 
 void read_printer_parameter(Run& run) {
-    const FileNameField& second = run.platform.command_line().second;
+    const FileNameField& second = run.services.system.command_line().second;
     int port = printer_port_of(second);
     if (port < 0) fail(run, message(kMsgBadPrinter));
-    if (second.name[0] == ' ') write_console_text(run.platform, message(kMsgDefaultPrinter));
+    if (second.name[0] == ' ')
+        write_console_text(run.services.console, message(kMsgDefaultPrinter));
     run.options.printer_port = static_cast<u16>(port);
 }
 
 void check_syntax(Run& run) {
-    if (run.platform.command_line().tail_length != 0) return;
+    if (run.services.system.command_line().tail_length != 0) return;
     // The usage line takes the first three characters of the version text
     // after the command stem.
     char text[96] = "";
@@ -77,7 +79,7 @@ void read_switches(Run& run) {
     o.graphics_mode = 1;
     o.skip_margin = 0;
     o.quality = 2;
-    const CommandLine& cmd = run.platform.command_line();
+    const CommandLine& cmd = run.services.system.command_line();
     for (int i = 0; i + 1 < cmd.tail_length; ++i) {
         if (cmd.tail[i] != '/') continue;
         switch (cmd.tail[i + 1]) {
@@ -113,7 +115,7 @@ void read_switches(Run& run) {
 // trailing ":" is dropped. A name too long for the buffer gives an empty
 // name, whose open fails.
 void take_input_name(Run& run) {
-    const CommandLine& cmd = run.platform.command_line();
+    const CommandLine& cmd = run.services.system.command_line();
     std::array<u8, 4096>& name = run.job.input_name;
     std::size_t n = 0;
     if (cmd.input_name != nullptr) {
@@ -133,13 +135,13 @@ void take_input_name(Run& run) {
 bool open_input(Run& run) {
     if (run.options.io_mode == 2) {
         take_input_name(run);
-        return run.platform.handle_open(run.job.input_name.data(), run.options.input_handle);
+        return run.services.input.handle_open(run.job.input_name.data(), run.options.input_handle);
     }
     Fcb& fcb = run.job.input_fcb;
     fcb = Fcb{};
-    fcb.field = run.platform.command_line().first;
+    fcb.field = run.services.system.command_line().first;
     fcb.input_file = true;
-    if (run.platform.fcb_open(fcb) != 0) return false;
+    if (run.services.input.fcb_open(fcb) != 0) return false;
     fcb.record_size = 1;
     fcb.current_record = 0;
     return true;
@@ -147,7 +149,7 @@ bool open_input(Run& run) {
 
 // One byte of the input into input_byte; false at the end of the input.
 bool read_input_byte(Run& run) {
-    Platform& pf = run.platform;
+    InputFiles& input = run.services.input;
     if (run.options.io_mode == 2) {
         // Read ahead a buffer at a time: the bytes, the end and a failure
         // arrive in the same order as byte by byte.
@@ -155,7 +157,7 @@ bool read_input_byte(Run& run) {
         if (j.input_ahead_at == j.input_ahead_end) {
             u16 got = 0;
             const u16 room = static_cast<u16>(j.input_ahead.size());
-            if (!pf.handle_read(run.options.input_handle, j.input_ahead.data(), room, got) ||
+            if (!input.handle_read(run.options.input_handle, j.input_ahead.data(), room, got) ||
                 got == 0)
                 return false;
             j.input_ahead_at = 0;
@@ -165,8 +167,8 @@ bool read_input_byte(Run& run) {
         return true;
     }
     // load_font moves the transfer address, so it is set before every read.
-    pf.set_transfer_address(&run.job.input_byte, 1);
-    return pf.fcb_read_sequential(run.job.input_fcb) == kFcbReadOk;
+    input.set_transfer_address(&run.job.input_byte, 1);
+    return input.fcb_read_sequential(run.job.input_fcb) == kFcbReadOk;
 }
 
 // The font failure message. The name field is rebuilt from loaded_font:
@@ -235,13 +237,13 @@ inline bool take_input_byte(Run& run, u8 b) {
 void reading_loop(Run& run) {
     JobState& j = run.job;
     const u8* table = char_translation_table();
-    Platform& pf = run.platform;
+    Console& keys = run.services.console;
     const bool ahead = run.options.io_mode == 2;
     while (read_input_byte(run)) {
         // The bytes read ahead (handle input) are taken here, without a
         // call to read_input_byte for each.
         for (;;) {
-            if (pf.key_waiting() && pf.read_key() == kCtrlC) {
+            if (keys.key_waiting() && keys.read_key() == kCtrlC) {
                 j.ctrl_c = 1;
                 return;
             }
@@ -264,8 +266,9 @@ void end_of_input(Run& run) {
     if (before && !line_ok(run.interpreter)) font_failure(run);
     if (run.options.eject != 0) run.printer.next_form(false);
 
-    bool closed = run.options.io_mode == 2 ? run.platform.handle_close(run.options.input_handle)
-                                           : run.platform.fcb_close(j.input_fcb) == 0;
+    bool closed = run.options.io_mode == 2
+                      ? run.services.input.handle_close(run.options.input_handle)
+                      : run.services.input.fcb_close(j.input_fcb) == 0;
     if (!closed) fail(run, message(kMsgInputFault));
     terminate_job(run);
 }
@@ -274,7 +277,7 @@ void end_of_input(Run& run) {
     start_up(run);
     read_printer_parameter(run);
     reset_line(run.render);
-    run.options.io_mode = run.platform.dos_major_version() >= 2 ? 2 : 1;
+    run.options.io_mode = run.services.system.dos_major_version() >= 2 ? 2 : 1;
     check_syntax(run);
     read_switches(run);
     if (run.options.paper.given())
@@ -326,7 +329,7 @@ int printer_port_of(const FileNameField& second) {
 void terminate_job(Run& run) {
     // Systems before version 2 have no exit call; there the run just returns
     // to its caller, which is what the throw does in both cases.
-    if (run.options.io_mode != 1) run.platform.exit_program(0);
+    if (run.options.io_mode != 1) run.services.system.exit_program(0);
     throw JobTerminated{};
 }
 
@@ -345,8 +348,8 @@ int run_job(Run& run) {
     } catch (const JobTerminated&) {
     }
     // Printer bytes the platform holds back are written at every end.
-    if (run.job.printer_timed_out == 0 && run.platform.printer_flush() == kPrinterTimeOut) {
-        report_printer_time_out(run.platform);
+    if (run.job.printer_timed_out == 0 && run.services.ports.printer_flush() == kPrinterTimeOut) {
+        report_printer_time_out(run.services.console);
         run.job.exit_status = 1;
         run.job.printer_timed_out = 1;
     }

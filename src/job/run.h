@@ -26,11 +26,12 @@ struct PageListener {
 };
 
 struct Run {
-    explicit Run(Platform& p) : platform(p) {}
+    // A platform gives every role; a host may hand in some from a wrapper.
+    explicit Run(Services s) : services(s) {}
     Run(const Run&) = delete;
     Run& operator=(const Run&) = delete;
 
-    Platform& platform;
+    Services services;
     JobOptions options;
     JobState job;
     StyleState style;
@@ -42,10 +43,10 @@ struct Run {
     PageListener page_listener;
 
     // What each layer sees, over the records above.
-    EscpDevice printer{platform, options.printer_port};
-    RenderRun render{line, band, font, platform, printer, options};
-    StreamRun interpreter{stream, style, options, render, platform, printer};
-    FormatterRun formatting{formatter, style, options, interpreter, platform, printer};
+    EscpDevice printer{services.ports, services.console, options.printer_port};
+    RenderRun render{line, band, font, services.fonts, printer, options};
+    StreamRun interpreter{stream, style, options, render, services.console, printer};
+    FormatterRun formatting{formatter, style, options, interpreter, services.console, printer};
 };
 
 // Thrown by terminate_job to leave the run from any depth; run_job catches it.

@@ -15,7 +15,7 @@ RunFixture::RunFixture(Setup setup) {
             break;
         case Setup::kGraphics:
             fake.files["FONT1"] = test_font_file();
-            load_font(run.font, run.platform, '1', ' ');
+            load_font(run.font, run.services.fonts, '1', ' ');
             fake.opened.clear();
             run.stream.line_ok = true;
             break;
@@ -37,7 +37,7 @@ void RunFixture::add_font(int n, const std::vector<u8>& file) {
 
 void RunFixture::use_font(int n, const std::vector<u8>& file) {
     add_font(n, file);
-    load_font(run.font, run.platform, static_cast<u8>('0' + n), ' ');
+    load_font(run.font, run.services.fonts, static_cast<u8>('0' + n), ' ');
     run.style.selected_font = static_cast<u8>(n);
 }
 

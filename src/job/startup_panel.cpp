@@ -64,7 +64,7 @@ void build_startup_panel(u8* area) {
     area[kPanelRows * kStride] = 0;
 }
 
-void draw_startup_panel(Platform& screen, const u8* area, u16 segment) {
+void draw_startup_panel(Screen& screen, const u8* area, u16 segment) {
     const u8* p = area;
     for (u16 row = 0; *p != 0; ++row) {
         u16 offset = static_cast<u16>(row * 160);

@@ -22,6 +22,6 @@ inline constexpr std::size_t kPanelSize = kPanelRows * (kPanelWidth + 1) + 1;
 void build_startup_panel(u8* area);
 // Draws the panel text at area into the text memory at segment: row r at
 // offset r * 160, one cell per character with attribute 07h.
-void draw_startup_panel(Platform& screen, const u8* area, u16 segment);
+void draw_startup_panel(Screen& screen, const u8* area, u16 segment);
 
 }  // namespace vls

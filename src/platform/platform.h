@@ -1,9 +1,6 @@
 // The services of the machine the program runs on, in the shape the program
-// uses them: file control blocks and handles for files, character console
-// I/O, the system version, the command line as the system hands it over,
-// video mode and text screen memory, the keyboard, and the printer port.
-// PosixPlatform provides them on Linux; FakePlatform keeps everything in
-// memory so that tests can drive a whole run and look at what happened.
+// uses them, one small interface a role: the system, the input file, the
+// font files, the console and keys, the screen and the printer ports.
 #pragma once
 
 #include <array>
@@ -59,72 +56,102 @@ inline constexpr u8 kFcbReadPartial = 3;  // last partial record, padded with ze
 // The printer status byte value that means a time-out and nothing else.
 inline constexpr u8 kPrinterTimeOut = 0x01;
 
-class Platform {
-  public:
-    virtual ~Platform() = default;
+// What the program asks of the machine, cut by role: each layer is handed
+// only the roles it uses. PosixPlatform provides them all on Linux;
+// FakePlatform keeps them all in memory for the tests.
 
-    // System version (function 30h): major and minor number.
+// The program's start and end.
+class System {
+  public:
+    virtual ~System() = default;
+    // The system's version: below 2 the input is read through file control
+    // blocks in 128-byte records, as early DOS did.
     virtual u8 dos_major_version() = 0;
     virtual u8 dos_minor_version() = 0;
-
-    // Program segment prefix: command tail and the two parsed fields.
+    // The command line, as the system hands it over.
     virtual const CommandLine& command_line() = 0;
+    // Ends the program with a return code.
+    virtual void exit_program(u8 return_code) = 0;
+};
 
-    // File control blocks (0Fh open, 10h close, 14h sequential read, 1Ah set
-    // transfer address). open and close return 0 on success, FFh on failure.
-    // A sequential read copies record_size bytes of the file at the FCB's
-    // record position into the transfer area (never more than its room) and
-    // moves the position on.
+// Reading a file by file control block, for the input under an early
+// system and for the font files. open and close return 0 on success, FFh on
+// failure. A sequential read copies record_size bytes of the file at the
+// FCB's record position into the transfer area (never more than its room)
+// and moves the position on. The name comes from an 8.3 name field.
+class RecordFiles {
+  public:
+    virtual ~RecordFiles() = default;
     virtual u8 fcb_open(Fcb& fcb) = 0;
     virtual u8 fcb_close(Fcb& fcb) = 0;
     virtual void set_transfer_address(u8* address, std::size_t room) = 0;
     virtual u8 fcb_read_sequential(Fcb& fcb) = 0;
+};
+
+// The input file: by name through a handle (each call true when the system
+// reports success; `name` is NUL-ended), or by FCB under an early system.
+class InputFiles : public virtual RecordFiles {
+  public:
+    virtual bool handle_open(const u8* name, u16& handle) = 0;
+    virtual bool handle_close(u16 handle) = 0;
+    virtual bool handle_read(u16 handle, u8* buffer, u16 count, u16& bytes_read) = 0;
+};
+
+// The font files, by FCB. A platform that can tell the identity of a file
+// lets the font loader reuse a font decoded earlier from the same unchanged
+// file.
+class FontFiles : public virtual RecordFiles {
+  public:
     // An identity of the file open in fcb that changes whenever the file
-    // does (device, file number, size, modification times). A platform that
-    // gives one lets the font loader reuse a font decoded earlier from the
-    // same unchanged file; false (the default) means "unknown", and every
-    // font is read again.
+    // does (device, file number, size, modification times); false (the
+    // default) means "unknown", and every font is read again.
     virtual bool fcb_file_stamp(const Fcb& /*fcb*/, std::uint64_t& /*stamp*/) { return false; }
     // The identity fcb_file_stamp would give, for the file found by the
     // last fcb_open of the name in fcb.field, looked at again without
     // opening it or searching the folders. False when the platform cannot
     // tell (the default) or the file is gone: the caller then opens the name.
     virtual bool fcb_name_stamp(const Fcb& /*fcb*/, std::uint64_t& /*stamp*/) { return false; }
+};
 
-    // File handles (3Dh open for reading, 3Eh close, 3Fh read). Each returns
-    // true when the system reports success (carry clear). `name` is NUL-ended.
-    virtual bool handle_open(const u8* name, u16& handle) = 0;
-    virtual bool handle_close(u16 handle) = 0;
-    virtual bool handle_read(u16 handle, u8* buffer, u16 count, u16& bytes_read) = 0;
-
-    // Console: 02h character output, 09h "$"-ended string output, 07h input
-    // without echo (waits for a key).
+// The console and the keys: messages out, a key wait in.
+class Console {
+  public:
+    virtual ~Console() = default;
     virtual void console_output(u8 c) = 0;
+    // A text that ends at "$" (the "$" is not written).
     virtual void console_string(const u8* text_dollar) {
         for (const u8* p = text_dollar; *p != '$'; ++p) console_output(*p);
     }
+    // Waits for a key and returns it, without echo.
     virtual u8 console_input_no_echo() = 0;
     // Whether a key wait waits for a key. A platform with no keys to read
     // (batch mode, no terminal) returns false: its waits return at once,
     // and the program writes no prompt for them.
     virtual bool has_keys() { return true; }
+    // The keyboard while the start-up panel stands: is a key waiting, and
+    // take it (its character).
+    virtual bool key_waiting() = 0;
+    virtual u8 read_key() = 0;
+};
 
-    // Program end (4Ch): the return code the program asks for.
-    virtual void exit_program(u8 return_code) = 0;
-
-    // BIOS video: the mode byte at 0040h:0049h, set mode (00h), select page
-    // (05h), cursor position (02h), and a character cell of text memory.
+// The text screen of the start-up panel: the video mode byte, mode and page
+// selection, the cursor, and one character cell of text memory.
+class Screen {
+  public:
+    virtual ~Screen() = default;
     virtual u8 video_mode() = 0;
     virtual void set_video_mode(u8 mode) = 0;
     virtual void set_display_page(u8 page) = 0;
     virtual void set_cursor(u8 page, u8 row, u8 column) = 0;
     virtual void write_screen(u16 segment, u16 offset, u8 character, u8 attribute) = 0;
+};
 
-    // BIOS keyboard: 01h (is a key waiting?) and 00h (take it; its character).
-    virtual bool key_waiting() = 0;
-    virtual u8 read_key() = 0;
-
-    // BIOS printer, 00h: print one byte on port 0-2, return the status byte.
+// The printer ports 0-2. Only a status of exactly kPrinterTimeOut is a
+// time-out.
+class PrinterPorts {
+  public:
+    virtual ~PrinterPorts() = default;
+    // Prints one byte; returns the status byte.
     virtual u8 printer_output(u16 port, u8 byte) = 0;
     // Prints bytes one after the other as printer_output does, stopping after
     // the first byte whose status is kPrinterTimeOut; `sent` counts the
@@ -141,6 +168,29 @@ class Platform {
     // Write out bytes the platform holds back; returns the status as for
     // printer_output (kPrinterTimeOut when writing failed).
     virtual u8 printer_flush() { return 0x90; }
+};
+
+// Every role in one object.
+class Platform : public System,
+                 public InputFiles,
+                 public FontFiles,
+                 public Console,
+                 public Screen,
+                 public PrinterPorts {};
+
+// The roles a run uses, each from whichever object provides it: all from
+// one platform, or some from a wrapper in front of it.
+struct Services {
+    Services(Platform& p)  // NOLINT(google-explicit-constructor): one platform gives all
+        : system(p), input(p), fonts(p), console(p), screen(p), ports(p) {}
+    Services(System& s, InputFiles& i, FontFiles& f, Console& c, Screen& sc, PrinterPorts& pp)
+        : system(s), input(i), fonts(f), console(c), screen(sc), ports(pp) {}
+    System& system;
+    InputFiles& input;
+    FontFiles& fonts;
+    Console& console;
+    Screen& screen;
+    PrinterPorts& ports;
 };
 
 }  // namespace vls

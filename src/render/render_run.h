@@ -18,7 +18,7 @@ struct RenderRun {
     LineState& line;
     BandState& band;
     FontState& font;
-    Platform& files;  // font files
+    FontFiles& files;
     EscpDevice& printer;
     const PrintOptions& options;  // quality, skip_margin, pause_steps
 };

@@ -24,9 +24,9 @@ using Handler = void (*)(StreamRun&, u8);
 void invalid(StreamRun& run, u8 c) {
     // Two NUL-terminated pieces; the second has a slot for the character,
     // written unchanged (a NUL there ends the piece at the backslash).
-    write_console(run.platform, message(kMsgBadBackslash));
+    write_console(run.console, message(kMsgBadBackslash));
     std::array<u8, 7> second = {'\'', '\\', c, '\'', '\r', '\n', 0};
-    write_console(run.platform, second.data());
+    write_console(run.console, second.data());
 }
 
 void bold(StreamRun& run, u8) {

@@ -18,7 +18,7 @@ struct StreamRun {
     StyleState& style;      // the attributes characters are placed in
     PrintOptions& options;  // a backslash command sets the quality
     RenderRun& render;
-    Platform& platform;  // the console
+    Console& console;
     EscpDevice& printer;
 };
 
