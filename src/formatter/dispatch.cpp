@@ -71,22 +71,4 @@ void reset_formatter(FormatterRun& run) {
     run.style.double_width = 0;  // no printer code is sent for this
 }
 
-void run_backslash_command(FormatterRun& run, TextRef text, i16 start) {
-    i16 i = skip_blanks(text, start);
-    if (text[i] != '\\') {
-        write_console(run.console, message(kMsgBadAfterDotBang));
-        // The two characters go in as they stand; a NUL among them ends the piece.
-        u8 piece[] = {'\'', text[i], text[i + 1], '\'', '\r', '\n', 0};
-        write_console(run.console, piece);
-        return;
-    }
-    // Exactly the backslash and one character, and no LF: the command takes
-    // effect without ending a print line.
-    FormatterState& f = run.formatter;
-    f.hf_line[1] = '\\';
-    f.hf_line[2] = text[i + 1];
-    f.hf_line[3] = 0;
-    feed_line(run.interpreter, f.hf_line);
-}
-
 }  // namespace vls

@@ -11,7 +11,5 @@ namespace vls {
 i16 dispatch_line(FormatterRun& run, TextRef line);
 // Gives FormatterState its start values (at ".EN").
 void reset_formatter(FormatterRun& run);
-// Passes the backslash command found from start on to the interpreter.
-void run_backslash_command(FormatterRun& run, TextRef text, i16 start);
 
 }  // namespace vls

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fonts/font_loader.h"
+#include "formatter/dot_commands.h"
 #include "formatter/text_utils.h"
 #include "job/run_fixture.h"
 

@@ -4,7 +4,6 @@
 
 #include "base/messages.h"
 #include "devices/devices.h"
-#include "formatter/dispatch.h"
 #include "formatter/filling.h"
 #include "formatter/pages.h"
 #include "formatter/text_utils.h"
@@ -68,8 +67,10 @@ void dot_ce(FormatterRun& run, const DotCall&) {
 
 void dot_cp(FormatterRun& run, const DotCall& c) {
     // Tested against page_line before the pending words are emitted.
-    if (sub16(add16(run.formatter.page_line, c.arg.value), 1) > body_end(run))
+    if (sub16(add16(run.formatter.page_line, c.arg.value), 1) > body_end(run)) {
+        flush_fill(run);
         skip_lines(run, kToBodyEnd);
+    }
 }
 
 void dot_ee(FormatterRun& run, const DotCall& c) {
@@ -89,6 +90,7 @@ void dot_fp(FormatterRun& run, const DotCall&) {
 void dot_lf(FormatterRun& run, const DotCall& c) {
     FormatterState& f = run.formatter;
     f.last_line_feed = apply_argument(f.last_line_feed, c.arg, 1, 0, 300);
+    flush_fill(run);
     skip_lines(run, f.last_line_feed);
 }
 
@@ -128,6 +130,7 @@ void dot_oh(FormatterRun& run, const DotCall& c) {
     store(run, c, kOddHeader);
 }
 void dot_pa(FormatterRun& run, const DotCall&) {
+    flush_fill(run);
     skip_lines(run, kToBodyEnd);
 }
 
@@ -149,6 +152,7 @@ void dot_pn(FormatterRun& run, const DotCall& c) {
 }
 
 void dot_pp(FormatterRun& run, const DotCall& c) {
+    flush_fill(run);
     skip_lines(run, 1);
     FormatterState& f = run.formatter;
     f.indent = apply_argument(f.indent, c.arg, 0, -80, f.right_margin);
@@ -241,6 +245,24 @@ void do_dot_command(FormatterRun& run, TextRef line) {
     // As typed, not upper-cased; a NUL among them ends the piece.
     u8 piece[] = {'\'', line[i], line[i + 1], '\'', '\r', '\n', 0};
     write_console(run.console, piece);
+}
+
+void run_backslash_command(FormatterRun& run, TextRef text, i16 start) {
+    i16 i = skip_blanks(text, start);
+    if (text[i] != '\\') {
+        write_console(run.console, message(kMsgBadAfterDotBang));
+        // The two characters go in as they stand; a NUL among them ends the piece.
+        u8 piece[] = {'\'', text[i], text[i + 1], '\'', '\r', '\n', 0};
+        write_console(run.console, piece);
+        return;
+    }
+    // Exactly the backslash and one character, and no LF: the command takes
+    // effect without ending a print line.
+    FormatterState& f = run.formatter;
+    f.hf_line[1] = '\\';
+    f.hf_line[2] = text[i + 1];
+    f.hf_line[3] = 0;
+    feed_line(run.interpreter, f.hf_line);
 }
 
 }  // namespace vls

@@ -21,4 +21,8 @@ Argument parse_argument(TextRef line, i16 start);
 // after it the lower bound, so the lower bound wins when they cross.
 i16 apply_argument(i16 current, Argument arg, i16 default_value, i16 min, i16 max);
 
+// Passes the backslash command found from start on to the interpreter
+// (".!" lines and the commands in header and footer texts).
+void run_backslash_command(FormatterRun& run, TextRef text, i16 start);
+
 }  // namespace vls

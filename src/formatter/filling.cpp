@@ -60,6 +60,12 @@ void take_leading_blanks(FormatterRun& run, TextRef line) {
     if (n > 0) copy_text(line, add16(n, 1), line, 1);
 }
 
+void finish_document(FormatterRun& run) {
+    if (!run.formatter.active) return;
+    flush_fill(run);
+    finish_page(run);
+}
+
 void flush_fill(FormatterRun& run) {
     FormatterState& f = run.formatter;
     if (f.fill_length > 0) {

@@ -15,6 +15,9 @@ using WordBuffer = std::array<u8, 255>;
 
 // Handles one text line of the active formatter; it may be changed in place.
 void fill_text_line(FormatterRun& run, TextRef line);
+// The end of the text under the formatter: the partly filled line, then the
+// rest of the open page.
+void finish_document(FormatterRun& run);
 // Emits the partly filled line, unjustified, and empties fill_line.
 void flush_fill(FormatterRun& run);
 // Ends the paragraph, indents by the line's leading blanks and removes them.

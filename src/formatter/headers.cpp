@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "formatter/dispatch.h"
+#include "formatter/dot_commands.h"
 #include "formatter/pages.h"
 #include "formatter/text_utils.h"
 #include "stream/interpreter.h"

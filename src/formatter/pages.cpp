@@ -2,7 +2,6 @@
 
 #include "base/messages.h"
 #include "devices/devices.h"
-#include "formatter/filling.h"
 #include "formatter/text_utils.h"
 #include "stream/interpreter.h"
 
@@ -98,7 +97,6 @@ void emit_line(FormatterRun& run, TextRef line) {
 }
 
 void skip_lines(FormatterRun& run, i16 n) {
-    flush_fill(run);
     FormatterState& f = run.formatter;
     // Just after a page has ended the skip is dropped; no page is started for it.
     if (body_end(run) < f.page_line) return;
@@ -108,9 +106,7 @@ void skip_lines(FormatterRun& run, i16 n) {
     if (f.page_line > body_end(run)) end_page(run);
 }
 
-void finish_document(FormatterRun& run) {
-    if (!run.formatter.active) return;
-    flush_fill(run);
+void finish_page(FormatterRun& run) {
     FormatterState& f = run.formatter;
     if (f.page_line > 0 && f.page_line <= body_end(run)) {
         send_line_feeds(run, sub16(add16(body_end(run), 1), f.page_line));

@@ -12,10 +12,11 @@ namespace vls {
 
 // Prints one finished line (LF before the NUL) on the current page.
 void emit_line(FormatterRun& run, TextRef line);
-// Skips n body lines; a skip past the body end ends the page.
+// Skips n body lines; a skip past the body end ends the page. The fill is
+// flushed first by the caller.
 void skip_lines(FormatterRun& run, i16 n);
 // Ends the open page: the rest of the body as empty lines, then the footer.
-void finish_document(FormatterRun& run);
+void finish_page(FormatterRun& run);
 // Last body line of the current page, by the footer kind it gets.
 i16 body_end(const FormatterRun& run);
 void start_page(FormatterRun& run);

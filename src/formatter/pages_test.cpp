@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "formatter/filling.h"
 #include "job/run_fixture.h"
 
 namespace vls {

@@ -6,6 +6,7 @@
 #include "devices/devices.h"
 #include "fonts/font_loader.h"
 #include "formatter/dispatch.h"
+#include "formatter/filling.h"
 #include "formatter/pages.h"
 #include "job/alignment.h"
 #include "job/startup_panel.h"

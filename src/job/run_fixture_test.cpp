@@ -2,6 +2,7 @@
 #include "job/run_fixture.h"
 
 #include "fonts/font_loader.h"
+#include "formatter/filling.h"
 #include "formatter/pages.h"
 #include "job/job.h"
 #include "render/line_renderer.h"
