@@ -1,4 +1,5 @@
-// The test run of run_fixture.h (compiled into the test binary only).
+// The test run of run_fixture.h (a *_fixture.cpp builds into the test
+// binary only, like the tests).
 #include "job/run_fixture.h"
 
 #include "fonts/font_loader.h"
