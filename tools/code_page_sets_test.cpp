@@ -20,8 +20,8 @@ namespace vlsfont {
 namespace {
 
 std::vector<vls::u8> read_set_font(int page, int n) {
-    std::ifstream in(std::string(VLS_SOURCE_DIR) + "/fonts/cp" + std::to_string(page) +
-                         "/FONT" + std::to_string(n),
+    std::ifstream in(std::string(VLS_SOURCE_DIR) + "/fonts/cp" + std::to_string(page) + "/FONT" +
+                         std::to_string(n),
                      std::ios::binary);
     return std::vector<vls::u8>(std::istreambuf_iterator<char>(in), {});
 }
@@ -54,8 +54,8 @@ TEST(CodePageSets, EveryFaceLoadsIsSafeAndDrawsEachLetterOfItsCodePage) {
             // glyph of the code page 437 font: the set is drawn anew.
             std::ifstream in437(std::string(VLS_SOURCE_DIR) + "/fonts/FONT" + std::to_string(n),
                                 std::ios::binary);
-            std::array<CellGlyph, 256> g437 = cell_glyphs(
-                read_font_file({std::istreambuf_iterator<char>(in437), {}}));
+            std::array<CellGlyph, 256> g437 =
+                cell_glyphs(read_font_file({std::istreambuf_iterator<char>(in437), {}}));
             for (int c = 0x80; c < 256; ++c) {
                 const char32_t u = vls::code_page_to_unicode(page, static_cast<vls::u8>(c));
                 if (!is_letter(u)) continue;
@@ -76,12 +76,13 @@ TEST(CodePageSets, BoxCodesJoinByTheirCharacter) {
     struct Case {
         const vls::CodePage& page;
         int code, box437;  // 0: not a joining glyph there
-    } cases[] = {
-        {vls::kCp437, 0xC5, 0xC5}, {vls::kCp437, 0xF4, 0xF4}, {p852, 0xC5, 0xC5},
-        {p852, 0xB5, 0},           {p852, 0xD9, 0xD9},         {p852, 0xB9, 0xB9},
-        {p737, 0xF4, 0},  // the integral's top half of 437 is a Greek capital
-        {p737, 0xDB, 0xDB},
-    };
+    } cases[] =
+        {
+            {vls::kCp437, 0xC5, 0xC5}, {vls::kCp437, 0xF4, 0xF4}, {p852, 0xC5, 0xC5},
+            {p852, 0xB5, 0},           {p852, 0xD9, 0xD9},        {p852, 0xB9, 0xB9},
+            {p737, 0xF4, 0},  // the integral's top half of 437 is a Greek capital
+            {p737, 0xDB, 0xDB},
+        };
     for (const Case& c : cases) {
         EXPECT_EQ(joining_437_code(c.page, c.code), c.box437) << c.page.number << " " << c.code;
         EXPECT_EQ(is_joining_code(c.page, c.code), c.box437 != 0);

@@ -31,8 +31,8 @@ class FormFeeds {
     std::int64_t spacing_ = 36;  // the line spacing set [1/216 in]
     State state_ = State::text;
     unsigned char command_ = 0;
-    std::size_t remaining_ = 0;   // argument or data bytes still to come
-    std::size_t count_ = 0;       // the graphics command's column count
+    std::size_t remaining_ = 0;  // argument or data bytes still to come
+    std::size_t count_ = 0;      // the graphics command's column count
     std::size_t per_column_ = 1;
 };
 

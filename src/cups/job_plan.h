@@ -21,7 +21,7 @@ struct JobPlan {
     // a unit ("2mm"); composed into --margins and --shift at the end.
     std::string page_top, page_bottom, page_left, offset_x, offset_y;
     double offset_right = 0, offset_down = 0;  // the queue's offsets [pt], for documents too
-    std::vector<std::string> notes;  // INFO lines: values left out
+    std::vector<std::string> notes;            // INFO lines: values left out
 };
 
 // An option's value as the job gives it, else the queue's default, else
