@@ -53,7 +53,7 @@ void keep_font(FontState& font, u8 c1, u8 c2, std::uint64_t stamp, i16 result) {
         }
         if (!s.used || s.last_use < slot->last_use) slot = &s;
     }
-    slot->used = 1;
+    slot->used = true;
     slot->c1 = c1;
     slot->c2 = c2;
     slot->stamp = stamp;
@@ -146,7 +146,7 @@ void decode_glyph_table(const FontState& font, GlyphTable& table) {
         const u8 width_byte = font_byte(font, at);
         const int w = (width_byte & 0x1F) == 0 ? 32 : (width_byte & 0x1F);
         g.width = static_cast<u8>(w);
-        g.gap = (width_byte >> 5) & 1;
+        g.gap = ((width_byte >> 5) & 1) != 0;
         int n = 0;
         bool listed = true;
         // The walk of place_strips: headers w + 1 bytes apart, up to one

@@ -31,7 +31,7 @@ struct ListedStrip {
 // is then read from the font's bytes.
 struct ListedGlyph {
     u8 width = 32;                         // columns, 1 to 32
-    u8 gap = 0;                            // bit 5 of the width byte
+    bool gap = false;                      // bit 5 of the width byte
     u8 strips = 0;                         // number of strips listed
     std::int8_t row_min = 0, row_max = 0;  // extremes of the strips' row offsets
     u32 rows = 0;                          // the strips' rows, one bit each: bit 0 is row_min
@@ -44,7 +44,7 @@ struct GlyphTable {
 };
 
 struct CachedFont {
-    u8 used = 0;              // 0 for an empty slot
+    bool used = false;        // false for an empty slot
     u8 c1 = 0, c2 = 0;        // the digits the font was loaded with
     std::uint64_t stamp = 0;  // the platform's identity of the file when it was read
     i16 result = 0;           // what load_font gave for that file

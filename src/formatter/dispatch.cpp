@@ -13,7 +13,7 @@ i16 dispatch_line(FormatterRun& run, TextRef line) {
     // Activation: a dot as the very first character, blanks, then "EN" in
     // either case; whatever follows the two letters is not looked at.
     // Literal text is never formatted.
-    if (!run.formatter.active && line[1] == '.' && run.options.literal == 0) {
+    if (!run.formatter.active && line[1] == '.' && !run.options.literal) {
         i16 i = skip_blanks(line, 2);
         if (to_upper(line[i]) == 'E' && to_upper(line[i + 1]) == 'N') {
             run.formatter.active = true;
@@ -35,22 +35,22 @@ i16 dispatch_line(FormatterRun& run, TextRef line) {
 void reset_formatter(FormatterRun& run) {
     FormatterState& f = run.formatter;
     // The buffers keep their bytes: they hold nothing valid until written.
-    f.justify = 1;
+    f.justify = true;
     f.pad_quotient = 0;
     f.pad_remainder = 0;
-    f.stop_between_pages = 0;
-    f.wide_in_fill = 0;
-    f.wide_before_word = 0;
+    f.stop_between_pages = false;
+    f.wide_in_fill = false;
+    f.wide_before_word = false;
     f.page_number = 0;
     f.next_page_number = 1;
     f.page_line = 0;
     f.page_length = 66;
     f.even_body_end = 66;
     f.odd_body_end = 66;
-    f.word_soft_hyphen = 0;
-    f.last_soft_hyphen = 0;
-    f.word_hard_hyphen = 0;
-    f.last_hard_hyphen = 0;
+    f.word_soft_hyphen = false;
+    f.last_soft_hyphen = false;
+    f.word_hard_hyphen = false;
+    f.last_hard_hyphen = false;
     f.line_spacing = 1;
     f.last_line_feed = 0;
     f.left_margin = 0;
@@ -63,12 +63,12 @@ void reset_formatter(FormatterRun& run) {
     f.hf_width = 78;
     f.hf_head.fill(kHfNone);
     f.hf_free = 0;
-    f.no_wrap = 0;
+    f.no_wrap = false;
     f.fill_length = 0;
     f.fill_width = 0;
     f.fill_words = 0;
     f.justify_flip = 0;
-    run.style.double_width = 0;  // no printer code is sent for this
+    run.style.double_width = false;  // no printer code is sent for this
 }
 
 }  // namespace vls

@@ -64,7 +64,7 @@ TEST(Dispatch, TextAndDotLinesOnceActive) {
 
 TEST(Dispatch, FontFailureSilencesTheRestOfTheLine) {
     RunFixture f(Setup::kFormatter);
-    f.run.options.graphics_mode = 1;
+    f.run.options.graphics_mode = true;
     f.fake.files["FONT1"] = test_font_file();
     ASSERT_EQ(load_font(f.run.font, f.run.services.fonts, '1', ' '), kOk);
     f.lines(".PL 2\n.OF foot\n.NW\n");

@@ -115,8 +115,8 @@ void dot_ls(FormatterRun& run, const DotCall& c) {
 
 void dot_nw(FormatterRun& run, const DotCall&) {
     flush_fill(run);
-    run.formatter.justify = 0;
-    run.formatter.no_wrap = 1;
+    run.formatter.justify = false;
+    run.formatter.no_wrap = true;
 }
 
 void dot_oe(FormatterRun& run, const DotCall& c) {
@@ -166,12 +166,12 @@ void dot_rm(FormatterRun& run, const DotCall& c) {
 
 void dot_rr(FormatterRun& run, const DotCall&) {
     flush_fill(run);
-    run.formatter.no_wrap = 0;
-    run.formatter.justify = 0;
+    run.formatter.no_wrap = false;
+    run.formatter.justify = false;
 }
 
 void dot_st(FormatterRun& run, const DotCall&) {
-    run.formatter.stop_between_pages = 1;
+    run.formatter.stop_between_pages = true;
 }
 
 void dot_sw(FormatterRun& run, const DotCall& c) {
@@ -188,8 +188,8 @@ void dot_ti(FormatterRun& run, const DotCall& c) {
 
 void dot_ww(FormatterRun& run, const DotCall&) {
     flush_fill(run);
-    run.formatter.justify = 1;
-    run.formatter.no_wrap = 0;
+    run.formatter.justify = true;
+    run.formatter.no_wrap = false;
 }
 
 // Looked up in this order; the first key that matches is executed. The key

@@ -34,7 +34,7 @@ void fill_text_line(FormatterRun& run, TextRef line) {
         f.centre_count = sub16(f.centre_count, 1);
         return;
     }
-    if (line[1] == '\n' || f.no_wrap != 0) {
+    if (line[1] == '\n' || f.no_wrap) {
         emit_line(run, line);
         return;
     }
@@ -44,7 +44,7 @@ void fill_text_line(FormatterRun& run, TextRef line) {
         position = next_word(run, line, position, word);
         if (position > 0) {
             append_word(run, word);
-            if (f.wide_in_fill != 0 && f.word_soft_hyphen == 0 && f.word_hard_hyphen == 0)
+            if (f.wide_in_fill && !f.word_soft_hyphen && !f.word_hard_hyphen)
                 write_console(run.console, message(kMsgDoubleWidthBeyondWord));
         }
     } while (position != 0);
@@ -76,8 +76,8 @@ void flush_fill(FormatterRun& run) {
     f.fill_length = 0;
     f.fill_width = 0;
     f.fill_words = 0;
-    f.last_soft_hyphen = 0;
-    f.last_hard_hyphen = 0;
+    f.last_soft_hyphen = false;
+    f.last_hard_hyphen = false;
 }
 
 void append_word(FormatterRun& run, TextRef word) {
@@ -85,21 +85,21 @@ void append_word(FormatterRun& run, TextRef word) {
     i16 w = printed_width(run, word);
     i16 n = text_length(word);
     i16 new_length = add16(add16(f.fill_length, n), 1);
-    if (f.last_soft_hyphen != 0) new_length = sub16(new_length, 2);
-    if (f.last_hard_hyphen != 0) new_length = sub16(new_length, 1);
+    if (f.last_soft_hyphen) new_length = sub16(new_length, 2);
+    if (f.last_hard_hyphen) new_length = sub16(new_length, 1);
     i16 room = line_room(f);
 
     if (f.fill_length > 0) {
         i16 taken = add16(f.fill_width, w);
-        if (f.last_soft_hyphen != 0) taken = sub16(taken, 2);
-        if (f.last_hard_hyphen != 0) taken = sub16(taken, 1);
+        if (f.last_soft_hyphen) taken = sub16(taken, 2);
+        if (f.last_hard_hyphen) taken = sub16(taken, 1);
         if (taken > room || new_length >= 255) {
-            if (f.justify != 0) {
+            if (f.justify) {
                 i16 spare = add16(sub16(room, f.fill_width), 1);
                 if (spare > 0 && f.fill_words >= 2) {
                     i16 growth = direct_growth(f.fill_length, spare);
                     i16 count = justify_line(run, f.fill_line, f.fill_length, spare, f.fill_words);
-                    if (run.options.graphics_mode != 0) growth = count;
+                    if (run.options.graphics_mode) growth = count;
                     f.fill_length = add16(f.fill_length, growth);
                 }
             }
@@ -108,12 +108,12 @@ void append_word(FormatterRun& run, TextRef word) {
         }
     }
 
-    if (f.last_soft_hyphen != 0) {
+    if (f.last_soft_hyphen) {
         // Over the dash and the blank: the dash goes away with its cell(s).
         copy_text(word, 1, f.fill_line, sub16(f.fill_length, 1));
         f.fill_width = sub16(add16(f.fill_width, w), 1);
-        if (f.wide_before_word != 0) f.fill_width = sub16(f.fill_width, 1);
-    } else if (f.last_hard_hyphen != 0) {
+        if (f.wide_before_word) f.fill_width = sub16(f.fill_width, 1);
+    } else if (f.last_hard_hyphen) {
         copy_text(word, 1, f.fill_line, f.fill_length);
         f.fill_width = add16(f.fill_width, w);
     } else {

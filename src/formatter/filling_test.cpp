@@ -42,7 +42,7 @@ TEST(Filling, WorkedExampleInDirectMode) {
 // was placed (pitch 24).
 TEST(Filling, WorkedExampleInGraphicsMode) {
     RunFixture f(Setup::kFormatter);
-    f.run.options.graphics_mode = 1;
+    f.run.options.graphics_mode = true;
     f.fake.files["FONT1"] = test_font_file();
     ASSERT_EQ(load_font(f.run.font, f.run.services.fonts, '1', ' '), kOk);
     f.run.formatter.right_margin = 30;

@@ -70,7 +70,7 @@ TEST_P(GoldenDocument, PrintsThroughTheProgram) {
         vls::Run run(fake);
         EXPECT_EQ(run_job(run), 0) << g.input << tail;
         EXPECT_EQ(fake.console.find("ERROR"), std::string::npos) << g.input << tail;
-        if (run.options.graphics_mode == 0) {
+        if (!run.options.graphics_mode) {
             EXPECT_EQ(visible(fake.printer), read_file(g.expected)) << g.input;
         }
     }

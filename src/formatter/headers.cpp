@@ -213,11 +213,11 @@ void print_hf_kind(FormatterRun& run, HfKind kind) {
     }
     // "\c" left everything off; each toggle switches one attribute back on.
     pass_command(run, 'c');
-    if (was.half_height != 0) pass_command(run, 'h');
-    if (was.bold != 0) pass_command(run, 'b');
-    if (was.italic != 0) pass_command(run, 'i');
-    if (was.underline != 0) pass_command(run, 'u');
-    if (was.double_width != 0) pass_command(run, 'w');
+    if (was.half_height) pass_command(run, 'h');
+    if (was.bold) pass_command(run, 'b');
+    if (was.italic) pass_command(run, 'i');
+    if (was.underline) pass_command(run, 'u');
+    if (was.double_width) pass_command(run, 'w');
 }
 
 }  // namespace vls

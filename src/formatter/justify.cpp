@@ -48,7 +48,7 @@ i16 justify_line(FormatterRun& run, TextRef line, i16 length, i16 spare, i16 wor
     }
 
     i16 gaps = sub16(words, 1);
-    if (run.options.graphics_mode != 0) {
+    if (run.options.graphics_mode) {
         if (spare > 0) {
             i16 dots = mul16(run.style.pitch_dots, spare);
             f.pad_quotient = div16(dots, gaps);

@@ -42,10 +42,10 @@ i16 body_end(const FormatterRun& run) {
 void check_page_length(FormatterRun& run) {
     const PaperOptions& paper = run.options.paper;
     FormatterState& f = run.formatter;
-    if (paper.form_length.fine == 0 || f.page_longer_than_form != 0) return;
+    if (paper.form_length.fine == 0 || f.page_longer_than_form) return;
     const std::int64_t room = paper.form_length.rounded() - paper.top - paper.bottom;
     if (static_cast<std::int64_t>(f.page_length) * run.style.line_advance <= room) return;
-    f.page_longer_than_form = 1;
+    f.page_longer_than_form = true;
     write_console(run.console, message(kMsgPageBeyondForm));
 }
 
@@ -67,7 +67,7 @@ void end_page(FormatterRun& run) {
     // On forms of a given length the rest of the form is fed: the next page
     // begins at the top of the next.
     if (run.options.paper.form_length.fine != 0) run.printer.next_form(true);
-    if (f.stop_between_pages != 0) {
+    if (f.stop_between_pages) {
         // Without keys to wait for (batch mode) the prompt is left out.
         write_console(run.console, "\r\n");
         if (run.console.has_keys()) write_console(run.console, message(kMsgNextPage));
@@ -85,7 +85,7 @@ void emit_line(FormatterRun& run, TextRef line) {
     send_blanks(run, add16(add16(f.left_margin, f.indent), offset));
     f.indent = 0;
     // Blanks are widened only under justification.
-    const bool widen = f.justify != 0;
+    const bool widen = f.justify;
     feed_widened_line(run.interpreter, line, widen ? f.pad_quotient : i16{0},
                       widen ? f.pad_remainder : i16{0});
     f.pad_quotient = 0;

@@ -24,18 +24,18 @@ i16 next_word(FormatterRun& run, TextRef line, i16 position, TextRef word) {
         word[n] = line[p];
         p = add16(p, 1);
     }
-    f.word_soft_hyphen = 0;
-    f.word_hard_hyphen = 0;
+    f.word_soft_hyphen = false;
+    f.word_hard_hyphen = false;
     if (starts_with("\\-", line, p) != 0) {
         n = add16(n, 1);
         word[n] = '-';
         p = add16(p, 2);
-        f.word_soft_hyphen = 1;
+        f.word_soft_hyphen = true;
     } else if (line[p] == '-') {
         n = add16(n, 1);
         word[n] = '-';
         p = add16(p, 1);
-        f.word_hard_hyphen = 1;
+        f.word_hard_hyphen = true;
     }
     word[n + 1] = 0;
     // A word that runs into the NUL of a line without LF is still returned;
@@ -47,7 +47,7 @@ i16 next_word(FormatterRun& run, TextRef line, i16 position, TextRef word) {
 i16 printed_width(FormatterRun& run, TextRef text) {
     FormatterState& f = run.formatter;
     f.wide_before_word = f.wide_in_fill;
-    u8 wide = f.wide_in_fill;
+    bool wide = f.wide_in_fill;
     i16 sum = 0;
     bool digit_skip = false;
     i16 i = 1;
@@ -70,13 +70,13 @@ i16 printed_width(FormatterRun& run, TextRef text) {
             if (is_digit(c) != 0)
                 digit_skip = true;
             else if (to_upper(c) == 'W')
-                wide = wide != 0 ? 0 : 1;
+                wide = !wide;
             else if (to_upper(c) == 'C')
-                wide = 0;
+                wide = false;
             i = add16(i, 2);
             continue;
         }
-        if (text[i] != '\n') sum = add16(sum, wide != 0 ? 2 : 1);
+        if (text[i] != '\n') sum = add16(sum, wide ? 2 : 1);
         i = add16(i, 1);
     }
     f.wide_in_fill = wide;

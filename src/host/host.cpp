@@ -515,17 +515,17 @@ int host_main(int argc, char** argv) {
     int status = 0;
     try {
         run = std::make_unique<Run>(services);
-        run->options.pause_steps = pauses_steps(files, o.batch) ? 1 : 0;
+        run->options.pause_steps = pauses_steps(files, o.batch);
         run->line.glyph_observer = preview_text.get();
-        run->options.eject = o.eject ? 1 : 0;
+        run->options.eject = o.eject;
         if (o.literal) {
-            run->options.literal = 1;
+            run->options.literal = true;
             const std::string start = job_option_commands(o);  // 9 bytes at most
             const std::size_t n = std::min(start.size(), run->options.literal_start.size() - 2);
             std::copy_n(start.begin(), n, run->options.literal_start.begin() + 1);
         }
         run->options.paper = o.paper;
-        run->options.alignment_page = o.alignment_page ? 1 : 0;
+        run->options.alignment_page = o.alignment_page;
         // The display shows the formatter's page while it numbers pages.
         run->page_listener = {[](void* display, i16 page) {
                                   static_cast<ProgressDisplay*>(display)->set_page(

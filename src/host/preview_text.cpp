@@ -11,7 +11,7 @@ constexpr int kXPer240 = printer::kXPer240;
 // Codes that print as empty space: the blank, and NUL and FFh, which code
 // page 437 shows as blanks too.
 bool is_space(const PlacedGlyph& g) {
-    return g.blank != 0 || g.code == 0x00 || g.code == 0xFF;
+    return g.blank || g.code == 0x00 || g.code == 0xFF;
 }
 
 // A glyph raised or lowered out of the line's cell (rows 12 to 35) is marked

@@ -77,8 +77,8 @@ void check_syntax(Run& run) {
 
 void read_switches(Run& run) {
     JobOptions& o = run.options;
-    o.graphics_mode = 1;
-    o.skip_margin = 0;
+    o.graphics_mode = true;
+    o.skip_margin = false;
     o.quality = 2;
     const CommandLine& cmd = run.services.system.command_line();
     for (int i = 0; i + 1 < cmd.tail_length; ++i) {
@@ -86,11 +86,11 @@ void read_switches(Run& run) {
         switch (cmd.tail[i + 1]) {
             case 'D':
             case 'd':
-                o.graphics_mode = 0;
+                o.graphics_mode = false;
                 break;
             case 'O':
             case 'o':
-                o.skip_margin = 1;
+                o.skip_margin = true;
                 break;
             case 'F':
             case 'f':
@@ -204,9 +204,9 @@ void tell_page(Run& run) {
 // the first line, with the literal reading paused for them.
 void put_literal_start(Run& run) {
     std::array<u8, 24>& start = run.options.literal_start;
-    run.options.literal = 0;
+    run.options.literal = false;
     i16 result = dispatch_line(run.formatting, TextRef(start));
-    run.options.literal = 1;
+    run.options.literal = true;
     start[1] = 0;
     if (result != kOk) font_failure(run);
 }
@@ -215,8 +215,8 @@ void put_literal_start(Run& run) {
 // it to the formatter.
 void finish_line(Run& run) {
     JobState& j = run.job;
-    if (run.options.literal != 0 && run.options.literal_start[1] != 0) put_literal_start(run);
-    if (run.options.alignment_page != 0 && print_ruler_line(run) && j.input_pos == 1) return;
+    if (run.options.literal && run.options.literal_start[1] != 0) put_literal_start(run);
+    if (run.options.alignment_page && print_ruler_line(run) && j.input_pos == 1) return;
     j.input_line[j.input_pos] = 0;
     i16 result = dispatch_line(run.formatting, TextRef(j.input_line));
     j.input_pos = 1;
@@ -245,7 +245,7 @@ void reading_loop(Run& run) {
         // call to read_input_byte for each.
         for (;;) {
             if (keys.key_waiting() && keys.read_key() == kCtrlC) {
-                j.ctrl_c = 1;
+                j.ctrl_c = true;
                 return;
             }
             if (!take_input_byte(run, table[j.input_byte])) return;
@@ -257,7 +257,7 @@ void reading_loop(Run& run) {
 
 void end_of_input(Run& run) {
     JobState& j = run.job;
-    if (j.ctrl_c != 0) j.exit_status = 130;
+    if (j.ctrl_c) j.exit_status = 130;
     finish_last_line(run);
     // finish_document has no result: a font failure in it shows as line_ok
     // cleared, and is reported like one in a line.
@@ -265,7 +265,7 @@ void end_of_input(Run& run) {
     finish_document(run.formatting);
     tell_page(run);
     if (before && !line_ok(run.interpreter)) font_failure(run);
-    if (run.options.eject != 0) run.printer.next_form(false);
+    if (run.options.eject) run.printer.next_form(false);
 
     bool closed = run.options.io_mode == 2
                       ? run.services.input.handle_close(run.options.input_handle)
@@ -282,7 +282,7 @@ void end_of_input(Run& run) {
     check_syntax(run);
     read_switches(run);
     if (run.options.paper.given())
-        run.printer.set_paper(run.options.paper, run.options.graphics_mode == 0);
+        run.printer.set_paper(run.options.paper, !run.options.graphics_mode);
     if (!open_input(run)) fail(run, message(kMsgInputNotFound));
     run.job.input_pos = 1;
     reading_loop(run);
@@ -340,7 +340,7 @@ int run_job(Run& run) {
             run_program(run);
         } catch (const PrinterTimedOut&) {
             run.job.exit_status = 1;
-            run.job.printer_timed_out = 1;
+            run.job.printer_timed_out = true;
             terminate_job(run);
         } catch (const CtrlCPressed&) {
             run.job.exit_status = 130;
@@ -349,10 +349,10 @@ int run_job(Run& run) {
     } catch (const JobTerminated&) {
     }
     // Printer bytes the platform holds back are written at every end.
-    if (run.job.printer_timed_out == 0 && run.services.ports.printer_flush() == kPrinterTimeOut) {
+    if (!run.job.printer_timed_out && run.services.ports.printer_flush() == kPrinterTimeOut) {
         report_printer_time_out(run.services.console);
         run.job.exit_status = 1;
-        run.job.printer_timed_out = 1;
+        run.job.printer_timed_out = true;
     }
     return run.job.exit_status;
 }

@@ -13,15 +13,15 @@ namespace vls {
 struct JobOptions : PrintOptions {
     u8 io_mode = 0;        // 0 unknown, 1 file control blocks, 2 handles
     u16 input_handle = 0;  // input file handle when io_mode is 2
-    // 1: the run ends with a form feed unless the paper stands at the top
+    // The run ends with a form feed unless the paper stands at the top
     // of a form already (--eject).
-    u8 eject = 0;
+    bool eject = false;
     // With literal: the job options' backslash commands, 1-based and
     // NUL-ended, read in front of the first line (none when [1] is 0).
     std::array<u8, 24> literal_start{};
-    // 1 with --alignment-page: lines of ruler marks in the text are rows of
+    // Set with --alignment-page: lines of ruler marks in the text are rows of
     // tick marks (job/alignment.h).
-    u8 alignment_page = 0;
+    bool alignment_page = false;
 };
 
 // No page number told yet (outside the range of page numbers).
@@ -38,8 +38,8 @@ struct JobState {
     std::array<u8, 252> input_line{};  // 1-based; 249 characters, LF, NUL at most
     i16 input_pos = 1;                 // index of the next character to store
     int exit_status = 0;               // process exit status of the run
-    u8 ctrl_c = 0;                     // 1 when Ctrl-C ended the input
-    u8 printer_timed_out = 0;          // 1 once the time-out message was written
+    bool ctrl_c = false;               // Ctrl-C ended the input
+    bool printer_timed_out = false;    // the time-out message was written
     int page_told = kNoPageTold;       // the page number the listener was told last
     Fcb input_fcb;                     // the input file when io_mode is 1
     // The input file's name when io_mode is 2, NUL-ended.

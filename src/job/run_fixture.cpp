@@ -22,11 +22,11 @@ RunFixture::RunFixture(Setup setup) {
             run.stream.line_ok = true;
             break;
         case Setup::kDirect:
-            run.options.graphics_mode = 0;
+            run.options.graphics_mode = false;
             run.stream.line_ok = true;
             break;
         case Setup::kFormatter:
-            run.options.graphics_mode = 0;
+            run.options.graphics_mode = false;
             run.stream.line_ok = true;
             lines(".EN\n");
             break;

@@ -242,7 +242,7 @@ TEST(RenderRow, DrawnRowsEqualRowsFromTheRecords) {
             s.proportional = st.proportional;
             s.pitch_dots = st.pitch;
             s.vertical_shift = st.shift;
-            f.run.line.drawn = static_cast<u8>(pass == 0);
+            f.run.line.drawn = pass == 0;
             // A line that reaches past the right end, so that the clipping shows.
             f.place(std::string(90, 'A'));
             ASSERT_EQ(f.run.line.drawn, pass == 0);

@@ -11,7 +11,7 @@ namespace vls {
 // One character as place_glyph put it on the line.
 struct PlacedGlyph {
     u8 code = 0;     // character code
-    u8 blank = 0;    // a blank (20h): it advances but strikes nothing
+    bool blank = false;  // a blank (20h): it advances but strikes nothing
     i16 x = 0;       // left edge of its cell [1/240 in from the line's start]
     i16 width = 0;   // its advance, without pad [1/240 in]
     i16 pad = 0;     // dots added by justification after it [1/240 in]

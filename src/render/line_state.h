@@ -41,8 +41,8 @@ struct LineState {
     i16 column = 0;                        // character column, 0 to 131
     std::array<i16, kColumns> column_x{};  // dot_x of each column [1/240 in]
     i16 line_extent = 0;                   // largest dot_x reached [1/240 in]
-    u8 nonblank_seen = 0;
-    u8 last_glyph_gap = 0;
+    bool nonblank_seen = false;            // a character other than a blank was placed on the line
+    bool last_glyph_gap = false;           // the glyph placed last has the proportional 5-dot gap
     i16 prev_char = 0;         // code of the previous place_glyph call
     i16 space_extra = 0;       // extra dots per widened blank [1/240 in]
     i16 space_extra_left = 0;  // widened blanks that still get one dot more
@@ -58,7 +58,7 @@ struct LineState {
     // under another font than its record's (a two-digit number above 31)
     // clears `drawn`: it and the rest of the line's strips are recorded,
     // and band rendering ORs them onto the drawn rows.
-    u8 drawn = 1;
+    bool drawn = true;
     std::array<std::array<u8, kBandColumns>, kRows> line_bitmap{};
     std::array<int, kRows> row_end{};  // each row's band_end before its limit
     u32 dirty_rows = 0;                // rows of line_bitmap that hold ink, one bit each

@@ -194,7 +194,7 @@ TEST(PrintLine, MarginSkipSendsBlanksOf24Columns) {
         for (u8 quality : {u8{2}, u8{3}}) {
             RunFixture f;
             f.use_font(1, font_with("A", one_strip({0x81})));
-            f.run.options.skip_margin = 1;
+            f.run.options.skip_margin = true;
             f.run.options.quality = quality;
             f.run.style.proportional = 1;
             f.run.line.dot_x = c.first_ink;

@@ -36,7 +36,7 @@ i16 place_strips(RenderRun& run, const StyleState& s, i16 code, i16 shift) {
     u32 at = find_glyph(run.font, low8(code));
     u8 width_byte = font_byte(run.font, at);
     i16 w = (width_byte & 0x1F) == 0 ? 32 : (width_byte & 0x1F);
-    line.last_glyph_gap = (width_byte >> 5) & 1;
+    line.last_glyph_gap = ((width_byte >> 5) & 1) != 0;
 
     const u8 style = record_style(s);
     const u8 font_bits = s.selected_font & 0x0F;
@@ -46,8 +46,8 @@ i16 place_strips(RenderRun& run, const StyleState& s, i16 code, i16 shift) {
     // would name and the column is one of the line's; from the first strip
     // that cannot be, the rest of the line is recorded.
     if (run.font.loaded_font != s.selected_font || line.column < 0 || line.column >= kColumns)
-        line.drawn = 0;
-    const bool drawn = line.drawn != 0;
+        line.drawn = false;
+    const bool drawn = line.drawn;
     // Where band rendering puts the glyph: at column_x[column], which
     // place_glyph sets to the dot_x of now.
     GlyphDraw d;
@@ -92,7 +92,7 @@ void place_glyph(RenderRun& run, const StyleState& s, i16 code) {
     if (code != kBlank && plain_placement(run, s) &&
         place_plain_glyph(run.line, plain_style(run, s), low8(code)))
         return;
-    if (code != kBlank) line.nonblank_seen = 1;
+    if (code != kBlank) line.nonblank_seen = true;
 
     if (s.underline && line.nonblank_seen && (code != kBlank || !line.formatted)) {
         i16 u = s.vertical_shift <= 6 ? add16(s.vertical_shift, 4) : i16{10};
@@ -102,7 +102,7 @@ void place_glyph(RenderRun& run, const StyleState& s, i16 code) {
     i16 w;
     if (code == kBlank) {
         w = 16;
-        line.last_glyph_gap = 1;
+        line.last_glyph_gap = true;
     } else {
         w = place_strips(run, s, code, s.vertical_shift);
     }
@@ -159,8 +159,8 @@ void reset_line(RenderRun& run) {
         line.row_end[static_cast<std::size_t>(r)] = 0;
     }
     line.dirty_rows = 0;
-    line.drawn = 1;
-    line.nonblank_seen = 0;
+    line.drawn = true;
+    line.nonblank_seen = false;
     line.line_extent = 0;
     line.dot_x = 0;
 }

@@ -20,10 +20,9 @@ namespace vls {
 // observer, a line still drawing, and the selected font loaded with its
 // glyph table.
 inline bool plain_placement(const RenderRun& run, const StyleState& s) {
-    return (s.bold | s.underline | s.double_width | s.italic | s.half_height) == 0 &&
-           (s.proportional != 0 || s.pitch_dots != 14) && run.line.glyph_observer == nullptr &&
-           run.line.drawn != 0 && run.font.glyphs != nullptr &&
-           run.font.loaded_font == s.selected_font;
+    return !(s.bold || s.underline || s.double_width || s.italic || s.half_height) &&
+           (s.proportional || s.pitch_dots != 14) && run.line.glyph_observer == nullptr &&
+           run.line.drawn && run.font.glyphs != nullptr && run.font.loaded_font == s.selected_font;
 }
 
 // What place_plain_glyph takes of the run while plain_placement holds.
@@ -39,7 +38,7 @@ inline PlainStyle plain_style(const RenderRun& run, const StyleState& s) {
     p.glyphs = run.font.glyphs->entry.data();
     p.area = run.font.area;
     p.base = 12 + s.vertical_shift;
-    p.cell = s.proportional != 0 ? 0 : s.pitch_dots == 24 ? 24 : 20;
+    p.cell = s.proportional ? 0 : s.pitch_dots == 24 ? 24 : 20;
     p.pitch = s.pitch_dots;
     return p;
 }
@@ -63,7 +62,7 @@ inline bool place_plain_glyph(LineState& line, const PlainStyle& p, u8 code) {
     int x = x0;
     i16 step = p.pitch;
     if (p.cell == 0) {
-        step = static_cast<i16>(g.gap != 0 ? w + 5 : w);
+        step = static_cast<i16>(g.gap ? w + 5 : w);
     } else if (w < p.cell) {
         x += (p.cell - w) / 2;
     } else if (column != 0) {
@@ -104,7 +103,7 @@ inline bool place_plain_glyph(LineState& line, const PlainStyle& p, u8 code) {
     line.dirty_rows |= g.rows << (base + g.row_min);
     line.pool_next = static_cast<i16>(line.pool_next + strips);
     line.last_glyph_gap = g.gap;
-    line.nonblank_seen = 1;
+    line.nonblank_seen = true;
     line.column_x[static_cast<std::size_t>(column)] = x0;
     line.dot_x = add16(x0, step);
     line.prev_char = code;
@@ -116,7 +115,7 @@ inline bool place_plain_glyph(LineState& line, const PlainStyle& p, u8 code) {
 // the blank.
 inline void place_plain_blank(RenderRun& run, const PlainStyle& p) {
     LineState& line = run.line;
-    line.last_glyph_gap = 1;
+    line.last_glyph_gap = true;
     const i16 x = line.dot_x;
     if (line.column >= 0 && line.column < kColumns) line.column_x[line.column] = x;
     line.dot_x = add16(x, p.cell == 0 ? i16{16 + 5} : p.pitch);

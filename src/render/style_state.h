@@ -8,13 +8,13 @@ namespace vls {
 
 // The character attributes.
 struct StyleState {
-    u8 bold = 0;
-    u8 underline = 0;
-    u8 double_width = 0;
-    u8 italic = 0;
-    u8 half_height = 0;
+    bool bold = false;
+    bool underline = false;
+    bool double_width = false;
+    bool italic = false;
+    bool half_height = false;
     u8 selected_font = 1;  // 0 to 31
-    u8 proportional = 0;
+    bool proportional = false;
     i16 pitch_dots = 24;     // advance without proportional spacing [1/240 in]: 24, 20, 14
     i16 vertical_shift = 0;  // 0, 10 (subscript) or -12 (superscript) [1/216 in]
     i16 line_advance = 36;   // paper advance per print line [1/216 in]: 36 or 27

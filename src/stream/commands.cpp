@@ -11,11 +11,11 @@ namespace vls {
 namespace {
 
 bool direct(const StreamRun& run) {
-    return run.options.graphics_mode == 0;
+    return !run.options.graphics_mode;
 }
 
-u8 toggled(u8 flag) {
-    return flag == 0 ? 1 : 0;
+bool toggled(bool flag) {
+    return !flag;
 }
 
 // Every handler takes the command character.
@@ -31,17 +31,17 @@ void invalid(StreamRun& run, u8 c) {
 
 void bold(StreamRun& run, u8) {
     run.style.bold = toggled(run.style.bold);
-    if (direct(run)) run.printer.emphasis(run.style.bold != 0);
+    if (direct(run)) run.printer.emphasis(run.style.bold);
 }
 
 void underline(StreamRun& run, u8) {
     run.style.underline = toggled(run.style.underline);
-    if (direct(run)) run.printer.underline(run.style.underline != 0);
+    if (direct(run)) run.printer.underline(run.style.underline);
 }
 
 void double_width(StreamRun& run, u8) {
     run.style.double_width = toggled(run.style.double_width);
-    if (direct(run)) run.printer.double_width(run.style.double_width != 0);
+    if (direct(run)) run.printer.double_width(run.style.double_width);
 }
 
 void italic(StreamRun& run, u8) {
@@ -53,7 +53,7 @@ void half_height(StreamRun& run, u8) {
 
 void clear_attributes(StreamRun& run, u8) {
     StyleState& st = run.style;
-    st.bold = st.underline = st.double_width = st.italic = st.half_height = 0;
+    st.bold = st.underline = st.double_width = st.italic = st.half_height = false;
     st.vertical_shift = 0;
     if (direct(run)) {
         run.printer.emphasis(false);
@@ -83,10 +83,10 @@ void superscript(StreamRun& run, u8) {
 void set_pitch(StreamRun& run, i16 dots) {
     if (!direct(run)) {
         run.style.pitch_dots = dots;
-        run.style.proportional = 0;
+        run.style.proportional = false;
         return;
     }
-    if (run.style.proportional != 0) run.printer.proportional(false);
+    if (run.style.proportional) run.printer.proportional(false);
     if (dots == 24) {
         run.printer.pitch_10();
     } else if (dots == 20) {
@@ -106,7 +106,7 @@ void pitch_17(StreamRun& run, u8) {
 }
 
 void proportional(StreamRun& run, u8) {
-    run.style.proportional = 1;
+    run.style.proportional = true;
     if (direct(run)) run.printer.proportional(true);
 }
 

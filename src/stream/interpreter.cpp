@@ -55,7 +55,7 @@ void raw_char(StreamRun& run, u8 c) {
 i16 complete_font_number(StreamRun& run, u8 c, bool& ordinary) {
     StreamState& s = run.stream;
     s.font_digit_pending = false;
-    const bool graphics = run.options.graphics_mode != 0;
+    const bool graphics = run.options.graphics_mode;
     if (is_digit(c)) ordinary = false;
     if (!graphics) return kOk;
 
@@ -87,19 +87,19 @@ i16 complete_font_number(StreamRun& run, u8 c, bool& ordinary) {
 void direct_char(StreamRun& run, u8 c) {
     StreamState& s = run.stream;
     const StyleState& st = run.style;
-    if (c == kBackslash && run.options.literal == 0) {
+    if (c == kBackslash && !run.options.literal) {
         s.pending_backslash = true;
     } else if (c == '\n') {
         // Blanks that begin the next line are neither underlined nor widened.
-        if (st.underline != 0) run.printer.underline(false);
-        if (st.double_width != 0) run.printer.double_width(false);
+        if (st.underline) run.printer.underline(false);
+        if (st.double_width) run.printer.double_width(false);
         s.attributes_suspended = true;
         run.printer.text(c);
     } else {
         if (s.attributes_suspended && c != ' ' && c != '\t') {
             s.attributes_suspended = false;
-            if (st.underline != 0) run.printer.underline(true);
-            if (st.double_width != 0) run.printer.double_width(true);
+            if (st.underline) run.printer.underline(true);
+            if (st.double_width) run.printer.double_width(true);
         }
         run.printer.text(c);
     }
@@ -118,7 +118,7 @@ i16 graphics_char(StreamRun& run, u8 c) {
     StreamState& s = run.stream;
     switch (c) {
         case kBackslash:
-            if (run.options.literal != 0) {
+            if (run.options.literal) {
                 place_and_count(run, c);
                 return kOk;
             }
@@ -190,7 +190,7 @@ void feed_line(StreamRun& run, TextRef text) {
         // characters goes to the renderer at once, as interpret_char would
         // place them one by one.
         const bool simple = s.line_ok && !s.raw_mode && !s.pending_backslash &&
-                            !s.font_digit_pending && run.options.graphics_mode != 0;
+                            !s.font_digit_pending && run.options.graphics_mode;
         if (!simple || !printable(bytes[i])) {
             feed_char(run, bytes[i++]);
             continue;
@@ -221,7 +221,7 @@ i16 interpret_char(StreamRun& run, u8 c) {
         raw_char(run, c);
         return kOk;
     }
-    const bool graphics = run.options.graphics_mode != 0;
+    const bool graphics = run.options.graphics_mode;
     if (s.pending_backslash) {
         s.pending_backslash = false;
         do_backslash_command(run, c);
