@@ -138,6 +138,7 @@ struct CommandLine {
     std::string input;                 // a file to print, or "-"
     std::vector<std::string> outputs;  // its page files
     ListenOptions listen;              // or a network printer to be
+    Underlay scan;                     // --underlay: options.underlay points here
     bool serving = false;
     bool help = false;
 };
@@ -238,10 +239,9 @@ int parse_command_line(int argc, char** argv, CommandLine* cl) {
         return 2;
     }
     options.printer.paper = paper == "a4" ? kA4 : kLetter;
-    Underlay scan;
     if (!underlay_path.empty()) {
-        if (!scan.read(underlay_path, &error)) return fail("--underlay: " + error, 2);
-        options.underlay = &scan;
+        if (!cl->scan.read(underlay_path, &error)) return fail("--underlay: " + error, 2);
+        options.underlay = &cl->scan;
         options.pdf_images = PdfImages::grey;  // the scan's greys, not only black and white
     }
     if (form_length.fine != 0) {

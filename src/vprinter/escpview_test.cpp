@@ -14,6 +14,7 @@
 #include <string>
 
 #include "vprinter/image_diff.h"
+#include "vprinter/png_file.h"
 #include "vprinter/test_support.h"
 
 namespace {
@@ -199,6 +200,25 @@ TEST_F(Escpview, TopMovesTheSheetEdge) {
                     break;
                 }
         EXPECT_EQ(rows, (std::vector<int>{4, 2370})) << top;
+    }
+}
+
+// The scan given with --underlay is drawn under every page, after the
+// command line is read: the drawing threads read it while the pages are made.
+TEST_F(Escpview, UnderlayLiesUnderEveryPage) {
+    vls::printer::PageImage scan;
+    scan.width = scan.height = scan.stride = 8;
+    scan.data.assign(64, 255);
+    scan.data[0] = 0;  // one black corner pixel, scaled to the page
+    std::string error;
+    ASSERT_TRUE(vls::printer::write_png_file(scan, path("scan.png").string(), &error)) << error;
+    write("two.prn", kTwoPages);
+    ASSERT_EQ(run("--jobs 2 --dpi 72 --underlay scan.png two.prn -o u.png"), 0) << err_;
+    ASSERT_EQ(pngs(), (std::vector<std::string>{"scan.png", "u-1.png", "u-2.png"}));
+    for (const char* page : {"u-1.png", "u-2.png"}) {
+        vls::printer::RgbImage img;
+        ASSERT_TRUE(vls::printer::load_png(path(page).string(), &img, &error)) << error;
+        EXPECT_LT(img.pixels[0] & 0xFF, 128u) << page;
     }
 }
 
