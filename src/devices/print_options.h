@@ -27,10 +27,10 @@ struct PaperOptions {
 };
 
 struct PrintOptions {
-    u8 quality = 2;        // 1 fast (/F), 2 quality (/Q), 3 letter (/L)
+    u8 quality = 2;             // 1 fast (/F), 2 quality (/Q), 3 letter (/L)
     bool graphics_mode = true;  // dot graphics from fonts; false: direct mode (/D)
     bool skip_margin = false;   // with /O: printer blanks replace blank margin columns
-    u16 printer_port = 0;  // 0, 1, 2 for LPT1, LPT2, LPT3
+    u16 printer_port = 0;       // 0, 1, 2 for LPT1, LPT2, LPT3
     // The short idle wait before each single paper step of a pass. The
     // host clears it when nothing waits on the steps (a file or pipe, or a
     // run in batch).

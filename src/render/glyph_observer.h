@@ -10,13 +10,13 @@ namespace vls {
 
 // One character as place_glyph put it on the line.
 struct PlacedGlyph {
-    u8 code = 0;     // character code
+    u8 code = 0;         // character code
     bool blank = false;  // a blank (20h): it advances but strikes nothing
-    i16 x = 0;       // left edge of its cell [1/240 in from the line's start]
-    i16 width = 0;   // its advance, without pad [1/240 in]
-    i16 pad = 0;     // dots added by justification after it [1/240 in]
-    i16 top = 0;     // first row of its cell [1/216 in below row 0 of the line]
-    i16 height = 0;  // rows of its cell [1/216 in]
+    i16 x = 0;           // left edge of its cell [1/240 in from the line's start]
+    i16 width = 0;       // its advance, without pad [1/240 in]
+    i16 pad = 0;         // dots added by justification after it [1/240 in]
+    i16 top = 0;         // first row of its cell [1/216 in below row 0 of the line]
+    i16 height = 0;      // rows of its cell [1/216 in]
 };
 
 class GlyphObserver {

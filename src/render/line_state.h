@@ -43,9 +43,9 @@ struct LineState {
     i16 line_extent = 0;                   // largest dot_x reached [1/240 in]
     bool nonblank_seen = false;            // a character other than a blank was placed on the line
     bool last_glyph_gap = false;           // the glyph placed last has the proportional 5-dot gap
-    i16 prev_char = 0;         // code of the previous place_glyph call
-    i16 space_extra = 0;       // extra dots per widened blank [1/240 in]
-    i16 space_extra_left = 0;  // widened blanks that still get one dot more
+    i16 prev_char = 0;                     // code of the previous place_glyph call
+    i16 space_extra = 0;                   // extra dots per widened blank [1/240 in]
+    i16 space_extra_left = 0;              // widened blanks that still get one dot more
     // Set once the formatter lays out the lines: blanks before a line's
     // first character are then its margin, neither underlined nor widened.
     bool formatted = false;
