@@ -11,6 +11,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <optional>
 
 #include "base/args.h"
 #include "host/alignment_page.h"
@@ -397,6 +398,156 @@ bool make_config(const HostOptions& o, PosixConfig& config, std::string& error) 
     return true;
 }
 
+// The alignment page is a text of its own, in memory, read as the input:
+// its file goes in front of the words. An exit status when it cannot be.
+std::optional<int> add_alignment_page(HostOptions& o) {
+    for (const std::string& w : o.words) {
+        if (is_switch_word(w)) continue;
+        std::string lower;
+        for (char c : w) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (lower.rfind("lpt", 0) == 0 && lower.size() <= 5) break;  // the printer word
+        std::fprintf(stderr, "vls80: --alignment-page prints in place of a text; leave out '%s'\n",
+                     w.c_str());
+        return 2;
+    }
+    const std::string text = alignment_page_text(o.paper, o.cpi.value_or(10), o.lpi.value_or(6));
+    const int fd = memfd_create("vls80-alignment-page", MFD_CLOEXEC);
+    if (fd < 0 || write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()) ||
+        lseek(fd, 0, SEEK_SET) != 0) {
+        std::fprintf(stderr, "vls80: cannot make the alignment page: %s\n", std::strerror(errno));
+        return 1;
+    }
+    o.words.insert(o.words.begin(), "/dev/fd/" + std::to_string(fd));
+    return std::nullopt;
+}
+
+// The platform's set-up and the files of the run. An exit status when the
+// set-up is refused or an output would be written over an input.
+std::optional<int> set_up_files(const HostOptions& o, PosixConfig& config, RunFiles& files) {
+    std::string error;
+    if (!make_config(o, config, error)) {
+        std::fprintf(stderr, "vls80: %s\n", error.c_str());
+        return 2;
+    }
+    files = RunFiles{config.input_name,
+                     config.in_fd,
+                     config.out_fd,
+                     printer_port_of(config.command_line.second),
+                     "",
+                     o.preview};
+    if (files.port >= 0) files.port_dest = config.lpt[static_cast<std::size_t>(files.port)];
+    if (std::string refused = check_destinations(files); !refused.empty()) {
+        std::fprintf(stderr, "vls80: %s\n", refused.c_str());
+        return 2;
+    }
+    return std::nullopt;
+}
+
+// What the progress display is told of the run.
+ProgressSetup progress_setup(const HostOptions& o, const PosixConfig& config) {
+    ProgressSetup shown{config.lpt, config.out_fd, config.err_fd, config.batch, o.progress};
+    // The lines of 1/6 inch a form holds between its margins.
+    if (o.paper.form_length.fine != 0 || o.paper.top != 0 || o.paper.bottom != 0) {
+        const PaperLength form = o.paper.form_length.fine != 0 ? o.paper.form_length : inches(11);
+        const std::int64_t room = form.rounded() - o.paper.top - o.paper.bottom;
+        shown.form_lines = static_cast<int>(room / 36 > 0 ? room / 36 : 1);
+    }
+    return shown;
+}
+
+// The preview of --preview: it sees the bytes of every port as they are
+// written out, and its text layer the graphics-mode text of the run made
+// later. An exit status when the preview cannot be opened.
+std::optional<int> open_preview(const HostOptions& o, PosixPlatform& posix, Services& services,
+                                const std::unique_ptr<Run>& run,
+                                std::unique_ptr<printer::Preview>& preview,
+                                std::unique_ptr<PreviewText>& preview_text) {
+    printer::PreviewOptions view;
+    view.printer.top = printer::kProgramPagesTop;  // each page of ours on one sheet
+    // The sheets are the forms of the form length given (still 6/216
+    // inch lower, for the descenders of a form's last line).
+    if (o.paper.form_length.fine != 0) {
+        view.printer.paper.form_length = static_cast<int>(o.paper.form_length.rounded());
+        view.printer.exact_form_length = o.paper.form_length.fine;
+    }
+    // The fonts' code page; a direct-mode print's printer is set to it.
+    view.code_page = find_code_page(o.code_page);
+    view.printer.code_page = view.code_page;
+    std::string error;
+    preview = printer::Preview::open(*o.preview, view, &error);
+    if (!preview) {
+        std::fprintf(stderr, "vls80: --preview: %s\n", error.c_str());
+        // A name without .pdf or .png is a wrong command line; a file
+        // that cannot be written a failed run.
+        return printer::make_page_writer_accepts(*o.preview) ? 1 : 2;
+    }
+    posix.set_printer_observer(
+        [&preview](u16, const u8* data, std::size_t n) { preview->feed(data, n); });
+    // Graphics-mode text goes to the preview's text layer. Before a
+    // line's text is laid down, the bytes held for the printer go out,
+    // so the virtual printer has printed that line: only the moment of
+    // writing changes, not the bytes.
+    preview_text = std::make_unique<PreviewText>(
+        [&services] { services.ports.printer_flush(); },
+        [&preview, &run, shift = static_cast<int>(o.paper.shift_x) * printer::kXPer240](
+            printer::TextMark mark, int dy) {
+            // The text of a form left out is not on the page either.
+            if (run && !run->printer.printing()) return;
+            mark.x += shift;  // the passes begin with the shift's blank columns
+            preview->mark_text(mark, dy);
+        });
+    return std::nullopt;
+}
+
+// The run's options from the command line, and the display told the
+// formatter's page while it numbers pages.
+void set_run_options(Run& run, const HostOptions& o, const RunFiles& files,
+                     PreviewText* preview_text, ProgressDisplay& progress) {
+    run.options.pause_steps = pauses_steps(files, o.batch);
+    run.line.glyph_observer = preview_text;
+    run.options.eject = o.eject;
+    if (o.literal) {
+        run.options.literal = true;
+        const std::string start = job_option_commands(o);  // 9 bytes at most
+        const std::size_t n = std::min(start.size(), run.options.literal_start.size() - 2);
+        std::copy_n(start.begin(), n, run.options.literal_start.begin() + 1);
+    }
+    run.options.paper = o.paper;
+    run.options.alignment_page = o.alignment_page;
+    run.page_listener = {[](void* display, i16 page) {
+                             static_cast<ProgressDisplay*>(display)->set_page(
+                                 page > 0 ? static_cast<std::uint64_t>(page) : 0);
+                         },
+                         &progress};
+}
+
+// After the run, the platform finished: the preview written out and
+// told, the run reported, and the exit status.
+int finish_run(PosixPlatform& posix, Services& services, std::unique_ptr<printer::Preview>& preview,
+               const RunFiles& files, int status, int err_fd) {
+    // A run ended by a signal leaves no preview: the preview's files are
+    // removed with it.
+    if (preview && posix.end_signal() != 0) preview.reset();
+    if (preview) {
+        services.ports.printer_flush();
+        std::string error;
+        if (!preview->finish(&error)) {
+            std::fprintf(stderr, "vls80: --preview: %s\n", error.c_str());
+            status = report_run(posix, files, status, err_fd);
+            return status != 0 ? status : 1;
+        }
+        const auto& written = preview->files();
+        std::fprintf(stderr, "vls80: preview of %d page%s: %s%s\n", preview->pages(),
+                     preview->pages() == 1 ? "" : "s", written.front().c_str(),
+                     written.size() > 1 ? (" ... " + written.back()).c_str() : "");
+    }
+    status = report_run(posix, files, status, err_fd);
+    // A run ended by a signal says which (130 SIGINT, 143 SIGTERM, 129
+    // SIGHUP); one that ended with an ERROR message keeps its 1.
+    if (int sig = posix.end_signal(); sig != 0 && status != 1) status = 128 + sig;
+    return status;
+}
+
 }  // namespace
 
 int host_main(int argc, char** argv) {
@@ -414,56 +565,13 @@ int host_main(int argc, char** argv) {
         std::printf("vls80 %s (%s)\n", VLS_VERSION, kVersionText);
         return 0;
     }
+    if (o.alignment_page)
+        if (std::optional<int> end = add_alignment_page(o)) return *end;
 
-    // The alignment page is a text of its own, in memory, read as the input.
-    int alignment_fd = -1;
-    if (o.alignment_page) {
-        for (const std::string& w : o.words) {
-            if (is_switch_word(w)) continue;
-            std::string lower;
-            for (char c : w)
-                lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            if (lower.rfind("lpt", 0) == 0 && lower.size() <= 5) break;  // the printer word
-            std::fprintf(stderr,
-                         "vls80: --alignment-page prints in place of a text; leave out '%s'\n",
-                         w.c_str());
-            return 2;
-        }
-        const std::string text =
-            alignment_page_text(o.paper, o.cpi.value_or(10), o.lpi.value_or(6));
-        alignment_fd = memfd_create("vls80-alignment-page", MFD_CLOEXEC);
-        if (alignment_fd < 0 ||
-            write(alignment_fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()) ||
-            lseek(alignment_fd, 0, SEEK_SET) != 0) {
-            std::fprintf(stderr, "vls80: cannot make the alignment page: %s\n",
-                         std::strerror(errno));
-            return 1;
-        }
-        o.words.insert(o.words.begin(), "/dev/fd/" + std::to_string(alignment_fd));
-    }
     PosixConfig config;
-    if (!make_config(o, config, error)) {
-        std::fprintf(stderr, "vls80: %s\n", error.c_str());
-        return 2;
-    }
-    RunFiles files{config.input_name,
-                   config.in_fd,
-                   config.out_fd,
-                   printer_port_of(config.command_line.second),
-                   "",
-                   o.preview};
-    if (files.port >= 0) files.port_dest = config.lpt[static_cast<std::size_t>(files.port)];
-    if (std::string refused = check_destinations(files); !refused.empty()) {
-        std::fprintf(stderr, "vls80: %s\n", refused.c_str());
-        return 2;
-    }
-    ProgressSetup shown{config.lpt, config.out_fd, config.err_fd, config.batch, o.progress};
-    // The lines of 1/6 inch a form holds between its margins.
-    if (o.paper.form_length.fine != 0 || o.paper.top != 0 || o.paper.bottom != 0) {
-        const PaperLength form = o.paper.form_length.fine != 0 ? o.paper.form_length : inches(11);
-        const std::int64_t room = form.rounded() - o.paper.top - o.paper.bottom;
-        shown.form_lines = static_cast<int>(room / 36 > 0 ? room / 36 : 1);
-    }
+    RunFiles files;
+    if (std::optional<int> end = set_up_files(o, config, files)) return *end;
+    ProgressSetup shown = progress_setup(o, config);
     const int err_fd = config.err_fd;
     PosixPlatform posix(std::move(config));
     // The display is put in front of the platform only when it is shown,
@@ -472,66 +580,18 @@ int host_main(int argc, char** argv) {
         files.port >= 0 && progress_shown(shown, static_cast<u16>(files.port));
     ProgressDisplay progress(posix, std::move(shown));
     Services services = with_progress ? progress.services() : Services(posix);
-    // The preview sees the bytes of every port as they are written out.
     std::unique_ptr<printer::Preview> preview;
     std::unique_ptr<PreviewText> preview_text;
     // The run; the preview's text looks at its paper.
     std::unique_ptr<Run> run;
-    if (o.preview) {
-        printer::PreviewOptions view;
-        view.printer.top = printer::kProgramPagesTop;  // each page of ours on one sheet
-        // The sheets are the forms of the form length given (still 6/216
-        // inch lower, for the descenders of a form's last line).
-        if (o.paper.form_length.fine != 0) {
-            view.printer.paper.form_length = static_cast<int>(o.paper.form_length.rounded());
-            view.printer.exact_form_length = o.paper.form_length.fine;
-        }
-        // The fonts' code page; a direct-mode print's printer is set to it.
-        view.code_page = find_code_page(o.code_page);
-        view.printer.code_page = view.code_page;
-        preview = printer::Preview::open(*o.preview, view, &error);
-        if (!preview) {
-            std::fprintf(stderr, "vls80: --preview: %s\n", error.c_str());
-            // A name without .pdf or .png is a wrong command line; a file
-            // that cannot be written a failed run.
-            return printer::make_page_writer_accepts(*o.preview) ? 1 : 2;
-        }
-        posix.set_printer_observer(
-            [&preview](u16, const u8* data, std::size_t n) { preview->feed(data, n); });
-        // Graphics-mode text goes to the preview's text layer. Before a
-        // line's text is laid down, the bytes held for the printer go out,
-        // so the virtual printer has printed that line: only the moment of
-        // writing changes, not the bytes.
-        preview_text = std::make_unique<PreviewText>(
-            [&services] { services.ports.printer_flush(); },
-            [&preview, &run, shift = static_cast<int>(o.paper.shift_x) * printer::kXPer240](
-                printer::TextMark mark, int dy) {
-                // The text of a form left out is not on the page either.
-                if (run && !run->printer.printing()) return;
-                mark.x += shift;  // the passes begin with the shift's blank columns
-                preview->mark_text(mark, dy);
-            });
-    }
+    if (o.preview)
+        if (std::optional<int> end = open_preview(o, posix, services, run, preview, preview_text))
+            return *end;
+
     int status = 0;
     try {
         run = std::make_unique<Run>(services);
-        run->options.pause_steps = pauses_steps(files, o.batch);
-        run->line.glyph_observer = preview_text.get();
-        run->options.eject = o.eject;
-        if (o.literal) {
-            run->options.literal = true;
-            const std::string start = job_option_commands(o);  // 9 bytes at most
-            const std::size_t n = std::min(start.size(), run->options.literal_start.size() - 2);
-            std::copy_n(start.begin(), n, run->options.literal_start.begin() + 1);
-        }
-        run->options.paper = o.paper;
-        run->options.alignment_page = o.alignment_page;
-        // The display shows the formatter's page while it numbers pages.
-        run->page_listener = {[](void* display, i16 page) {
-                                  static_cast<ProgressDisplay*>(display)->set_page(
-                                      page > 0 ? static_cast<std::uint64_t>(page) : 0);
-                              },
-                              &progress};
+        set_run_options(*run, o, files, preview_text.get(), progress);
         status = run_job(*run);
     } catch (const std::exception& e) {
         // Only the host allocates; running out of memory is reported, and
@@ -543,26 +603,7 @@ int host_main(int argc, char** argv) {
     }
     progress.finish();
     posix.finish();
-    // A run ended by a signal leaves no preview: the preview's files are
-    // removed with it.
-    if (preview && posix.end_signal() != 0) preview.reset();
-    if (preview) {
-        services.ports.printer_flush();
-        if (!preview->finish(&error)) {
-            std::fprintf(stderr, "vls80: --preview: %s\n", error.c_str());
-            status = report_run(posix, files, status, err_fd);
-            return status != 0 ? status : 1;
-        }
-        const auto& written = preview->files();
-        std::fprintf(stderr, "vls80: preview of %d page%s: %s%s\n", preview->pages(),
-                     preview->pages() == 1 ? "" : "s", written.front().c_str(),
-                     written.size() > 1 ? (" ... " + written.back()).c_str() : "");
-    }
-    status = report_run(posix, files, status, err_fd);
-    // A run ended by a signal says which (130 SIGINT, 143 SIGTERM, 129
-    // SIGHUP); one that ended with an ERROR message keeps its 1.
-    if (int sig = posix.end_signal(); sig != 0 && status != 1) status = 128 + sig;
-    return status;
+    return finish_run(posix, services, preview, files, status, err_fd);
 }
 
 }  // namespace vls
