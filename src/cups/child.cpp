@@ -32,19 +32,19 @@ std::vector<char*> pointers(const std::vector<std::string>& strings) {
 }
 
 // The child's side of the fork: only calls that are safe after fork.
-[[noreturn]] void exec_child(char* const* argv, char* const* envp, const ChildSpec& spec, int in_fd,
-                             int out_fd, int err_fd, int status_fd, pid_t parent) {
+[[noreturn]] void exec_child(char* const* argv, char* const* envp, const ChildCommand& command,
+                             int in_fd, int out_fd, int err_fd, int status_fd, pid_t parent) {
     ::setpgid(0, 0);
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() != parent) ::_exit(127);
-    if (spec.memory_bytes > 0) {
-        rlimit limit{spec.memory_bytes, spec.memory_bytes};
+    if (command.memory_bytes > 0) {
+        rlimit limit{command.memory_bytes, command.memory_bytes};
         ::setrlimit(RLIMIT_AS, &limit);
     }
-    if (spec.cpu_seconds > 0) {
+    if (command.cpu_seconds > 0) {
         // SIGXCPU at the soft limit; the hard one kills a program that
         // ignores it.
-        rlimit limit{spec.cpu_seconds, spec.cpu_seconds + 5};
+        rlimit limit{command.cpu_seconds, command.cpu_seconds + 5};
         ::setrlimit(RLIMIT_CPU, &limit);
     }
     for (int sig : {SIGPIPE, SIGTERM, SIGINT, SIGHUP}) ::signal(sig, SIG_DFL);
@@ -103,11 +103,11 @@ std::string find_program(const std::string& name) {
     return "";
 }
 
-ChildEnd run_child(const ChildSpec& spec, const ChildSink& sink) {
+ChildEnd run_child(const ChildCommand& command, const ChildSink& sink) {
     ChildEnd end;
-    std::vector<char*> argv = pointers(spec.argv);
-    std::vector<char*> envp = spec.env.empty() ? std::vector<char*>() : pointers(spec.env);
-    char* const* env = spec.env.empty() ? environ : envp.data();
+    std::vector<char*> argv = pointers(command.argv);
+    std::vector<char*> envp = command.env.empty() ? std::vector<char*>() : pointers(command.env);
+    char* const* env = command.env.empty() ? environ : envp.data();
 
     int out[2] = {-1, -1};
     int err[2] = {-1, -1};
@@ -122,7 +122,7 @@ ChildEnd run_child(const ChildSpec& spec, const ChildSink& sink) {
     }
     pid_t parent = ::getpid();
     pid_t pid = ::fork();
-    if (pid == 0) exec_child(argv.data(), env, spec, null_fd, out[1], err[1], status[1], parent);
+    if (pid == 0) exec_child(argv.data(), env, command, null_fd, out[1], err[1], status[1], parent);
     int saved = errno;
     close_fd(null_fd);
     close_fd(out[1]);

@@ -12,7 +12,7 @@
 
 namespace vls::cups {
 
-struct ChildSpec {
+struct ChildCommand {
     std::vector<std::string> argv;   // argv[0] is the program's path
     std::vector<std::string> env;    // "NAME=value"; empty: the filter's own
     std::uint64_t memory_bytes = 0;  // address space limit; 0: none
@@ -49,7 +49,7 @@ void install_stop_handler();
 // Runs the program with standard input from /dev/null, in a process group of
 // its own that dies with the filter, and feeds its output to `sink` until it
 // ends. A stopped child is killed with its whole group and waited for.
-ChildEnd run_child(const ChildSpec& spec, const ChildSink& sink);
+ChildEnd run_child(const ChildCommand& command, const ChildSink& sink);
 
 // The path of `name` on PATH ("" when there is none); a name with a slash is
 // taken as it is when it is executable.

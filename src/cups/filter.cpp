@@ -230,7 +230,7 @@ struct Job {
 
 // Runs a program of the job, its stream to the printer and its messages to
 // the log; returns the failure to report, "" when the job printed.
-std::string print_through(const Job& job, const ChildSpec& spec, LineSplitter::Kind kind,
+std::string print_through(const Job& job, const ChildCommand& command, LineSplitter::Kind kind,
                           const char* what, PageCounter* pages, FormFeeds* forms = nullptr) {
     MessageLog& log = *job.log;
     PrinterOutput printer(job.copies, *job.dir);
@@ -261,19 +261,19 @@ std::string print_through(const Job& job, const ChildSpec& spec, LineSplitter::K
         }
         return true;
     };
-    ChildEnd end = run_child(spec, sink);
+    ChildEnd end = run_child(command, sink);
     lines.finish();
     std::string program = what;
     switch (end.how) {
         case ChildEnd::How::not_started:
-            return "cannot run " + spec.argv[0] + ": " + end.error;
+            return "cannot run " + command.argv[0] + ": " + end.error;
         case ChildEnd::How::stopped_by_us:
             if (!printer.failure().empty()) return printer.failure();
             if (!stop_reason.empty()) return stop_reason;
             return stop_requested() ? stopped_text() : program + " was stopped";
         case ChildEnd::How::signalled:
-            if (spec.cpu_seconds > 0 && end.status == SIGXCPU)
-                return program + " used more than its " + std::to_string(spec.cpu_seconds) +
+            if (command.cpu_seconds > 0 && end.status == SIGXCPU)
+                return program + " used more than its " + std::to_string(command.cpu_seconds) +
                        " s of processor time: the job is stopped";
             return program + " was stopped by signal " + std::to_string(end.status) + " (" +
                    strsignal(end.status) + ")";
@@ -347,9 +347,9 @@ std::string print_text(const Job& job, const FilterSetup& setup, const QueuePpd&
     args.insert(args.end(), {"--", job.input, "LPT1"});
     for (const std::string& s : job.plan.switches) args.push_back(s);
 
-    ChildSpec spec;
-    spec.argv = args;
-    return print_through(job, spec, LineSplitter::Kind::vls80_console, "vls80", nullptr);
+    ChildCommand command;
+    command.argv = args;
+    return print_through(job, command, LineSplitter::Kind::vls80_console, "vls80", nullptr);
 }
 
 std::string print_document(const Job& job, const QueuePpd& ppd) {
@@ -379,41 +379,41 @@ std::string print_document(const Job& job, const QueuePpd& ppd) {
     std::string gs_tmp = job.dir->path() + "/gs";
     if (::mkdir(gs_tmp.c_str(), 0700) != 0)
         return "cannot make a temporary folder: " + errno_text(errno);
-    ChildSpec spec;
-    spec.argv = {gs,
-                 "-q",
-                 "-dSAFER",
-                 "-dBATCH",
-                 "-dNOPAUSE",
-                 "-sstdout=%stderr",
-                 "-sDEVICE=" + job.plan.gs_device,
-                 "-r240x216",
-                 "-dDEVICEWIDTHPOINTS=" + format_points(page.width),
-                 "-dDEVICEHEIGHTPOINTS=" + format_points(page.height),
-                 "-dFIXEDMEDIA",
-                 "-dPDFFitPage",
-                 "-dPSFitPage",
-                 "-sOutputFile=%stdout",
-                 "-c",
-                 std::string("<< /PageOffset [") + offset_text + "] >> setpagedevice",
-                 "-f",
-                 job.input};
+    ChildCommand command;
+    command.argv = {gs,
+                    "-q",
+                    "-dSAFER",
+                    "-dBATCH",
+                    "-dNOPAUSE",
+                    "-sstdout=%stderr",
+                    "-sDEVICE=" + job.plan.gs_device,
+                    "-r240x216",
+                    "-dDEVICEWIDTHPOINTS=" + format_points(page.width),
+                    "-dDEVICEHEIGHTPOINTS=" + format_points(page.height),
+                    "-dFIXEDMEDIA",
+                    "-dPDFFitPage",
+                    "-dPSFitPage",
+                    "-sOutputFile=%stdout",
+                    "-c",
+                    std::string("<< /PageOffset [") + offset_text + "] >> setpagedevice",
+                    "-f",
+                    job.input};
     // The pages asked for; a document that comes through CUPS's pdftopdf
     // (vnd.cups-pdf) has them chosen already.
     const char* type = std::getenv("CONTENT_TYPE");
     if (!job.plan.page_ranges.empty() &&
         std::string_view(type != nullptr ? type : "").find("vnd.cups-pdf") ==
             std::string_view::npos)
-        spec.argv.insert(spec.argv.begin() + 4, "-sPageList=" + job.plan.page_ranges);
+        command.argv.insert(command.argv.begin() + 4, "-sPageList=" + job.plan.page_ranges);
     const char* path = std::getenv("PATH");
-    spec.env = {"PATH=" + std::string(path != nullptr ? path : "/usr/bin:/bin"),
-                "TMPDIR=" + gs_tmp,
-                "TEMP=" + gs_tmp,
-                "TMP=" + gs_tmp,
-                "LC_ALL=C",
-                "HOME=" + gs_tmp};
-    spec.memory_bytes = job.limits.memory_mib << 20;
-    spec.cpu_seconds = job.limits.cpu_seconds;
+    command.env = {"PATH=" + std::string(path != nullptr ? path : "/usr/bin:/bin"),
+                   "TMPDIR=" + gs_tmp,
+                   "TEMP=" + gs_tmp,
+                   "TMP=" + gs_tmp,
+                   "LC_ALL=C",
+                   "HOME=" + gs_tmp};
+    command.memory_bytes = job.limits.memory_mib << 20;
+    command.cpu_seconds = job.limits.cpu_seconds;
     PageCounter pages(job.limits.pages);
     // On a form length of the page size, the pages' form feeds are placed.
     std::string length = form_length_of(job.plan.page_size, ppd, log);
@@ -421,7 +421,7 @@ std::string print_document(const Job& job, const QueuePpd& ppd) {
     std::optional<FormFeeds> forms;
     if (!length.empty() && parse_length(length, kShortestForm, kLongestForm, exact))
         forms.emplace(exact);
-    return print_through(job, spec, LineSplitter::Kind::ghostscript, "Ghostscript", &pages,
+    return print_through(job, command, LineSplitter::Kind::ghostscript, "Ghostscript", &pages,
                          forms ? &*forms : nullptr);
 }
 

@@ -78,9 +78,9 @@ std::optional<PageGeometry> QueuePpd::page_size(const std::string& name) const {
     return std::nullopt;
 }
 
-std::optional<std::string> QueuePpd::attribute(const char* name, const char* spec) const {
+std::optional<std::string> QueuePpd::attribute(const char* name, const char* key) const {
     if (ppd_ == nullptr) return std::nullopt;
-    ppd_attr_t* attr = ppdFindAttr(file(ppd_), name, spec);
+    ppd_attr_t* attr = ppdFindAttr(file(ppd_), name, key);
     if (attr == nullptr || attr->value == nullptr) return std::nullopt;
     return std::string(attr->value);
 }

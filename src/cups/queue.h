@@ -40,9 +40,9 @@ class QueuePpd {
     std::optional<std::string> default_choice(std::string_view option) const;
     // The size named `name` (any case); nothing when the PPD has no such size.
     std::optional<PageGeometry> page_size(const std::string& name) const;
-    // The value of "*Name: "value"", e.g. *VlsMemoryLimit; with `spec`, of
-    // "*Name spec: "value"" (*VlsFormLength A4).
-    std::optional<std::string> attribute(const char* name, const char* spec = nullptr) const;
+    // The value of "*Name: "value"", e.g. *VlsMemoryLimit; with `key`, of
+    // "*Name key: "value"" (*VlsFormLength A4).
+    std::optional<std::string> attribute(const char* name, const char* key = nullptr) const;
 
   private:
     void* ppd_ = nullptr;  // ppd_file_t

@@ -40,10 +40,10 @@ std::string peer_name(const sockaddr_storage& a) {
 }
 
 // "PORT", "HOST:PORT" or "[HOST]:PORT" into its host (loopback when none) and port.
-bool split_address(const std::string& spec, std::string* host, std::string* port) {
-    const std::size_t colon = spec.rfind(':');
-    *host = colon == std::string::npos ? "127.0.0.1" : spec.substr(0, colon);
-    *port = colon == std::string::npos ? spec : spec.substr(colon + 1);
+bool split_address(const std::string& address, std::string* host, std::string* port) {
+    const std::size_t colon = address.rfind(':');
+    *host = colon == std::string::npos ? "127.0.0.1" : address.substr(0, colon);
+    *port = colon == std::string::npos ? address : address.substr(colon + 1);
     if (host->size() >= 2 && host->front() == '[' && host->back() == ']')
         *host = host->substr(1, host->size() - 2);
     if (port->empty() || port->find_first_not_of("0123456789") != std::string::npos ||
