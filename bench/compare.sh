@@ -23,7 +23,7 @@ RUNS=${RUNS:-5}
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 case $BUILD in /*) ;; *) BUILD=$(pwd)/$BUILD ;; esac
 VLS80=$BUILD/vls80
-ESCPVIEW=$BUILD/src/vprinter/escpview
+ESCPVIEW=$BUILD/src/escpview/escpview
 [ -x "$ESCPVIEW" ] || ESCPVIEW=$BUILD/src/printer/escpview
 [ -x "$VLS80" ] || { echo "compare.sh: no $VLS80: build first (make build)" >&2; exit 1; }
 

@@ -15,7 +15,7 @@
 #   bench/escpview_bench.sh [BUILD]      (BUILD defaults to build)
 set -eu
 BUILD=$(cd "${1:-build}" && pwd)
-VIEW="$BUILD/src/vprinter/escpview"
+VIEW="$BUILD/src/escpview/escpview"
 VLS80="$BUILD/vls80"
 [ -x "$VIEW" ] && [ -x "$VLS80" ] || { echo "build escpview and vls80 first" >&2; exit 2; }
 fonts=$(cd "$(dirname "$0")/../fonts" && pwd)

@@ -19,7 +19,7 @@ enscript -q -B -f Courier10 --media=Letter --margins=36:36:30:30 -p - "$text" |
 
 # One side: page 1 at 360 dpi, its upper half at half the scale, a label above.
 side() {
-    "$BUILD/src/vprinter/escpview" --max-pages 1 "$tmp/$1.prn" -o "$tmp/$1.png" > /dev/null
+    "$BUILD/src/escpview/escpview" --max-pages 1 "$tmp/$1.prn" -o "$tmp/$1.png" > /dev/null
     pngtopnm "$tmp/$1.png" | pamcut -top 0 -height 1980 | pamscale -xsize 1530 -filter box |
         ppmtopgm > "$tmp/$1.pgm"
     pbmtext -builtin fixed "$2" | pnmenlarge 3 | pnmpad -white -left 20 -top 10 -bottom 10 |

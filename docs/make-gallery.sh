@@ -24,7 +24,7 @@ shrink() {
 }
 
 locate() {  # a program of the build tree
-    for p in "$BUILD/$1" "$BUILD/src/vprinter/$1" "$BUILD/tools/$1"; do
+    for p in "$BUILD/$1" "$BUILD/src/escpview/$1" "$BUILD/tools/$1"; do
         [ -x "$p" ] && { echo "$p"; return; }
     done
     echo "make-gallery: $1 is not built in $BUILD" >&2

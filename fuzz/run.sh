@@ -48,7 +48,7 @@ for t in "$@"; do
       "$build/fuzz/fuzz_make_seeds" "$build/corpus/font"
       for f in "$root/fonts"/FONT*; do add "$f" font; done ;;
     printer)
-      for f in "$root/tests/vprinter"/*.prn; do add "$f" printer '\000'; done
+      for f in "$root/tests/escpview"/*.prn; do add "$f" printer '\000'; done
       for f in $(texts | head -n 20); do
         for sw in "" /D /F /L; do
           (cd "$build" && ./vls80 --batch --lpt1=corpus/printer/.prn "$f" $sw > /dev/null 2>&1) &&

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "vprinter/image_diff.h"
-#include "vprinter/page_writer.h"
-#include "vprinter/render.h"
+#include "escpview/image_diff.h"
+#include "escpview/page_writer.h"
+#include "escpview/render.h"
 
 namespace vls::fuzz {
 
@@ -73,13 +73,13 @@ void page_writers(const std::uint8_t* data, std::size_t size) {
     size -= 4;
     const std::string path = scratch_folder() + (pdf ? "/pages.pdf" : "/pages.png");
     std::string error;
-    std::unique_ptr<printer::PageWriter> writer = printer::make_page_writer(path, &error);
+    std::unique_ptr<escpview::PageWriter> writer = escpview::make_page_writer(path, &error);
     require(writer != nullptr, "a writer is made for a .pdf or .png path");
-    std::vector<printer::PageImage> written;
+    std::vector<escpview::PageImage> written;
     std::size_t at = 0;
     auto next = [&]() -> std::uint8_t { return size == 0 ? 0 : data[at++ % size]; };
     for (int p = 0; p < pages; ++p) {
-        printer::PageImage img;
+        escpview::PageImage img;
         img.width = width;
         img.height = height;
         img.colour = colour;
@@ -91,7 +91,7 @@ void page_writers(const std::uint8_t* data, std::size_t size) {
                 img.data[std::size_t(y) * img.stride + x] = next();
             }
         // Characters of the text layer, inside the page and beyond it.
-        std::vector<printer::TextMark> text;
+        std::vector<escpview::TextMark> text;
         for (int n = next() % 8; n > 0; --n)
             text.push_back({next() * 8 - 200, next() * 4 - 100, next() % 40, next() % 30, next()});
         written.push_back(img);
@@ -108,8 +108,8 @@ void page_writers(const std::uint8_t* data, std::size_t size) {
     // PNG: each page reads back with its own pixels.
     require(files.size() == written.size(), "a PNG a page");
     for (std::size_t i = 0; i < files.size(); ++i) {
-        printer::RgbImage back;
-        require(printer::load_png(files[i], &back, &error), "a written PNG reads back");
+        escpview::RgbImage back;
+        require(escpview::load_png(files[i], &back, &error), "a written PNG reads back");
         require(back.width == width && back.height == height, "a PNG keeps the page's size");
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)

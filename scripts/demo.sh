@@ -4,7 +4,7 @@ set -e
 BUILD=${1:-build}
 mkdir -p out
 "$BUILD/vls80" --batch --lpt1=out/letter.prn --preview=out/letter.pdf examples/letter.txt
-"$BUILD/src/vprinter/escpview" --top 6 out/letter.prn -o out/letter.png
+"$BUILD/src/escpview/escpview" --top 6 out/letter.prn -o out/letter.png
 echo
 echo "Printer stream for the sample letter written to out/letter.prn ($(wc -c < out/letter.prn) bytes)."
 echo "Send it to a printer with, for example:  cat out/letter.prn > /dev/usb/lp0"

@@ -14,11 +14,11 @@
 #include <iterator>
 #include <vector>
 
+#include "escpview/image_diff.h"
+#include "escpview/png_file.h"
+#include "escpview/preview.h"
 #include "font_file.h"
 #include "host/host.h"
-#include "vprinter/image_diff.h"
-#include "vprinter/png_file.h"
-#include "vprinter/preview.h"
 
 namespace vlsfont {
 
@@ -67,9 +67,9 @@ std::string sample_text(const std::string& name, const std::string& pitch) {
 
 // Cuts the PNG at `path` to the box of its dark pixels and a margin.
 bool crop_png(const std::string& path, int margin, std::string* error) {
-    vls::printer::RgbImage page;
+    vls::escpview::RgbImage page;
     std::string why;
-    if (!vls::printer::load_png(path, &page, &why)) {
+    if (!vls::escpview::load_png(path, &page, &why)) {
         if (error) *error = path + ": cannot read the page image";
         return false;
     }
@@ -87,7 +87,7 @@ bool crop_png(const std::string& path, int margin, std::string* error) {
     if (x1 < 0) return true;
     x0 = std::max(0, x0 - margin), y0 = std::max(0, y0 - margin);
     x1 = std::min(w - 1, x1 + margin), y1 = std::min(h - 1, y1 + margin);
-    vls::printer::PageImage cut;
+    vls::escpview::PageImage cut;
     cut.width = x1 - x0 + 1;
     cut.height = y1 - y0 + 1;
     cut.stride = 3 * cut.width;
@@ -96,7 +96,7 @@ bool crop_png(const std::string& path, int margin, std::string* error) {
     for (int y = 0; y < cut.height; ++y)
         for (int x = 0; x < cut.width; ++x)
             cut.set_rgb(x, y, page.pixels[static_cast<std::size_t>(y0 + y) * w + x0 + x]);
-    if (vls::printer::write_png_file(cut, path, &why)) return true;
+    if (vls::escpview::write_png_file(cut, path, &why)) return true;
     if (error) *error = path + ": cannot write";
     return false;
 }
@@ -165,12 +165,12 @@ bool write_specimen(const std::string& font_path, const std::string& out, const 
     fs::remove_all(dir, ec);
     if (status != 0) return fail("the program ended with status " + std::to_string(status));
 
-    vls::printer::PreviewOptions options;
+    vls::escpview::PreviewOptions options;
     options.render.dpi = so.dpi;
     bool png = out.size() > 4 && out.compare(out.size() - 4, 4, ".png") == 0;
     if (so.crop && !png) return fail(out + ": only a .png is cropped");
     std::string why;
-    auto preview = vls::printer::Preview::open(out, options, &why);
+    auto preview = vls::escpview::Preview::open(out, options, &why);
     if (!preview) return fail(why);
     preview->feed(stream.data(), stream.size());
     if (!preview->finish(&why)) return fail(why);

@@ -13,29 +13,29 @@
 #include <iterator>
 #include <string>
 
+#include "escpview/printer.h"
 #include "host/host.h"
-#include "vprinter/printer.h"
 
 namespace vlsfont {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct DotCount : vls::printer::PageSink {
+struct DotCount : vls::escpview::PageSink {
     long dots = 0;
-    void page(const vls::printer::DotPage& p, int, int) override {
-        for (int ink = 0; ink < vls::printer::kInkCount; ++ink)
+    void page(const vls::escpview::DotPage& p, int, int) override {
+        for (int ink = 0; ink < vls::escpview::kInkCount; ++ink)
             for (int y = p.first_row(); !p.empty() && y <= p.last_row(); ++y)
-                if (const std::uint64_t* row = p.row(static_cast<vls::printer::Ink>(ink), y))
+                if (const std::uint64_t* row = p.row(static_cast<vls::escpview::Ink>(ink), y))
                     for (int w = 0; w < p.words_per_row(); ++w) dots += std::popcount(row[w]);
     }
 };
 
 long struck(const std::string& stream, bool ideal) {
     DotCount count;
-    vls::printer::PrinterOptions o;
+    vls::escpview::PrinterOptions o;
     o.ideal = ideal;
-    vls::printer::VirtualPrinter printer(count, o);
+    vls::escpview::VirtualPrinter printer(count, o);
     printer.feed(reinterpret_cast<const std::uint8_t*>(stream.data()), stream.size());
     printer.finish();
     return count.dots;

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "base/args.h"
+#include "escpview/preview.h"
 #include "host/alignment_page.h"
 #include "host/destinations.h"
 #include "host/preview_text.h"
@@ -24,7 +25,6 @@
 #include "platform/input_encoding.h"
 #include "platform/name_field.h"
 #include "platform/posix_platform.h"
-#include "vprinter/preview.h"
 
 namespace vls {
 
@@ -460,10 +460,10 @@ ProgressSetup progress_setup(const HostOptions& o, const PosixConfig& config) {
 // later. An exit status when the preview cannot be opened.
 std::optional<int> open_preview(const HostOptions& o, PosixPlatform& posix, Services& services,
                                 const std::unique_ptr<Run>& run,
-                                std::unique_ptr<printer::Preview>& preview,
+                                std::unique_ptr<escpview::Preview>& preview,
                                 std::unique_ptr<PreviewText>& preview_text) {
-    printer::PreviewOptions view;
-    view.printer.top = printer::kProgramPagesTop;  // each page of ours on one sheet
+    escpview::PreviewOptions view;
+    view.printer.top = escpview::kProgramPagesTop;  // each page of ours on one sheet
     // The sheets are the forms of the form length given (still 6/216
     // inch lower, for the descenders of a form's last line).
     if (o.paper.form_length.fine != 0) {
@@ -474,12 +474,12 @@ std::optional<int> open_preview(const HostOptions& o, PosixPlatform& posix, Serv
     view.code_page = find_code_page(o.code_page);
     view.printer.code_page = view.code_page;
     std::string error;
-    preview = printer::Preview::open(*o.preview, view, &error);
+    preview = escpview::Preview::open(*o.preview, view, &error);
     if (!preview) {
         std::fprintf(stderr, "vls80: --preview: %s\n", error.c_str());
         // A name without .pdf or .png is a wrong command line; a file
         // that cannot be written a failed run.
-        return printer::make_page_writer_accepts(*o.preview) ? 1 : 2;
+        return escpview::make_page_writer_accepts(*o.preview) ? 1 : 2;
     }
     posix.set_printer_observer(
         [&preview](u16, const u8* data, std::size_t n) { preview->feed(data, n); });
@@ -489,8 +489,8 @@ std::optional<int> open_preview(const HostOptions& o, PosixPlatform& posix, Serv
     // writing changes, not the bytes.
     preview_text = std::make_unique<PreviewText>(
         [&services] { services.ports.printer_flush(); },
-        [&preview, &run, shift = static_cast<int>(o.paper.shift_x) * printer::kXPer240](
-            printer::TextMark mark, int dy) {
+        [&preview, &run, shift = static_cast<int>(o.paper.shift_x) * escpview::kXPer240](
+            escpview::TextMark mark, int dy) {
             // The text of a form left out is not on the page either.
             if (run && !run->printer.printing()) return;
             mark.x += shift;  // the passes begin with the shift's blank columns
@@ -523,8 +523,9 @@ void set_run_options(Run& run, const HostOptions& o, const RunFiles& files,
 
 // After the run, the platform finished: the preview written out and
 // told, the run reported, and the exit status.
-int finish_run(PosixPlatform& posix, Services& services, std::unique_ptr<printer::Preview>& preview,
-               const RunFiles& files, int status, int err_fd) {
+int finish_run(PosixPlatform& posix, Services& services,
+               std::unique_ptr<escpview::Preview>& preview, const RunFiles& files, int status,
+               int err_fd) {
     // A run ended by a signal leaves no preview: the preview's files are
     // removed with it.
     if (preview && posix.end_signal() != 0) preview.reset();
@@ -580,7 +581,7 @@ int host_main(int argc, char** argv) {
         files.port >= 0 && progress_shown(shown, static_cast<u16>(files.port));
     ProgressDisplay progress(posix, std::move(shown));
     Services services = with_progress ? progress.services() : Services(posix);
-    std::unique_ptr<printer::Preview> preview;
+    std::unique_ptr<escpview::Preview> preview;
     std::unique_ptr<PreviewText> preview_text;
     // The run; the preview's text looks at its paper.
     std::unique_ptr<Run> run;

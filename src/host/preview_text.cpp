@@ -6,7 +6,7 @@ namespace vls {
 
 namespace {
 
-constexpr int kXPer240 = printer::kXPer240;
+constexpr int kXPer240 = escpview::kXPer240;
 
 // Codes that print as empty space: the blank, and NUL and FFh, which code
 // page 437 shows as blanks too.
@@ -38,7 +38,7 @@ int script_height(const PlacedGlyph& g) {
 
 }  // namespace
 
-std::size_t line_marks(const PlacedGlyph* glyphs, std::size_t n, printer::TextMark* out) {
+std::size_t line_marks(const PlacedGlyph* glyphs, std::size_t n, escpview::TextMark* out) {
     std::size_t count = 0, words_end = 0;  // marks up to the last character's
     for (std::size_t i = 0; i < n; ++i) {
         const PlacedGlyph& g = glyphs[i];

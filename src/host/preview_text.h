@@ -8,9 +8,9 @@
 #include <functional>
 #include <utility>
 
+#include "escpview/dot_page.h"
 #include "render/glyph_observer.h"
 #include "render/line_state.h"
-#include "vprinter/dot_page.h"
 
 namespace vls {
 
@@ -19,7 +19,7 @@ namespace vls {
 // but those after the last character left out. x and width are in 1/720
 // inch from the line's start, y is the cell's top in rows below row 0 of the
 // line. Returns the number of marks.
-std::size_t line_marks(const PlacedGlyph* glyphs, std::size_t n, printer::TextMark* out);
+std::size_t line_marks(const PlacedGlyph* glyphs, std::size_t n, escpview::TextMark* out);
 
 class PreviewText : public GlyphObserver {
   public:
@@ -27,7 +27,7 @@ class PreviewText : public GlyphObserver {
     // its head stands where the line was printed; `mark` notes one mark
     // whose cell top lies dy rows below that head.
     using Deliver = std::function<void()>;
-    using Mark = std::function<void(const printer::TextMark& mark, int dy)>;
+    using Mark = std::function<void(const escpview::TextMark& mark, int dy)>;
 
     PreviewText(Deliver deliver, Mark mark)
         : deliver_(std::move(deliver)), mark_(std::move(mark)) {}
@@ -42,7 +42,7 @@ class PreviewText : public GlyphObserver {
     // when its column count reaches that.
     std::array<PlacedGlyph, kColumns> line_{};
     std::size_t count_ = 0;
-    std::array<printer::TextMark, kColumns> marks_{};
+    std::array<escpview::TextMark, kColumns> marks_{};
 };
 
 }  // namespace vls

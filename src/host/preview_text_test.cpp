@@ -28,13 +28,13 @@ std::vector<PlacedGlyph> line_of(const std::string& text, i16 top = 12, i16 heig
     return line;
 }
 
-std::vector<printer::TextMark> marks_of(const std::vector<PlacedGlyph>& line) {
-    std::vector<printer::TextMark> out(line.size() + 1);
+std::vector<escpview::TextMark> marks_of(const std::vector<PlacedGlyph>& line) {
+    std::vector<escpview::TextMark> out(line.size() + 1);
     out.resize(line_marks(line.data(), line.size(), out.data()));
     return out;
 }
 
-std::string text_of(const std::vector<printer::TextMark>& marks) {
+std::string text_of(const std::vector<escpview::TextMark>& marks) {
     std::string s;
     for (const auto& m : marks) s += static_cast<char>(m.code);
     return s;
@@ -107,7 +107,7 @@ TEST(PreviewText, DeliversTheBytesBeforeMarkingEachLine) {
     std::vector<std::string> events;
     PreviewText text(
         [&events] { events.push_back("deliver"); },
-        [&events](const printer::TextMark& m, int dy) {
+        [&events](const escpview::TextMark& m, int dy) {
             events.push_back(std::string(1, static_cast<char>(m.code)) + "@" + std::to_string(dy));
         });
     for (const PlacedGlyph& g : line_of(" a b")) text.glyph_placed(g);

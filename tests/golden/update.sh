@@ -8,7 +8,7 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 source=$(cd "$here/../.." && pwd)
 build=$(cd "${1:-$source/build}" && pwd)
-cmake --build "$build" --target vls80 vls_tests escpview printer_pngdiff vls_pass_listing
+cmake --build "$build" --target vls80 vls_tests escpview escpview_pngdiff vls_pass_listing
 
 before=$(mktemp -d)
 trap 'rm -rf "$before"' EXIT
@@ -17,8 +17,8 @@ cp "$here"/*.passes "$before"/ 2>/dev/null || true
 
 VLS_UPDATE_GOLDEN=1 "$build/vls_tests" --gtest_filter='Documents/GoldenDocument.*' > /dev/null ||
     echo "(the direct-mode run reported failures; the .out files are written anyway)"
-sh "$here/graphics_test.sh" update "$build/vls80" "$build/src/vprinter/escpview" \
-    "$build/src/vprinter/printer_pngdiff" "$build/tests/golden/vls_pass_listing" "$source"
+sh "$here/graphics_test.sh" update "$build/vls80" "$build/src/escpview/escpview" \
+    "$build/src/escpview/escpview_pngdiff" "$build/tests/golden/vls_pass_listing" "$source"
 
 changed=0
 for file in "$here"/*.out "$here"/*.passes "$here"/*.png; do
@@ -31,7 +31,7 @@ for file in "$here"/*.out "$here"/*.passes "$here"/*.png; do
         case $name in
         *.png)
             echo "changed: tests/golden/$name"
-            "$build/src/vprinter/printer_pngdiff" "$before/$name" "$file" || true
+            "$build/src/escpview/escpview_pngdiff" "$before/$name" "$file" || true
             ;;
         *) diff -u "$before/$name" "$file" | sed "s|$before/|old/|; s|$here/|new/|" || true ;;
         esac

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "vprinter/image_diff.h"
+#include "escpview/image_diff.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -13,9 +13,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     for (int i = 1; i < argc; ++i) {
-        vls::printer::RgbImage image;
+        vls::escpview::RgbImage image;
         std::string error;
-        if (!vls::printer::load_png(argv[i], &image, &error)) {
+        if (!vls::escpview::load_png(argv[i], &image, &error)) {
             std::fprintf(stderr, "packaging_ink_box: %s\n", error.c_str());
             return 2;
         }

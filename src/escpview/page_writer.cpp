@@ -1,0 +1,562 @@
+#include "escpview/page_writer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <utility>
+
+#include "base/code_page.h"
+#include "escpview/deflate.h"
+#include "escpview/png_file.h"
+
+namespace vls::escpview {
+
+namespace {
+
+bool ends_with(std::string s, const char* tail) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    const std::size_t n = std::strlen(tail);
+    return s.size() > n && s.compare(s.size() - n, n, tail) == 0;
+}
+
+// PNG pages: unfiltered rows through ISA-L's deflate (see deflate.h).
+constexpr PngOptions kPagePng{1, PngFilter::kNone, true, true};
+
+class PngWriter : public PageWriter {
+  public:
+    PngWriter(std::string path, OutputGuard& guard) : path_(std::move(path)), guard_(guard) {}
+    PngWriter(std::string path, std::unique_ptr<OutputGuard> own)
+        : path_(std::move(path)), own_(std::move(own)), guard_(*own_) {}
+
+    void encode(const PageImage& image, double dpi_x, double dpi_y, const std::vector<TextMark>&,
+                EncodedPage* page) const override {
+        page->error.clear();
+        PngOptions options = kPagePng;
+        options.dpi_x = dpi_x;
+        options.dpi_y = dpi_y;
+        if (!encode_png(image, &page->data, &page->error, options))
+            page->error = "cannot encode a page: " + page->error;
+    }
+
+    bool put(EncodedPage& page, std::string* error) override {
+        if (!page.error.empty()) return *error = page.error, failed_ = true, false;
+        ++pages_;
+        // The first page waits: its name depends on whether a second follows.
+        if (pages_ == 1) {
+            first_ = std::move(page.data);
+            return true;
+        }
+        if (pages_ == 2) {
+            const bool ok = write(*first_, png_page_path(path_, 1), error);
+            first_.reset();
+            if (!ok) return false;
+        }
+        return write(page.data, png_page_path(path_, pages_), error);
+    }
+
+    bool close(std::vector<std::string>* files, std::string* error) override {
+        if (first_ && !write(*first_, path_, error)) return false;
+        first_.reset();
+        *files = written_;
+        return !failed_;
+    }
+
+  private:
+    bool write(const std::vector<std::uint8_t>& bytes, const std::string& name,
+               std::string* error) {
+        std::FILE* f = guard_.open(name, error);
+        if (!f) return failed_ = true, false;
+        const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() &&
+                        std::fflush(f) == 0 && !std::ferror(f);
+        const int saved = errno;
+        if (std::fclose(f) != 0 || !ok) {
+            *error = "cannot write " + name + ": " + std::strerror(ok ? errno : saved);
+            return failed_ = true, false;
+        }
+        written_.push_back(name);
+        return true;
+    }
+
+    std::string path_;
+    std::unique_ptr<OutputGuard> own_;
+    OutputGuard& guard_;
+    long pages_ = 0;
+    bool failed_ = false;
+    std::optional<std::vector<std::uint8_t>> first_;
+    std::vector<std::string> written_;
+};
+
+// Whether every pixel of a grey page is black or white.
+bool only_black_and_white(const PageImage& image) {
+    for (int y = 0; y < image.height; ++y) {
+        const std::uint8_t* row = image.data.data() + std::size_t(y) * image.stride;
+        for (int x = 0; x < image.width; ++x)
+            if (row[x] != 0 && row[x] != 255) return false;
+    }
+    return true;
+}
+
+void append(std::string& s, const char* format, double a) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, format, a);
+    s += buf;
+}
+
+class PdfWriter : public PageWriter {
+  public:
+    PdfWriter(std::string path, std::FILE* file, PdfImages images, const vls::CodePage& code_page)
+        : path_(std::move(path)), file_(file), images_(images) {
+        offsets_.assign(kFirstPage, 0);
+        out("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+        object(kFont,
+               "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000]"
+               " /FontMatrix [0.001 0 0 0.001 0 0] /FirstChar 0 /LastChar 255"
+               " /Widths [" +
+                   repeat_text("500 ", 256) + "] /Encoding " + ref(kEncoding) + " /CharProcs " +
+                   ref(kCharProcs) + " /Resources << >> /ToUnicode " + ref(kToUnicode) +
+                   " /FontDescriptor " + ref(kDescriptor) + " >>");
+        // The same empty glyphs, each code n a run of n blanks: readers drop
+        // a blank character and guess the blanks from the room between
+        // words, but keep a character that stands for several.
+        object(kBlankFont,
+               "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000]"
+               " /FontMatrix [0.001 0 0 0.001 0 0] /FirstChar 0 /LastChar 255"
+               " /Widths [" +
+                   repeat_text("500 ", 256) + "] /Encoding " + ref(kEncoding) + " /CharProcs " +
+                   ref(kCharProcs) + " /Resources << >> /ToUnicode " + ref(kBlankUnicode) +
+                   " /FontDescriptor " + ref(kDescriptor) + " >>");
+        // Readers take a Type 3 font whose glyphs are half an em wide for
+        // one of its size. The text is 1.35 times as high as the cell, a
+        // little less than the lines of six to the inch lie apart, so that
+        // readers count the empty lines between two lines of text right;
+        // boxes from 0.555 em above the baseline to 0.185 below it are the
+        // cell (a hair less, so that they stay inside a cell cut by the
+        // page's edge), the baseline at three quarters of it.
+        object(kDescriptor,
+               "<< /Type /FontDescriptor /FontName /escpview /Flags 1 /FontBBox [0 0 500 1000]"
+               " /ItalicAngle 0 /Ascent 555 /Descent -185 /CapHeight 555 /StemV 80 >>");
+        std::string names = "<< /Type /Encoding /Differences [0";
+        std::string procs = "<< ";
+        for (int c = 0; c < 256; ++c) {
+            names += " /c" + std::to_string(c);
+            procs += "/c" + std::to_string(c) + " " + ref(kBlankGlyph) + " ";
+        }
+        object(kEncoding, names + "] >>");
+        object(kCharProcs, procs + ">>");
+        // Every glyph draws nothing: the text is there to be found, not seen.
+        stream_object(kBlankGlyph, "", "500 0 0 0 0 0 d1\n");
+        stream_object(kToUnicode, "", to_unicode_cmap(code_page));
+        stream_object(kBlankUnicode, "", blanks_cmap());
+        object(kInfo,
+               "<< /Creator (escpview) /Producer (escpview)"
+               " /CreationDate (D:20000101000000Z) >>");
+    }
+    ~PdfWriter() override {
+        if (file_) std::fclose(file_);
+    }
+
+    void encode(const PageImage& image, double dpi_x, double dpi_y,
+                const std::vector<TextMark>& text, EncodedPage* page) const override {
+        page->error.clear();
+        page->width = image.width;
+        page->height = image.height;
+        page->colour = image.colour;
+        page->bits =
+            image.colour || (images_ == PdfImages::grey && !only_black_and_white(image)) ? 8 : 1;
+        page->width_pt = image.width * 72.0 / dpi_x;
+        page->height_pt = image.height * 72.0 / dpi_y;
+        page->data.clear();
+        if (!compress(image, page->bits, &page->data))
+            page->error = "cannot compress a page for " + path_;
+        page->content.clear();
+        append(page->content, "q %.4f 0 0 ", page->width_pt);
+        append(page->content, "%.4f 0 0 cm /Im Do Q\n", page->height_pt);
+        page->has_text = !text.empty();
+        add_text(text, page->height_pt, page->content);
+        // The text layer is most of a text page's content: packed, it is a fifth.
+        std::vector<std::uint8_t> packed;
+        DeflateStream z(Effort::small);
+        if (!z.add(reinterpret_cast<const std::uint8_t*>(page->content.data()),
+                   page->content.size(), packed, true))
+            page->error = "cannot compress a page for " + path_;
+        page->content.assign(packed.begin(), packed.end());
+    }
+
+    bool put(EncodedPage& page, std::string* error) override {
+        if (!page.error.empty()) return *error = page.error, failed_ = true, false;
+        const int page_obj = next_++, contents = next_++, image = next_++;
+        pages_.push_back(page_obj);
+        std::string dict = "<< /Type /Page /Parent " + ref(kPages) + " /MediaBox [0 0 ";
+        append(dict, "%.4f ", page.width_pt);
+        append(dict, "%.4f", page.height_pt);
+        dict += "] /Resources << /XObject << /Im " + ref(image) + " >>";
+        if (page.has_text) dict += " /Font << /F " + ref(kFont) + " /B " + ref(kBlankFont) + " >>";
+        dict += " >> /Contents " + ref(contents) + " >>";
+        object(page_obj, dict);
+        stream_object(contents, "/Filter /FlateDecode ", page.content);
+        const std::string head =
+            "/Type /XObject /Subtype /Image /Width " + std::to_string(page.width) + " /Height " +
+            std::to_string(page.height) + " /ColorSpace " +
+            (page.colour ? "/DeviceRGB" : "/DeviceGray") + " /BitsPerComponent " +
+            std::to_string(page.bits) + " /Filter /FlateDecode ";
+        begin_object(image);
+        out("<< " + head + "/Length " + std::to_string(page.data.size()) + " >>\nstream\n");
+        out(page.data.data(), page.data.size());
+        out("\nendstream\nendobj\n");
+        if (failed_) *error = write_error();
+        return !failed_;
+    }
+
+    bool close(std::vector<std::string>* files, std::string* error) override {
+        std::string kids;
+        for (int p : pages_) kids += ref(p) + " ";
+        object(kPages, "<< /Type /Pages /Kids [" + kids + "] /Count " +
+                           std::to_string(pages_.size()) + " >>");
+        object(kCatalog, "<< /Type /Catalog /Pages " + ref(kPages) + " >>");
+        const long xref = offset_;
+        std::string table =
+            "xref\n0 " + std::to_string(offsets_.size()) + "\n0000000000 65535 f \n";
+        for (std::size_t i = 1; i < offsets_.size(); ++i) {
+            char line[24];
+            std::snprintf(line, sizeof line, "%010ld 00000 n \n", offsets_[i]);
+            table += line;
+        }
+        out(table + "trailer\n<< /Size " + std::to_string(offsets_.size()) + " /Root " +
+            ref(kCatalog) + " /Info " + ref(kInfo) + " >>\nstartxref\n" + std::to_string(xref) +
+            "\n%%EOF\n");
+        if (std::fflush(file_) != 0 || std::ferror(file_)) failed_ = true;
+        if (std::fclose(file_) != 0) failed_ = true;
+        file_ = nullptr;
+        if (failed_) {
+            *error = write_error();
+            return false;
+        }
+        *files = {path_};
+        return true;
+    }
+
+  private:
+    // The objects written first; pages take the numbers from kFirstPage on.
+    enum : int {
+        kCatalog = 1,
+        kPages,
+        kFont,
+        kEncoding,
+        kCharProcs,
+        kBlankGlyph,
+        kToUnicode,
+        kInfo,
+        kBlankFont,
+        kBlankUnicode,
+        kDescriptor,
+        kFirstPage
+    };
+
+    static std::string ref(int obj) { return std::to_string(obj) + " 0 R"; }
+    static std::string repeat_text(const char* s, int n) {
+        std::string r;
+        for (int i = 0; i < n; ++i) r += s;
+        return r;
+    }
+
+    // A 1-bit page is white where the paper shows through at least half.
+    static bool compress(const PageImage& image, int bits, std::vector<std::uint8_t>* data) {
+        DeflateStream z(bits == 1 ? Effort::small : Effort::fast);
+        data->clear();
+        const std::size_t row_bytes = std::size_t(image.width) * (image.colour ? 3 : 1);
+        if (bits == 8 && std::size_t(image.stride) == row_bytes)  // rows without gaps
+            return z.add(image.data.data(), image.data.size(), *data, true);
+        std::vector<std::uint8_t> row;
+        for (int y = 0; y < image.height; ++y) {
+            const std::uint8_t* in = image.data.data() + std::size_t(y) * image.stride;
+            const std::uint8_t* bytes = in;
+            std::size_t n = row_bytes;
+            if (bits == 1) {
+                row.assign((std::size_t(image.width) + 7) / 8, 0);
+                for (int x = 0; x < image.width; ++x)
+                    if (in[x] >= 128) row[std::size_t(x) / 8] |= std::uint8_t(0x80 >> (x % 8));
+                bytes = row.data();
+                n = row.size();
+            }
+            if (!z.add(bytes, n, *data, y + 1 == image.height)) return false;
+        }
+        if (image.height == 0 && !z.add(nullptr, 0, *data, true)) return false;
+        return true;
+    }
+
+    static void append_code(std::string& run, std::uint8_t c) {
+        if (c == '(' || c == ')' || c == '\\') {
+            run += '\\';
+            run += char(c);
+        } else if (c < 0x20 || c >= 0x7F) {
+            char oct[8];
+            std::snprintf(oct, sizeof oct, "\\%03o", c);
+            run += oct;
+        } else {
+            run += char(c);
+        }
+    }
+
+    // Shows `run` in `font` from the cell (x, y) of `width` by `height`,
+    // clipped to the page so that the boxes readers find lie on it. A glyph
+    // is as wide as the advance, and the text 1.35 cells high, so that
+    // characters of one line share one text height however wide each is
+    // (readers join letters into words by it).
+    static void show(std::string& s, char font, const std::string& run, int x, int y, int width,
+                     int height, double height_pt) {
+        const int page_rows = int(height_pt * 3 + 0.5);
+        const int top = std::max(y, 0), bottom = std::min(y + height, page_rows);
+        if (bottom <= top) return;
+        s += '/';
+        s += font;
+        s += " 1 Tf ";
+        append(s, "%.4f 0 0 ", width / 5.0);  // [1/720 in] to points, twice
+        // [1/216 in] to points, 1.35 times; the blank font a little less, so
+        // that readers make its runs words of their own.
+        append(s, "%.4f ", (bottom - top) * (font == 'B' ? 0.4496 : 0.45));
+        append(s, "%.4f ", x / 10.0);
+        append(s, "%.4f Tm (", height_pt - (top + (bottom - top) * 0.75) / 3.0);
+        s += run + ") Tj\n";
+    }
+
+    static bool is_blank(const TextMark& t) { return t.code == ' '; }
+    // The longest run one character of the blank font stands for: readers
+    // take at most 254 hex digits for one code's text.
+    static constexpr int kMaxRun = 60;
+
+    // The characters, in text render mode 3 (neither filled nor stroked).
+    // Neighbouring marks of one size on one line go into one string; a run
+    // of blanks, or room left between two marks of a line (a tab, say) as
+    // wide as several cells, becomes one character of the blank font that
+    // stands for as many blanks.
+    static void add_text(const std::vector<TextMark>& marks, double height_pt, std::string& s) {
+        const std::vector<TextMark> text = telling_marks(marks);
+        if (text.empty()) return;
+        int left = text.front().x;
+        for (const TextMark& t : text) left = std::min(left, t.x);
+        s += "BT 3 Tr\n";
+        const TextMark* prev = nullptr;  // the last mark shown
+        for (std::size_t i = 0; i < text.size();) {
+            const TextMark& first = text[i];
+            auto same_line = [&](const TextMark& a, const TextMark& b) {
+                return a.y == b.y && a.height == b.height;
+            };
+            // Room before this mark on its line (from the page's leftmost
+            // character for the line's first), in cells of the mark before.
+            // Raised, lowered and half-high cells lie on the line's cell.
+            const bool first_of_line =
+                !prev || !(prev->y < first.y + first.height && first.y < prev->y + prev->height);
+            const int end = first_of_line ? left : prev->x + prev->width;
+            const int cell = first_of_line ? first.width : prev->width;
+            if (first.x > end) {
+                const int room = first.x - end, cells = (room + cell / 2) / cell;
+                if (cells >= 2)
+                    for (int n = cells, at = end; n > 0;) {
+                        const int k = std::min(n, kMaxRun);
+                        const int w = k == n ? first.x - at : k * room / cells;
+                        std::string run;
+                        append_code(run, std::uint8_t(k));
+                        show(s, 'B', run, at, first.y, w, first.height, height_pt);
+                        at += w;
+                        n -= k;
+                    }
+            }
+            std::size_t j = i;
+            std::string run;
+            if (is_blank(first)) {
+                // A run of blanks: one is left to the room it leaves, more
+                // go as one character.
+                int width = 0;
+                for (; j < text.size() && j - i < std::size_t(kMaxRun) && is_blank(text[j]) &&
+                       same_line(text[j], first) && text[j].x == first.x + width;
+                     ++j)
+                    width += text[j].width;
+                if (j - i == 1) {
+                    append_code(run, first.code);
+                    show(s, 'F', run, first.x, first.y, first.width, first.height, height_pt);
+                } else {
+                    append_code(run, std::uint8_t(j - i));
+                    show(s, 'B', run, first.x, first.y, width, first.height, height_pt);
+                }
+            } else {
+                for (; j < text.size(); ++j) {
+                    const TextMark& t = text[j];
+                    if (j > i && (!same_line(t, first) || t.width != first.width ||
+                                  t.x != text[j - 1].x + text[j - 1].width || is_blank(t)))
+                        break;
+                    append_code(run, t.code);
+                }
+                show(s, 'F', run, first.x, first.y, first.width, first.height, height_pt);
+            }
+            prev = &text[j - 1];
+            i = j;
+        }
+        s += "ET\n";
+    }
+
+    // The marks in the order given, with the blanks that tell nothing left
+    // out: those after a line's last character, on lines of blanks alone (a
+    // pass's margin sent as blanks), and those that lie on another mark of
+    // their line (the same margin printed again, or marked both by the
+    // printer and by the program that sent it).
+    static std::vector<TextMark> telling_marks(const std::vector<TextMark>& marks) {
+        std::vector<std::size_t> order;
+        order.reserve(marks.size());
+        for (std::size_t i = 0; i < marks.size(); ++i)
+            if (marks[i].width > 0 && marks[i].height > 0) order.push_back(i);
+        // Line by line, each from left to right.
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t ia, std::size_t ib) {
+            const TextMark &a = marks[ia], &b = marks[ib];
+            if (a.y != b.y) return a.y < b.y;
+            if (a.height != b.height) return a.height < b.height;
+            return a.x < b.x;
+        });
+        std::vector<bool> keep(marks.size(), false);
+        std::vector<std::size_t> line;  // kept marks of the line, left to right
+        for (std::size_t i = 0; i < order.size();) {
+            const TextMark& head = marks[order[i]];
+            line.clear();
+            int end = 0;  // of the marks kept on the line [1/720 in]
+            for (; i < order.size() && marks[order[i]].y == head.y &&
+                   marks[order[i]].height == head.height;
+                 ++i) {
+                const TextMark& t = marks[order[i]];
+                if (!line.empty() && t.x < end) {
+                    if (is_blank(t)) continue;
+                    while (!line.empty() && is_blank(marks[line.back()]) &&
+                           marks[line.back()].x + marks[line.back()].width > t.x)
+                        line.pop_back();
+                }
+                line.push_back(order[i]);
+                end = std::max(end, t.x + t.width);
+            }
+            while (!line.empty() && is_blank(marks[line.back()])) line.pop_back();
+            for (std::size_t k : line) keep[k] = true;
+        }
+        std::vector<TextMark> out;
+        out.reserve(marks.size());
+        for (std::size_t i = 0; i < marks.size(); ++i)
+            if (keep[i]) out.push_back(marks[i]);
+        return out;
+    }
+
+    // Code n of the blank font: n blanks.
+    static std::string blanks_cmap() {
+        std::string s =
+            "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+            "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+            "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+            "1 begincodespacerange\n<00> <FF>\nendcodespacerange\n";
+        for (int start = 1; start <= kMaxRun; start += 100) {
+            const int end = std::min(kMaxRun + 1, start + 100);
+            s += std::to_string(end - start) + " beginbfchar\n";
+            for (int c = start; c < end; ++c) {
+                char code[16];  // room for any int the format can take
+                std::snprintf(code, sizeof code, "<%02X> <", c);
+                s += code;
+                for (int k = 0; k < c; ++k) s += "0020";
+                s += ">\n";
+            }
+            s += "endbfchar\n";
+        }
+        return s + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+    }
+
+    static std::string to_unicode_cmap(const vls::CodePage& code_page) {
+        std::string s =
+            "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+            "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+            "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+            "1 begincodespacerange\n<00> <FF>\nendcodespacerange\n";
+        for (int start = 1; start < 256; start += 100) {
+            const int end = std::min(256, start + 100);
+            s += std::to_string(end - start) + " beginbfchar\n";
+            for (int c = start; c < end; ++c) {
+                // A code the code page leaves undefined prints the fonts'
+                // question mark.
+                char32_t u = vls::code_page_to_unicode(code_page, std::uint8_t(c));
+                char line[24];
+                std::snprintf(line, sizeof line, "<%02X> <%04X>\n", c, unsigned(u ? u : '?'));
+                s += line;
+            }
+            s += "endbfchar\n";
+        }
+        return s + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+    }
+
+    void begin_object(int obj) {
+        if (std::size_t(obj) >= offsets_.size()) offsets_.resize(std::size_t(obj) + 1, 0);
+        offsets_[std::size_t(obj)] = offset_;
+        out(std::to_string(obj) + " 0 obj\n");
+    }
+    void object(int obj, const std::string& body) {
+        begin_object(obj);
+        out(body + "\nendobj\n");
+    }
+    void stream_object(int obj, const std::string& dict, const std::string& data) {
+        begin_object(obj);
+        out("<< " + dict + "/Length " + std::to_string(data.size()) + " >>\nstream\n" + data +
+            "\nendstream\nendobj\n");
+    }
+    void out(const std::string& s) { out(s.data(), s.size()); }
+    void out(const void* data, std::size_t n) {
+        if (failed_) return;
+        if (std::fwrite(data, 1, n, file_) != n) {
+            failed_ = true;
+            errno_ = errno;
+        }
+        offset_ += long(n);
+    }
+    std::string write_error() const {
+        return "cannot write " + path_ + ": " + std::strerror(errno_ ? errno_ : EIO);
+    }
+
+    std::string path_;
+    std::FILE* file_;
+    PdfImages images_;
+    long offset_ = 0;
+    std::vector<long> offsets_;  // of each object, by number
+    std::vector<int> pages_;     // page objects
+    int next_ = kFirstPage;
+    bool failed_ = false;
+    int errno_ = 0;
+};
+
+}  // namespace
+
+bool make_page_writer_accepts(const std::string& path) {
+    return ends_with(path, ".png") || ends_with(path, ".pdf");
+}
+
+bool is_png_path(const std::string& path) {
+    return ends_with(path, ".png");
+}
+
+std::string png_page_path(const std::string& path, long n) {
+    return path.substr(0, path.size() - 4) + "-" + std::to_string(n) + path.substr(path.size() - 4);
+}
+
+std::unique_ptr<PageWriter> make_page_writer(const std::string& path, OutputGuard& guard,
+                                             std::string* error, PdfImages images,
+                                             const vls::CodePage& code_page) {
+    if (is_png_path(path)) return std::make_unique<PngWriter>(path, guard);
+    if (!ends_with(path, ".pdf")) {
+        *error = "the output must end in .pdf or .png: " + path;
+        return nullptr;
+    }
+    std::FILE* f = guard.open(path, error);
+    if (!f) return nullptr;
+    return std::make_unique<PdfWriter>(path, f, images, code_page);
+}
+
+std::unique_ptr<PageWriter> make_page_writer(const std::string& path, std::string* error,
+                                             PdfImages images, const vls::CodePage& code_page) {
+    auto own = std::make_unique<OutputGuard>();
+    if (is_png_path(path)) return std::make_unique<PngWriter>(path, std::move(own));
+    return make_page_writer(path, *own, error, images, code_page);  // a PDF is one file
+}
+
+}  // namespace vls::escpview
