@@ -582,6 +582,34 @@ TEST_F(Vls80, PreviewThroughTheVirtualPrinter) {
               "vls80: --preview: cannot write no/p.pdf: No such file or directory\n");
 }
 
+// A failed run leaves no preview: a blank or partial page on disk would
+// read as what the printer printed.
+TEST_F(Vls80, PreviewOfAFailedRunIsNotWritten) {
+    write("in.txt", "abc\n\\05def\n");  // FONT5 of the folder is invalid
+    fs::create_directory(dir / "f");
+    fs::copy_file(fs::path(VLS_SOURCE_DIR) / "fonts" / "FONT1", dir / "f" / "FONT1");
+    write("f/FONT5", "not a font");
+    struct Case {
+        std::vector<std::string> args;
+    };
+    for (const Case& c : {Case{{"--batch", "--lpt1=/dev/null", "--preview=p.pdf", "none.txt"}},
+                          Case{{"--batch", "--fonts=f", "--lpt1=/dev/null", "--preview=p.png", "in.txt"}},
+                          Case{{"--batch", "--lpt1=no/o.prn", "--preview=p.pdf", "in.txt", "/D"}}}) {
+        Result r = run(c.args);
+        EXPECT_EQ(r.status, 1) << c.args.back() << r.err;
+        EXPECT_NE(r.err.find("vls80: --preview: no preview written: the run failed\n"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.err.find("preview of"), std::string::npos) << r.err;
+        for (const auto& e : fs::directory_iterator(dir)) {
+            const std::string name = e.path().filename();
+            EXPECT_TRUE(name.rfind("p.", 0) != 0 && name.rfind("p-", 0) != 0 &&
+                        name.rfind(".vls-output", 0) != 0)
+                << name;
+        }
+    }
+}
+
 // A run ended by a signal leaves no preview, not even a temporary file.
 TEST_F(Vls80, PreviewOfARunEndedBySignalIsRemoved) {
     ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);

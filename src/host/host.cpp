@@ -523,12 +523,27 @@ void set_run_options(Run& run, const HostOptions& o, const RunFiles& files,
 
 // After the run, the platform finished: the preview written out and
 // told, the run reported, and the exit status.
+// An input or printer error ends a run as failed although the job driver
+// saw none (report_run says which).
+bool run_failed(const PosixPlatform& posix) {
+    if (!posix.input_error().empty()) return true;
+    for (u16 port = 0; port < 3; ++port)
+        if (!posix.port_error(port).empty()) return true;
+    return false;
+}
+
 int finish_run(PosixPlatform& posix, Services& services,
                std::unique_ptr<escpview::Preview>& preview, const RunFiles& files, int status,
                int err_fd) {
-    // A run ended by a signal leaves no preview: the preview's files are
-    // removed with it.
-    if (preview && posix.end_signal() != 0) preview.reset();
+    // A run ended by a signal or by a failure (an ERROR message, an input or
+    // printer error) leaves no preview: its files are removed with it, so a
+    // preview on disk is always the whole of a run that printed.
+    const bool failed = status != 0 || posix.end_signal() != 0 || run_failed(posix);
+    if (preview && failed) {
+        preview.reset();
+        if (posix.end_signal() == 0)
+            std::fprintf(stderr, "vls80: --preview: no preview written: the run failed\n");
+    }
     if (preview) {
         services.ports.printer_flush();
         std::string error;
