@@ -592,9 +592,10 @@ TEST_F(Vls80, PreviewOfAFailedRunIsNotWritten) {
     struct Case {
         std::vector<std::string> args;
     };
-    for (const Case& c : {Case{{"--batch", "--lpt1=/dev/null", "--preview=p.pdf", "none.txt"}},
-                          Case{{"--batch", "--fonts=f", "--lpt1=/dev/null", "--preview=p.png", "in.txt"}},
-                          Case{{"--batch", "--lpt1=no/o.prn", "--preview=p.pdf", "in.txt", "/D"}}}) {
+    for (const Case& c :
+         {Case{{"--batch", "--lpt1=/dev/null", "--preview=p.pdf", "none.txt"}},
+          Case{{"--batch", "--fonts=f", "--lpt1=/dev/null", "--preview=p.png", "in.txt"}},
+          Case{{"--batch", "--lpt1=no/o.prn", "--preview=p.pdf", "in.txt", "/D"}}}) {
         Result r = run(c.args);
         EXPECT_EQ(r.status, 1) << c.args.back() << r.err;
         EXPECT_NE(r.err.find("vls80: --preview: no preview written: the run failed\n"),
