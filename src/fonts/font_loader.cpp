@@ -66,6 +66,14 @@ void keep_font(FontState& font, u8 c1, u8 c2, std::uint64_t stamp, i16 result) {
 
 }  // namespace
 
+const u8* keep_text(FontState& font, const u8* text, std::size_t n) {
+    if (n > font.font_area.size()) n = font.font_area.size();
+    std::memcpy(font.font_area.data(), text, n);
+    font.area = font.font_area.data();
+    font.glyphs = nullptr;  // a text, not a font
+    return font.font_area.data();
+}
+
 i16 load_font(FontState& font, FontFiles& files, u8 c1, u8 c2) {
     // The number is computed in 8 bits and stored before the file is opened.
     font.loaded_font = c2 == ' ' ? low8(c1 - '0') : low8((c1 - '0') * 10 + (c2 - '0'));

@@ -13,6 +13,11 @@ namespace vls {
 // Loads font FONT<c1><c2> (c2 a blank for one digit) through the platform's
 // file services; 0 loaded, -1 failed.
 i16 load_font(FontState& font, FontFiles& files, u8 c1, u8 c2);
+// Before the first load the font area holds no font, and the start-up
+// panel's text is kept there until load_font overwrites it: copies the n
+// bytes of text (at most kFontAreaRoom) to the area's start and returns
+// the copy.
+const u8* keep_text(FontState& font, const u8* text, std::size_t n);
 // Offset of code's GlyphRecord in font_area (modulo 65,536).
 inline u16 find_glyph(const FontState& font, u8 code) {
     std::size_t at = kGlyphTableOffset + 2 * static_cast<std::size_t>(glyph_entry_number(code));

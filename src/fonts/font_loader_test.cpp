@@ -126,6 +126,28 @@ TEST(LoadFont, OversizedFileStaysInsideTheFontArea) {
     EXPECT_EQ(font_byte(t.font, kFontFileMax), 0);
 }
 
+// A text kept in the area stands until a load succeeds in reading a file:
+// a failed open leaves it, the next font replaces it. A text longer than
+// the area is cut to it.
+TEST(KeepText, StandsUntilAFontIsRead) {
+    LoaderRun t;
+    const std::string text = "panel\n";
+    const u8* kept = keep_text(t.font, reinterpret_cast<const u8*>(text.data()), text.size());
+    EXPECT_EQ(std::string(kept, kept + text.size()), text);
+    EXPECT_EQ(t.font.glyphs, nullptr);
+    EXPECT_EQ(load_font(t.font, t.fake, '1', ' '), kFailed);
+    EXPECT_EQ(std::string(kept, kept + text.size()), text) << "nothing read";
+    t.fake.files["FONT1"] = as_file(make_test_font());
+    ASSERT_EQ(load_font(t.font, t.fake, '1', ' '), kOk);
+    EXPECT_NE(t.font.glyphs, nullptr);
+    EXPECT_TRUE(std::equal(kFontId.begin(), kFontId.end(), t.font.font_area.begin()))
+        << "the font's bytes";
+
+    const std::vector<u8> big(kFontAreaRoom + 100, 'x');
+    kept = keep_text(t.font, big.data(), big.size());
+    EXPECT_EQ(std::count(kept, kept + kFontAreaRoom, 'x'), static_cast<long>(kFontAreaRoom));
+}
+
 TEST(FindGlyph, AddsTheBiasToTheTableEntry) {
     struct Case {
         u8 code;

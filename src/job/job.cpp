@@ -1,5 +1,6 @@
 #include "job/job.h"
 
+#include <array>
 #include <cstring>
 
 #include "base/messages.h"
@@ -19,7 +20,7 @@ namespace {
 
 constexpr u8 kLf = 10, kCr = 13, kEof = 0x1A, kCtrlC = 3;
 constexpr i16 kLineMax = 249;  // characters of one line before it is split
-static_assert(kPanelSize <= kFontAreaRoom, "the panel text lies in the font area");
+static_assert(kPanelSize <= kFontAreaRoom, "the panel text is kept in the font area");
 
 // Ends the run with an "ERROR - " message.
 [[noreturn]] void fail(Run& run, const char* text) {
@@ -39,10 +40,11 @@ void start_up(Run& run) {
     screen.set_video_mode(mode);
     screen.set_display_page(0);
 
-    // The panel text lies in the font area, so the first font load
+    // The panel text is kept in the font area, so the first font load
     // overwrites it: it is drawn before FONT1 is read.
-    build_startup_panel(run.font.font_area.data());
-    draw_startup_panel(screen, run.font.font_area.data(), segment);
+    std::array<u8, kPanelSize> panel{};
+    build_startup_panel(panel.data());
+    draw_startup_panel(screen, keep_text(run.font, panel.data(), panel.size()), segment);
 
     i16 font1 = load_font(run.font, run.services.fonts, '1', ' ');
     screen.set_cursor(0, 24, 50);
