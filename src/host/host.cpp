@@ -499,10 +499,10 @@ std::optional<int> open_preview(const HostOptions& o, PosixPlatform& posix, Serv
     return std::nullopt;
 }
 
-// The run's options from the command line, and the display told the
-// formatter's page while it numbers pages.
+// The run's options from the command line, and the progress display, when
+// it is shown, told the input read and the formatter's page.
 void set_run_options(Run& run, const HostOptions& o, const RunFiles& files,
-                     PreviewText* preview_text, ProgressDisplay& progress) {
+                     PreviewText* preview_text, ProgressDisplay* progress) {
     run.options.pause_steps = pauses_steps(files, o.batch);
     run.line.glyph_observer = preview_text;
     run.options.eject = o.eject;
@@ -514,11 +514,16 @@ void set_run_options(Run& run, const HostOptions& o, const RunFiles& files,
     }
     run.options.paper = o.paper;
     run.options.alignment_page = o.alignment_page;
+    if (progress == nullptr) return;
     run.page_listener = {[](void* display, i16 page) {
                              static_cast<ProgressDisplay*>(display)->set_page(
                                  page > 0 ? static_cast<std::uint64_t>(page) : 0);
                          },
-                         &progress};
+                         progress};
+    run.input_listener = {[](void* display, const u8* bytes, std::size_t n) {
+                              static_cast<ProgressDisplay*>(display)->input_read(bytes, n);
+                          },
+                          progress};
 }
 
 // After the run, the platform finished: the preview written out and
@@ -590,12 +595,16 @@ int host_main(int argc, char** argv) {
     ProgressSetup shown = progress_setup(o, config);
     const int err_fd = config.err_fd;
     PosixPlatform posix(std::move(config));
-    // The display is put in front of the platform only when it is shown,
-    // so that a run without it costs nothing for it.
+    // The display is put in front of the printer ports only when it is
+    // shown, so that a run without it costs nothing for it; the console
+    // then tells it of text about to appear.
     const bool with_progress =
         files.port >= 0 && progress_shown(shown, static_cast<u16>(files.port));
     ProgressDisplay progress(posix, std::move(shown));
-    Services services = with_progress ? progress.services() : Services(posix);
+    Services services =
+        with_progress ? Services(posix, posix, posix, posix, posix, progress) : Services(posix);
+    if (with_progress)
+        posix.set_before_console_text([&progress](u8 last) { progress.console_text(last); });
     std::unique_ptr<escpview::Preview> preview;
     std::unique_ptr<PreviewText> preview_text;
     // The run; the preview's text looks at its paper.
@@ -607,7 +616,7 @@ int host_main(int argc, char** argv) {
     int status = 0;
     try {
         run = std::make_unique<Run>(services);
-        set_run_options(*run, o, files, preview_text.get(), progress);
+        set_run_options(*run, o, files, preview_text.get(), with_progress ? &progress : nullptr);
         status = run_job(*run);
     } catch (const std::exception& e) {
         // Only the host allocates; running out of memory is reported, and

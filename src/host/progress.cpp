@@ -91,7 +91,7 @@ void ProgressLine::clear() {
     drawn_ = false;
 }
 
-ProgressDisplay::ProgressDisplay(Platform& inner, ProgressSetup setup)
+ProgressDisplay::ProgressDisplay(PrinterPorts& inner, ProgressSetup setup)
     : inner_(inner),
       setup_(std::move(setup)),
       line_([fd = setup_.err_fd](std::string_view t) { write_fd(fd, t); }, steady_seconds) {}
@@ -100,32 +100,17 @@ ProgressDisplay::~ProgressDisplay() {
     line_.clear();
 }
 
-bool ProgressDisplay::handle_read(u16 handle, u8* buffer, u16 count, u16& bytes_read) {
-    bool ok = inner_.handle_read(handle, buffer, count, bytes_read);
-    if (ok)
-        for (u16 i = 0; i < bytes_read && i < count; ++i) {
-            if (buffer[i] == '\n') {
-                ++counts_.lines;
-                if (++form_line_ < setup_.form_lines) continue;
-            } else if (buffer[i] != '\f') {
-                continue;
-            }
-            ++forms_;
-            form_line_ = 0;
+void ProgressDisplay::input_read(const u8* bytes, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        if (bytes[i] == '\n') {
+            ++counts_.lines;
+            if (++form_line_ < setup_.form_lines) continue;
+        } else if (bytes[i] != '\f') {
+            continue;
         }
-    return ok;
-}
-
-void ProgressDisplay::console_output(u8 c) {
-    line_.console_text(c);
-    inner_.console_output(c);
-}
-
-void ProgressDisplay::console_string(const u8* text_dollar) {
-    const u8* end = text_dollar;
-    while (*end != '$') ++end;
-    if (end != text_dollar) line_.console_text(end[-1]);
-    inner_.console_string(text_dollar);
+        ++forms_;
+        form_line_ = 0;
+    }
 }
 
 u8 ProgressDisplay::printer_output(u16 port, u8 byte) {

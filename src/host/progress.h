@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -69,22 +70,22 @@ struct ProgressSetup {
 // Whether the display is shown for a run that prints to `port`.
 bool progress_shown(const ProgressSetup& setup, u16 port);
 
-// The display in front of the three roles it watches: the input file (the
-// lines and forms read), the console (cleared before a message) and the
-// printer ports (the bytes sent); the run takes its other roles from the
-// platform itself. The page shown is the one it was last told (the
-// formatter's page); until it is told one above 0, the forms of plain text
-// read so far + 1: a form feed, or `form_lines` lines since the last, ends
-// one.
-class ProgressDisplay : public InputFiles, public Console, public PrinterPorts {
+// The display in front of the printer ports, counting the bytes sent. The
+// run tells it the rest: the input bytes as they are read (the lines and
+// forms read), the formatter's page, and console text about to appear, for
+// which the line makes way. The page shown is the one it was last told;
+// until it is told one above 0, the forms of plain text read so far + 1: a
+// form feed, or `form_lines` lines since the last, ends one.
+class ProgressDisplay : public PrinterPorts {
   public:
-    ProgressDisplay(Platform& inner, ProgressSetup setup);
+    ProgressDisplay(PrinterPorts& inner, ProgressSetup setup);
     ~ProgressDisplay() override;
 
-    // The run's roles: these three from the display, the others from inner.
-    Services services() { return {inner_, *this, inner_, *this, inner_, *this}; }
-
+    // Input bytes just read, before they are translated.
+    void input_read(const u8* bytes, std::size_t n);
     void set_page(std::uint64_t page) { page_ = page; }
+    // Console text is about to appear; `last` is its last byte.
+    void console_text(u8 last) { line_.console_text(last); }
     // At the end of the run: the display's last line stays on the screen.
     void finish() {
         if (shown_ != 1) return;
@@ -92,25 +93,6 @@ class ProgressDisplay : public InputFiles, public Console, public PrinterPorts {
         if (page_ == 0) counts_.page = form_line_ == 0 && forms_ > 0 ? forms_ : forms_ + 1;
         line_.finish(counts_);
     }
-
-    u8 fcb_open(Fcb& fcb) override { return inner_.fcb_open(fcb); }
-    u8 fcb_close(Fcb& fcb) override { return inner_.fcb_close(fcb); }
-    void set_transfer_address(u8* address, std::size_t room) override {
-        inner_.set_transfer_address(address, room);
-    }
-    u8 fcb_read_sequential(Fcb& fcb) override { return inner_.fcb_read_sequential(fcb); }
-    bool handle_open(const u8* name, u16& handle) override {
-        return inner_.handle_open(name, handle);
-    }
-    bool handle_close(u16 handle) override { return inner_.handle_close(handle); }
-    bool handle_read(u16 handle, u8* buffer, u16 count, u16& bytes_read) override;
-
-    void console_output(u8 c) override;
-    void console_string(const u8* text_dollar) override;
-    u8 console_input_no_echo() override { return inner_.console_input_no_echo(); }
-    bool has_keys() override { return inner_.has_keys(); }
-    bool key_waiting() override { return inner_.key_waiting(); }
-    u8 read_key() override { return inner_.read_key(); }
 
     u8 printer_output(u16 port, u8 byte) override;
     u8 printer_write(u16 port, const u8* data, std::size_t n, std::size_t& sent) override;
@@ -120,7 +102,7 @@ class ProgressDisplay : public InputFiles, public Console, public PrinterPorts {
     // Counts n bytes sent; false when writing them out failed.
     bool sent(u16 port, std::size_t n);
 
-    Platform& inner_;
+    PrinterPorts& inner_;
     ProgressSetup setup_;
     int shown_ = -1;  // -1 undecided until the first printer byte, 0 no, 1 yes
     ProgressLine line_;

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <string>
 #include <vector>
 
 #include "platform/fake_platform.h"
@@ -77,28 +77,21 @@ TEST(Progress, LineRedrawsAndGivesWayToTheConsole) {
     EXPECT_EQ(screen, "\r\x1b[K");
 }
 
-// In front of any platform: every call reaches the one behind, and the page
-// shown is the one it was told, else the form feeds read + 1.
-TEST(Progress, DecoratesAnyPlatform) {
+// In front of any printer ports: every call reaches the ports behind, and
+// the page shown is the one it was told, else the form feeds read + 1.
+TEST(Progress, InFrontOfAnyPorts) {
     const vls::test::ScratchDir scratch("vls80-progress-");
     ASSERT_FALSE(scratch.path().empty());
     const fs::path err_path = scratch.path() / "err";
     for (std::uint64_t told : {0, 7}) {
         SCOPED_TRACE(told);
         FakePlatform fake;
-        fake.files["IN"] = "a\fb\f\n";
-        fake.keys.push_back('k');
         int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         {
             ProgressDisplay p(fake, {{"a", "b", "c"}, -1, err, false, true});
             p.set_page(told);
-            u16 h = 0, got = 0;
-            u8 buf[16];
-            ASSERT_TRUE(p.handle_open(reinterpret_cast<const u8*>("IN"), h));
-            ASSERT_TRUE(p.handle_read(h, buf, sizeof buf, got));
-            EXPECT_EQ(got, 5);
-            EXPECT_EQ(p.console_input_no_echo(), 'k');
-            p.console_output('\n');
+            const std::string in = "a\fb\f\n";
+            p.input_read(reinterpret_cast<const u8*>(in.data()), in.size());
             EXPECT_EQ(p.printer_output(1, 'x'), 0x90);
             std::vector<u8> pass(2000, 'y');
             std::size_t sent = 0;
@@ -107,20 +100,18 @@ TEST(Progress, DecoratesAnyPlatform) {
             p.finish();
         }
         close(err);
-        EXPECT_EQ(fake.console, "\n");
         EXPECT_EQ(fake.printer.size(), 2001u);
         EXPECT_EQ(fake.printer_ports.back(), 1);
         EXPECT_GE(fake.flushes, 1u) << "written out as it goes while shown";
-        std::ifstream f(err_path);
-        std::stringstream shown;
-        shown << f.rdbuf();
+        const std::string shown = vls::test::read_file(err_path);
         const std::string page = "page " + std::to_string(told != 0 ? told : 3) + ",";
-        EXPECT_NE(shown.str().find(page), std::string::npos) << shown.str();
+        EXPECT_NE(shown.find(page), std::string::npos) << shown;
     }
 }
 
 // Plain text counts its forms: a form feed or 66 lines end one. The last
-// line stays standing at the end, with the page the text ended on.
+// line stays standing at the end, with the page the text ended on. The
+// input may arrive in pieces of any size.
 TEST(Progress, PlainTextCountsItsForms) {
     const vls::test::ScratchDir scratch("vls80-progress-");
     ASSERT_FALSE(scratch.path().empty());
@@ -135,39 +126,38 @@ TEST(Progress, PlainTextCountsItsForms) {
         {"a\fb\f", "vls80: 0 lines, page 2,"},  // ends on the top of a third
     };
     for (const Case& c : cases) {
-        FakePlatform fake;
-        fake.files["IN"] = c.text;
-        int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        {
-            ProgressDisplay p(fake, {{"a", "b", "c"}, -1, err, false, true});
-            u16 h = 0, got = 0;
-            std::vector<u8> buf(512);
-            ASSERT_TRUE(p.handle_open(reinterpret_cast<const u8*>("IN"), h));
-            ASSERT_TRUE(p.handle_read(h, buf.data(), static_cast<u16>(buf.size()), got));
-            EXPECT_EQ(p.printer_output(0, 'x'), 0x90);
-            p.finish();
+        for (std::size_t piece : {std::size_t{1}, std::size_t{512}}) {
+            FakePlatform fake;
+            int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            {
+                ProgressDisplay p(fake, {{"a", "b", "c"}, -1, err, false, true});
+                const auto* in = reinterpret_cast<const u8*>(c.text.data());
+                for (std::size_t at = 0; at < c.text.size(); at += piece)
+                    p.input_read(in + at, std::min(piece, c.text.size() - at));
+                EXPECT_EQ(p.printer_output(0, 'x'), 0x90);
+                p.finish();
+            }
+            close(err);
+            const std::string shown = vls::test::read_file(err_path);
+            const std::size_t last = shown.rfind("\r\x1b[K");
+            ASSERT_NE(last, std::string::npos) << shown;
+            EXPECT_EQ(shown.substr(last + 4, std::string(c.last).size()), c.last) << shown;
+            EXPECT_EQ(shown.back(), '\n') << "left standing";
         }
-        close(err);
-        const std::string shown = vls::test::read_file(err_path);
-        const std::size_t last = shown.rfind("\r\x1b[K");
-        ASSERT_NE(last, std::string::npos) << shown;
-        EXPECT_EQ(shown.substr(last + 4, std::string(c.last).size()), c.last) << shown;
-        EXPECT_EQ(shown.back(), '\n') << "left standing";
     }
 }
 
-// On the real platform: counted from what passes, on standard error only,
-// and left standing at the end.
+// On the real platform: the bytes counted as they pass, the line on
+// standard error only, cleared by the console before its text and not
+// drawn again under text without a line end, and left standing at the end.
 TEST(Progress, PlatformCountsAndClears) {
     const vls::test::ScratchDir scratch("vls80-progress-");
     const fs::path& dir = scratch.path();
     ASSERT_FALSE(dir.empty());
     const auto read = vls::test::read_file;
-    std::ofstream(dir / "in.txt") << "one\ntwo\f\nthree\n";
     for (bool forced : {true, false}) {
         PosixConfig config;
         config.lpt[0] = (dir / "out.prn").string();
-        config.input_name = (dir / "in.txt").string();
         config.batch = true;
         config.out_fd = open((dir / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         config.err_fd = open((dir / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -175,17 +165,16 @@ TEST(Progress, PlatformCountsAndClears) {
             PosixPlatform posix(config);
             ProgressDisplay platform(
                 posix, {config.lpt, config.out_fd, config.err_fd, config.batch, forced});
-            std::string name = config.input_name;
-            u16 handle = 0, got = 0;
-            ASSERT_TRUE(platform.handle_open(reinterpret_cast<const u8*>(name.c_str()), handle));
-            u8 buf[64];
-            ASSERT_TRUE(platform.handle_read(handle, buf, sizeof buf, got));
-            platform.console_output('\n');
+            posix.set_before_console_text([&platform](u8 last) { platform.console_text(last); });
+            const std::string in = "one\ntwo\f\nthree\n";
+            platform.input_read(reinterpret_cast<const u8*>(in.data()), in.size());
             EXPECT_NE(platform.printer_output(0, 'a'), kPrinterTimeOut);
+            posix.console_output('?');
             std::size_t sent = 0;
             const u8 pass[] = {'b', 'c'};
             EXPECT_NE(platform.printer_write(0, pass, 2, sent), kPrinterTimeOut);
             EXPECT_EQ(sent, 2u);
+            posix.console_string(reinterpret_cast<const u8*>("!\n$"));
             EXPECT_NE(platform.printer_flush(), kPrinterTimeOut);
             platform.finish();
             posix.finish();
@@ -193,13 +182,14 @@ TEST(Progress, PlatformCountsAndClears) {
         close(config.out_fd);
         close(config.err_fd);
         EXPECT_EQ(read(dir / "out.prn"), "abc");
-        EXPECT_EQ(read(dir / "out"), "\n") << "the console is untouched";
-        std::string err = read(dir / "err");
+        EXPECT_EQ(read(dir / "out"), "?!\n") << "the console's text is its own";
+        const std::string err = read(dir / "err");
         if (forced) {
-            // Drawn at the first byte; whether it is drawn again depends on the clock.
-            EXPECT_EQ(err.rfind("\r\x1b[Kvls80: 3 lines, page 2, 1 B, 0:00", 0), 0u) << err;
-            EXPECT_EQ(err.substr(err.rfind('\r')), "\r\x1b[Kvls80: 3 lines, page 2, 3 B, 0:00\n")
-                << "the last line left standing";
+            // Drawn at the first byte, cleared for the console text, not
+            // drawn under the "?", and left standing with the last counts.
+            EXPECT_EQ(err,
+                      "\r\x1b[Kvls80: 3 lines, page 2, 1 B, 0:00\r\x1b[K"
+                      "\r\x1b[Kvls80: 3 lines, page 2, 3 B, 0:00\n");
         } else {
             EXPECT_EQ(err, "");
         }

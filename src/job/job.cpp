@@ -150,6 +150,12 @@ bool open_input(Run& run) {
     return true;
 }
 
+// Tells the input listener the n bytes just read.
+void tell_input(const Run& run, const u8* bytes, std::size_t n) {
+    const InputListener& listener = run.input_listener;
+    if (listener.read != nullptr) listener.read(listener.context, bytes, n);
+}
+
 // One byte of the input into input_byte; false at the end of the input.
 bool read_input_byte(Run& run) {
     InputFiles& input = run.services.input;
@@ -165,13 +171,16 @@ bool read_input_byte(Run& run) {
                 return false;
             j.input_ahead_at = 0;
             j.input_ahead_end = got < room ? got : room;
+            tell_input(run, j.input_ahead.data(), j.input_ahead_end);
         }
         j.input_byte = j.input_ahead[j.input_ahead_at++];
         return true;
     }
     // load_font moves the transfer address, so it is set before every read.
     input.set_transfer_address(&run.job.input_byte, 1);
-    return input.fcb_read_sequential(run.job.input_fcb) == kFcbReadOk;
+    if (input.fcb_read_sequential(run.job.input_fcb) != kFcbReadOk) return false;
+    tell_input(run, &run.job.input_byte, 1);
+    return true;
 }
 
 // The font failure message. The name field is rebuilt from loaded_font:

@@ -343,5 +343,38 @@ TEST(JobPages, TheListenerIsToldEachNewPageNumberOfTheFormatter) {
     EXPECT_EQ(told, (std::vector<int>{0, 1, 2, 9}));
 }
 
+// The input listener sees the bytes as read, untranslated and whole, the
+// CRs and what follows an end-of-file byte in the same read included; the
+// record services deliver them one at a time.
+TEST(JobInput, TheListenerSeesTheBytesAsRead) {
+    const std::string input =
+        "a\r\nb\x1A"
+        "c\n";
+    for (u8 major : {u8{5}, u8{1}}) {
+        SCOPED_TRACE(major);
+        Machine m(" IN.TXT /D", input);
+        m.fake.major = major;
+        struct Seen {
+            std::string bytes;
+            int reads = 0;
+        } seen;
+        m.run.input_listener = {[](void* context, const u8* bytes, std::size_t n) {
+                                    auto* s = static_cast<Seen*>(context);
+                                    s->bytes.append(bytes, bytes + n);
+                                    ++s->reads;
+                                },
+                                &seen};
+        m.go();
+        EXPECT_EQ(m.status, 0);
+        if (major == 5) {
+            EXPECT_EQ(seen.bytes, input);
+            EXPECT_EQ(seen.reads, 1);
+        } else {
+            EXPECT_EQ(seen.bytes, "a\r\nb\x1A") << "nothing read after the 1Ah";
+            EXPECT_EQ(seen.reads, 5);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vls

@@ -3,6 +3,8 @@
 // layer below the job driver is handed.
 #pragma once
 
+#include <cstddef>
+
 #include "base/int16.h"
 #include "devices/devices.h"
 #include "fonts/font_state.h"
@@ -25,6 +27,13 @@ struct PageListener {
     void* context = nullptr;
 };
 
+// Told the bytes of the input file as they are read, before they are
+// translated or taken into a line (a count of the lines read sees them).
+struct InputListener {
+    void (*read)(void* context, const u8* bytes, std::size_t n) = nullptr;
+    void* context = nullptr;
+};
+
 struct Run {
     // A platform gives every role; a host may hand in some from a wrapper.
     explicit Run(Services s) : services(s) {}
@@ -41,6 +50,7 @@ struct Run {
     BandState band;
     FontState font;
     PageListener page_listener;
+    InputListener input_listener;
 
     // What each layer sees, over the records above.
     EscpDevice printer{services.ports, services.console, options.printer_port};

@@ -40,6 +40,7 @@ void PosixConsole::after_key_wait() {
 }
 
 void PosixConsole::output(u8 c) {
+    if (before_) before_(c);
     next_cell_ = -1;
     // On a terminal a byte from a printed file must not act on it (an
     // invalid command's character is echoed): it is shown as its PC glyph.
@@ -56,6 +57,7 @@ void PosixConsole::string(const u8* text_dollar) {
     next_cell_ = -1;
     const u8* end = text_dollar;
     while (*end != '$') ++end;
+    if (before_ && end != text_dollar) before_(end[-1]);
     bytes(reinterpret_cast<const char*>(text_dollar), static_cast<std::size_t>(end - text_dollar));
     flush();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "base/int16.h"
@@ -17,6 +18,10 @@ class PosixConsole {
 
     void output(u8 c);
     void string(const u8* text_dollar);
+    // Told before console text is written, with its last byte: a line that
+    // stands on the same terminal (the progress line) makes way for it.
+    using BeforeText = std::function<void(u8 last)>;
+    void set_before_text(BeforeText before) { before_ = std::move(before); }
     // Writes out held-back bytes and, on a terminal, ends the last line.
     void finish();
 
@@ -40,6 +45,7 @@ class PosixConsole {
     std::string buf_;
     char last_ = '\n';    // the last byte written
     int next_cell_ = -1;  // screen cell the terminal cursor stands at
+    BeforeText before_;
 };
 
 }  // namespace vls

@@ -58,6 +58,11 @@ class PosixPlatform : public Platform {
         ports_.set_observer(std::move(observer));
     }
 
+    // Told before console text is written (see PosixConsole).
+    void set_before_console_text(PosixConsole::BeforeText before) {
+        console_.set_before_text(std::move(before));
+    }
+
     // Writes out held-back console bytes and restores the terminal. Called at
     // the end of the run (also done by the destructor).
     void finish();
