@@ -42,7 +42,7 @@ void bdf_file(const std::uint8_t* data, std::size_t size) {
     FakePlatform fake;
     fake.files["FONT1"] = as_string(font);
     Run run(fake);
-    require(load_font(run.font, run.services.fonts, '1', ' ') == 0, "a packed font loads");
+    require(load_font(run.font, run.services.fonts, '1', ' '), "a packed font loads");
 }
 
 }  // namespace vls::fuzz

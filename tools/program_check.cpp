@@ -12,7 +12,7 @@ bool program_loads(const std::vector<vls::u8>& bytes) {
     vls::FakePlatform fake;
     fake.files["FONT1"] = std::string(bytes.begin(), bytes.end());
     auto font = std::make_unique<vls::FontState>();
-    return vls::load_font(*font, fake, '1', ' ') == 0;
+    return vls::load_font(*font, fake, '1', ' ');
 }
 
 }  // namespace vlsfont

@@ -51,7 +51,7 @@ TEST_P(ShippedFont, LoadsThroughTheProgramsLoaderUnderItsOwnName) {
     auto state = std::make_unique<vls::FontState>();
     vls::u8 c1 = static_cast<vls::u8>(n < 10 ? '0' + n : '0' + n / 10);
     vls::u8 c2 = static_cast<vls::u8>(n < 10 ? ' ' : '0' + n % 10);
-    EXPECT_EQ(vls::load_font(*state, fake, c1, c2), 0);
+    EXPECT_TRUE(vls::load_font(*state, fake, c1, c2));
     EXPECT_EQ(state->loaded_font, n);
     EXPECT_EQ(fake.opened, std::vector<std::string>{name});
     EXPECT_LE(bytes.size(), 14037u);

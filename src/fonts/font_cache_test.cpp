@@ -46,7 +46,7 @@ class StampingPlatform : public FakePlatform {
 };
 
 // Loads font f (0-99) by its digits.
-i16 load_font_number(Run& run, int f) {
+bool load_font_number(Run& run, int f) {
     if (f < 10) return load_font(run.font, run.services.fonts, static_cast<u8>('0' + f), ' ');
     return load_font(run.font, run.services.fonts, static_cast<u8>('0' + f / 10),
                      static_cast<u8>('0' + f % 10));
@@ -76,7 +76,7 @@ TEST(FontCache, ReusesUnchangedFilesLookingAtThemOnceALine) {
         for (int f : order) {
             ++run.font.line;
             int before = fake.reads;
-            ASSERT_EQ(load_font_number(run, f), 0) << f;
+            ASSERT_TRUE(load_font_number(run, f)) << f;
             EXPECT_EQ(width_of_a(run), f + 2) << f;
             EXPECT_EQ(run.font.loaded_font, f);
             // The glyph table that comes with the font is the one of its bytes.
@@ -94,7 +94,7 @@ TEST(FontCache, ReusesUnchangedFilesLookingAtThemOnceALine) {
         // In one line a font already looked at is taken without asking the
         // platform anything: 10 was looked at in this line, 1 only once more.
         for (int f : {10, 1, 10, 1, 10}) {
-            ASSERT_EQ(load_font_number(run, f), 0);
+            ASSERT_TRUE(load_font_number(run, f));
             EXPECT_EQ(width_of_a(run), f + 2) << f;
         }
         EXPECT_EQ(fake.opened.size(), opens + (name_stamps ? 0 : 1));
@@ -110,36 +110,35 @@ TEST(FontCache, AChangedMissingOrInvalidFileIsSeenAtTheNextLine) {
         vls::Run run(fake);
         fake.files["FONT1"] = font_file(10);
         fake.files["FONT2"] = font_file(12);
-        ASSERT_EQ(load_font(run.font, run.services.fonts, '2', ' '), 0);
-        ASSERT_EQ(load_font(run.font, run.services.fonts, '1', ' '), 0);
+        ASSERT_TRUE(load_font(run.font, run.services.fonts, '2', ' '));
+        ASSERT_TRUE(load_font(run.font, run.services.fonts, '1', ' '));
 
         fake.files.erase("FONT2");
-        EXPECT_EQ(load_font(run.font, run.services.fonts, '2', ' '),
-                  0);  // the line goes on with it
+        EXPECT_TRUE(load_font(run.font, run.services.fonts, '2', ' '));  // the line goes on with it
         EXPECT_EQ(width_of_a(run), 12);
-        ASSERT_EQ(load_font(run.font, run.services.fonts, '1', ' '), 0);
+        ASSERT_TRUE(load_font(run.font, run.services.fonts, '1', ' '));
         ++run.font.line;
-        EXPECT_EQ(load_font(run.font, run.services.fonts, '2', ' '), -1);
+        EXPECT_FALSE(load_font(run.font, run.services.fonts, '2', ' '));
         EXPECT_EQ(width_of_a(run), 10);  // the previous font stays
 
         fake.files["FONT2"] = font_file(14);
         ++run.font.line;
-        EXPECT_EQ(load_font(run.font, run.services.fonts, '2', ' '), 0);
+        EXPECT_TRUE(load_font(run.font, run.services.fonts, '2', ' '));
         EXPECT_EQ(width_of_a(run), 14);
 
         fake.files["FONT2"] = "not a font file, not a font file";
         ++run.font.line;
-        EXPECT_EQ(load_font(run.font, run.services.fonts, '2', ' '), -1);
-        ASSERT_EQ(load_font(run.font, run.services.fonts, '1', ' '), 0);
-        EXPECT_EQ(load_font(run.font, run.services.fonts, '2', ' '),
-                  -1);  // unchanged and still invalid
+        EXPECT_FALSE(load_font(run.font, run.services.fonts, '2', ' '));
+        ASSERT_TRUE(load_font(run.font, run.services.fonts, '1', ' '));
+        // Unchanged and still invalid.
+        EXPECT_FALSE(load_font(run.font, run.services.fonts, '2', ' '));
         ++run.font.line;
-        EXPECT_EQ(load_font(run.font, run.services.fonts, '2', ' '), -1);
+        EXPECT_FALSE(load_font(run.font, run.services.fonts, '2', ' '));
 
         fake.fail_fcb_close = true;
         fake.files["FONT1"] = font_file(11);
         ++run.font.line;
-        EXPECT_EQ(load_font(run.font, run.services.fonts, '1', ' '), -1);
+        EXPECT_FALSE(load_font(run.font, run.services.fonts, '1', ' '));
     }
 }
 
@@ -151,7 +150,7 @@ TEST(FontCache, PrintsTheSameBytesAsReadingEachTime) {
         fake.files["FONT2"] = std::string(font_file(16));
         fake.files["FONT2"].resize(9000, '\x5A');  // a file with trailing bytes
         for (int f : {1, 2, 2, 1, 2, 1}) {
-            EXPECT_EQ(load_font(run.font, run.services.fonts, static_cast<u8>('0' + f), ' '), 0);
+            EXPECT_TRUE(load_font(run.font, run.services.fonts, static_cast<u8>('0' + f), ' '));
             run.style.selected_font = static_cast<u8>(f);
             place_glyph(run.render, run.style, 'A');
             ++run.line.column;

@@ -34,17 +34,17 @@ CachedFont* checked_font(FontState& font, u8 c1, u8 c2) {
 }
 
 // Makes the cached font the loaded one; load_font's result for it.
-i16 take_cached(FontState& font, CachedFont& hit) {
+bool take_cached(FontState& font, CachedFont& hit) {
     hit.last_use = ++font.uses;
     hit.checked_line = font.line;
     font.area = hit.area.data();
     font.glyphs = &hit.glyphs;
-    return hit.result;
+    return hit.loaded;
 }
 
 // Keeps the font just decoded in font_area, in place of the one of the same
 // name or else of the one unused longest.
-void keep_font(FontState& font, u8 c1, u8 c2, std::uint64_t stamp, i16 result) {
+void keep_font(FontState& font, u8 c1, u8 c2, std::uint64_t stamp, bool loaded) {
     CachedFont* slot = &font.cache[0];
     for (CachedFont& s : font.cache) {
         if (s.used && s.c1 == c1 && s.c2 == c2) {
@@ -57,7 +57,7 @@ void keep_font(FontState& font, u8 c1, u8 c2, std::uint64_t stamp, i16 result) {
     slot->c1 = c1;
     slot->c2 = c2;
     slot->stamp = stamp;
-    slot->result = result;
+    slot->loaded = loaded;
     slot->last_use = ++font.uses;
     slot->checked_line = font.line;
     std::memcpy(slot->area.data(), font.font_area.data(), kFontFileMax);
@@ -74,7 +74,7 @@ const u8* keep_text(FontState& font, const u8* text, std::size_t n) {
     return font.font_area.data();
 }
 
-i16 load_font(FontState& font, FontFiles& files, u8 c1, u8 c2) {
+bool load_font(FontState& font, FontFiles& files, u8 c1, u8 c2) {
     // The number is computed in 8 bits and stored before the file is opened.
     font.loaded_font = c2 == ' ' ? low8(c1 - '0') : low8((c1 - '0') * 10 + (c2 - '0'));
 
@@ -90,11 +90,11 @@ i16 load_font(FontState& font, FontFiles& files, u8 c1, u8 c2) {
     if (files.fcb_name_stamp(fcb, stamp))
         if (CachedFont* hit = cached_font(font, c1, c2, stamp)) return take_cached(font, *hit);
 
-    if (files.fcb_open(fcb) != 0) return kFailed;
+    if (files.fcb_open(fcb) != 0) return false;
     const bool stamped = files.fcb_file_stamp(fcb, stamp);
     if (stamped) {
         if (CachedFont* hit = cached_font(font, c1, c2, stamp)) {
-            if (files.fcb_close(fcb) != 0) return kFailed;
+            if (files.fcb_close(fcb) != 0) return false;
             return take_cached(font, *hit);
         }
     }
@@ -127,8 +127,8 @@ i16 load_font(FontState& font, FontFiles& files, u8 c1, u8 c2) {
         delivered = true;
         at += kRecord;
     }
-    if (files.fcb_close(fcb) != 0) return kFailed;
-    if (!delivered) return kFailed;
+    if (files.fcb_close(fcb) != 0) return false;
+    if (!delivered) return false;
 
     // What lies beyond the bytes read has no meaning; it is cleared so that
     // the decoded area depends on the file alone (and a cached copy equals
@@ -139,11 +139,11 @@ i16 load_font(FontState& font, FontFiles& files, u8 c1, u8 c2) {
     font.font_area[1] = kFontId[1];
     decode_glyph_table(font, font.area_glyphs);
     font.glyphs = &font.area_glyphs;
-    i16 result = kOk;
+    bool loaded = true;
     for (std::size_t i = 0; i < kFontIdLength; ++i)
-        if (font.font_area[i] != kFontId[i]) result = kFailed;
-    if (stamped) keep_font(font, c1, c2, stamp, result);
-    return result;
+        if (font.font_area[i] != kFontId[i]) loaded = false;
+    if (stamped) keep_font(font, c1, c2, stamp, loaded);
+    return loaded;
 }
 
 void decode_glyph_table(const FontState& font, GlyphTable& table) {

@@ -11,8 +11,8 @@
 namespace vls {
 
 // Loads font FONT<c1><c2> (c2 a blank for one digit) through the platform's
-// file services; 0 loaded, -1 failed.
-i16 load_font(FontState& font, FontFiles& files, u8 c1, u8 c2);
+// file services; false when the file is missing or not a font.
+bool load_font(FontState& font, FontFiles& files, u8 c1, u8 c2);
 // Before the first load the font area holds no font, and the start-up
 // panel's text is kept there until load_font overwrites it: copies the n
 // bytes of text (at most kFontAreaRoom) to the area's start and returns

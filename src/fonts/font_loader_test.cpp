@@ -37,7 +37,7 @@ TEST(LoadFont, UndoesTheXorChainFromOffset37) {
     std::string f = plain_file(600);
     f[36] = 0x41, f[37] = 0x03, f[38] = 0x07, f[39] = 0x0A;
     t.fake.files["FONT1"] = f;
-    ASSERT_EQ(load_font(t.font, t.fake, '1', ' '), kOk);
+    ASSERT_TRUE(load_font(t.font, t.fake, '1', ' '));
     const auto& area = t.font.font_area;
     EXPECT_EQ(area[36], 0x41);
     EXPECT_EQ(area[37], 0x42);
@@ -55,7 +55,7 @@ TEST(LoadFont, OpensTheFileNamedByTheDigits) {
          {Case{'1', ' ', "FONT1", 1}, Case{'3', '1', "FONT31", 31}, Case{'0', ' ', "FONT0", 0}}) {
         LoaderRun t;
         t.fake.files[c.name] = plain_file(300);
-        EXPECT_EQ(load_font(t.font, t.fake, c.c1, c.c2), kOk) << c.name;
+        EXPECT_TRUE(load_font(t.font, t.fake, c.c1, c.c2)) << c.name;
         EXPECT_EQ(t.fake.opened, std::vector<std::string>{c.name});
         EXPECT_EQ(t.font.loaded_font, c.number) << c.name;
     }
@@ -65,30 +65,30 @@ TEST(LoadFont, IdentificationTest) {
     struct Case {
         const char* what;
         std::string file;
-        i16 result;
+        bool loads;
     };
     std::string byte1 = plain_file(300), byte0 = byte1, byte29 = byte1;
     byte1[1] = 'x';
     byte0[0] = 'v';
     byte29[29] = '1';
     const std::vector<Case> cases = {
-        {"byte 1 differs", byte1, kOk},
-        {"byte 0 differs", byte0, kFailed},
-        {"byte 29 differs", byte29, kFailed},
-        {"30 bytes", plain_file(30), kOk},
-        {"29 bytes", plain_file(29), kFailed},
-        {"1 byte", plain_file(1), kFailed},
-        {"empty", "", kFailed},
+        {"byte 1 differs", byte1, true},
+        {"byte 0 differs", byte0, false},
+        {"byte 29 differs", byte29, false},
+        {"30 bytes", plain_file(30), true},
+        {"29 bytes", plain_file(29), false},
+        {"1 byte", plain_file(1), false},
+        {"empty", "", false},
     };
     for (const Case& c : cases) {
         LoaderRun t;
         // A valid font in memory before must not make a short file pass.
         t.fake.files["FONT1"] = plain_file(300);
-        ASSERT_EQ(load_font(t.font, t.fake, '1', ' '), kOk);
+        ASSERT_TRUE(load_font(t.font, t.fake, '1', ' '));
         t.fake.files["FONT2"] = c.file;
-        EXPECT_EQ(load_font(t.font, t.fake, '2', ' '), c.result) << c.what;
+        EXPECT_EQ(load_font(t.font, t.fake, '2', ' '), c.loads) << c.what;
         EXPECT_EQ(t.font.loaded_font, 2) << c.what;
-        if (c.result == kOk) {
+        if (c.loads) {
             EXPECT_EQ(t.font.font_area[1], kFontId[1]) << c.what;
         }
     }
@@ -97,16 +97,16 @@ TEST(LoadFont, IdentificationTest) {
 TEST(LoadFont, MissingFileOrFailedCloseFails) {
     LoaderRun t;
     t.fake.files["FONT1"] = plain_file(300);
-    ASSERT_EQ(load_font(t.font, t.fake, '1', ' '), kOk);
+    ASSERT_TRUE(load_font(t.font, t.fake, '1', ' '));
     const GlyphTable* table = t.font.glyphs;
-    EXPECT_EQ(load_font(t.font, t.fake, '7', ' '), kFailed);
+    EXPECT_FALSE(load_font(t.font, t.fake, '7', ' '));
     EXPECT_EQ(t.font.loaded_font, 7);
     EXPECT_EQ(t.font.font_area[0], kFontId[0]);  // the previous font stays
     EXPECT_EQ(t.font.glyphs, table);
 
     // The area then holds bytes read but not decoded: no table for them.
     t.fake.fail_fcb_close = true;
-    EXPECT_EQ(load_font(t.font, t.fake, '1', ' '), kFailed);
+    EXPECT_FALSE(load_font(t.font, t.fake, '1', ' '));
     EXPECT_EQ(t.font.glyphs, nullptr);
 }
 
@@ -116,7 +116,7 @@ TEST(LoadFont, OversizedFileStaysInsideTheFontArea) {
     f.resize(30000, '\xAA');
     t.fake.files["FONT1"] = f;
     t.after.fill(5);
-    ASSERT_EQ(load_font(t.font, t.fake, '1', ' '), kOk);
+    ASSERT_TRUE(load_font(t.font, t.fake, '1', ' '));
     // Nothing behind the area was overwritten.
     EXPECT_EQ(t.font.loaded_font, 1);
     std::array<u8, 16> fives;
@@ -135,10 +135,10 @@ TEST(KeepText, StandsUntilAFontIsRead) {
     const u8* kept = keep_text(t.font, reinterpret_cast<const u8*>(text.data()), text.size());
     EXPECT_EQ(std::string(kept, kept + text.size()), text);
     EXPECT_EQ(t.font.glyphs, nullptr);
-    EXPECT_EQ(load_font(t.font, t.fake, '1', ' '), kFailed);
+    EXPECT_FALSE(load_font(t.font, t.fake, '1', ' '));
     EXPECT_EQ(std::string(kept, kept + text.size()), text) << "nothing read";
     t.fake.files["FONT1"] = as_file(make_test_font());
-    ASSERT_EQ(load_font(t.font, t.fake, '1', ' '), kOk);
+    ASSERT_TRUE(load_font(t.font, t.fake, '1', ' '));
     EXPECT_NE(t.font.glyphs, nullptr);
     EXPECT_TRUE(std::equal(kFontId.begin(), kFontId.end(), t.font.font_area.begin()))
         << "the font's bytes";
@@ -171,7 +171,7 @@ TEST(FindGlyph, AddsTheBiasToTheTableEntry) {
     scramble(f.data(), f.size());
     LoaderRun t;
     t.fake.files["FONT1"] = as_file(f);
-    ASSERT_EQ(load_font(t.font, t.fake, '1', ' '), kOk);
+    ASSERT_TRUE(load_font(t.font, t.fake, '1', ' '));
     for (const Case& c : cases) EXPECT_EQ(find_glyph(t.font, c.code), c.offset) << int{c.code};
 }
 
@@ -181,7 +181,7 @@ TEST(FindGlyph, WidthBytesOfBuiltFontsAsLoaded) {
     b.set('g', Glyph{12, true, {GlyphStrip{-2, std::vector<u8>(12, 0x3C)}}});
     LoaderRun t;
     t.fake.files["FONT1"] = as_file(b.build());
-    ASSERT_EQ(load_font(t.font, t.fake, '1', ' '), kOk);
+    ASSERT_TRUE(load_font(t.font, t.fake, '1', ' '));
     u16 w = find_glyph(t.font, 'W');
     EXPECT_EQ(font_byte(t.font, w), 0x00);  // width 32
     EXPECT_EQ(font_byte(t.font, w + 2u), 0x81);
@@ -217,7 +217,7 @@ TEST(GlyphTable, ListsTheStripsOfGlyphsThatFit) {
     }
     LoaderRun t;
     t.fake.files["FONT1"] = as_file(b.build());
-    ASSERT_EQ(load_font(t.font, t.fake, '1', ' '), kOk);
+    ASSERT_TRUE(load_font(t.font, t.fake, '1', ' '));
     ASSERT_NE(t.font.glyphs, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);

@@ -47,7 +47,7 @@ struct CachedFont {
     bool used = false;        // false for an empty slot
     u8 c1 = 0, c2 = 0;        // the digits the font was loaded with
     std::uint64_t stamp = 0;  // the platform's identity of the file when it was read
-    i16 result = 0;           // what load_font gave for that file
+    bool loaded = false;      // what load_font gave for that file
     u32 last_use = 0;         // FontState::uses at the last load that took this slot
     u32 checked_line = 0;     // FontState::line when the file was last seen unchanged
     std::array<u8, kFontFileMax> area{};

@@ -66,7 +66,7 @@ TEST(Dispatch, FontFailureSilencesTheRestOfTheLine) {
     RunFixture f(Setup::kFormatter);
     f.run.options.graphics_mode = true;
     f.fake.files["FONT1"] = test_font_file();
-    ASSERT_EQ(load_font(f.run.font, f.run.services.fonts, '1', ' '), kOk);
+    ASSERT_TRUE(load_font(f.run.font, f.run.services.fonts, '1', ' '));
     f.lines(".PL 2\n.OF foot\n.NW\n");
     auto line = text_of("ab\\5c\n");  // FONT5 is missing
     EXPECT_EQ(dispatch_line(f.run.formatting, line), kFailed);

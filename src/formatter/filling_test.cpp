@@ -44,7 +44,7 @@ TEST(Filling, WorkedExampleInGraphicsMode) {
     RunFixture f(Setup::kFormatter);
     f.run.options.graphics_mode = true;
     f.fake.files["FONT1"] = test_font_file();
-    ASSERT_EQ(load_font(f.run.font, f.run.services.fonts, '1', ' '), kOk);
+    ASSERT_TRUE(load_font(f.run.font, f.run.services.fonts, '1', ' '));
     f.run.formatter.right_margin = 30;
     struct Line {
         const char* text;

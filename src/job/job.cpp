@@ -46,13 +46,13 @@ void start_up(Run& run) {
     build_startup_panel(panel.data());
     draw_startup_panel(screen, keep_text(run.font, panel.data(), panel.size()), segment);
 
-    i16 font1 = load_font(run.font, run.services.fonts, '1', ' ');
+    const bool font1 = load_font(run.font, run.services.fonts, '1', ' ');
     screen.set_cursor(0, 24, 50);
     // Without keys to wait for (batch mode) the prompt is left out.
     if (console.has_keys()) write_console_text(console, message(kMsgPressAnyKey));
     wait_key(run.printer, console);
     screen.set_video_mode(mode);
-    if (font1 != kOk) fail(run, message(kMsgDefaultFontMissing));
+    if (!font1) fail(run, message(kMsgDefaultFontMissing));
 }
 
 void read_printer_parameter(Run& run) {

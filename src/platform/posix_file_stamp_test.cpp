@@ -86,11 +86,11 @@ TEST_F(PosixFileStamp, OldFilesAreStampedAndJustWrittenOnesAreNot) {
                        static_cast<std::streamsize>(font.size()));
             std::uint64_t s = 0;
             EXPECT_FALSE(stamp_of(p, '2', s));
-            ASSERT_EQ(load_font(*state, p, '2', ' '), 0);
+            ASSERT_TRUE(load_font(*state, p, '2', ' '));
             EXPECT_EQ(font_byte(*state, find_glyph(*state, 'A')) & 0x1F, width);
         }
         fs::remove("FONT2");  // the shipped FONT2 is found again
-        EXPECT_EQ(load_font(*state, p, '2', ' '), 0);
+        EXPECT_TRUE(load_font(*state, p, '2', ' '));
         p.finish();
     }
 }

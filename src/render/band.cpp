@@ -27,7 +27,7 @@ void spread_into(u8* row, int p, u8 v) {
 }
 
 // The font digits load_font takes for font number f (0-31).
-i16 load_font_number(RenderRun& run, int f) {
+bool load_font_number(RenderRun& run, int f) {
     if (f < 10) return load_font(run.font, run.files, static_cast<u8>('0' + f), ' ');
     return load_font(run.font, run.files, static_cast<u8>('0' + f / 10),
                      static_cast<u8>('0' + f % 10));
@@ -157,7 +157,7 @@ i16 render_row(RenderRun& run, i16 r) {
         const PlacementRecord rec = line.record_pool[at];
         at = rec.next;
         int f = (rec.font_strip & 0x0F) + ((rec.style & kStyleFontHigh) ? 16 : 0);
-        if (f != font.loaded_font && load_font_number(run, f) != kOk) return kFailed;
+        if (f != font.loaded_font && !load_font_number(run, f)) return kFailed;
 
         // A record's column is below 132 when placed by the interpreter;
         // any other column starts at the line's left end.

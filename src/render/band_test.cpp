@@ -193,8 +193,8 @@ TEST(RenderRow, AlternatingFontsAreDrawnWithoutLoads) {
         f.add_font(2, make_test_font(12, true, 0x02));
         if (from_records) f.run.line.drawn = 0;
         for (int font : {1, 2, 2, 1}) {
-            ASSERT_EQ(load_font(f.run.font, f.run.services.fonts, static_cast<u8>('0' + font), ' '),
-                      0);
+            ASSERT_TRUE(
+                load_font(f.run.font, f.run.services.fonts, static_cast<u8>('0' + font), ' '));
             f.run.style.selected_font = static_cast<u8>(font);
             f.place('A');
         }
@@ -323,7 +323,7 @@ TEST(RenderRow, ALineThatStopsDrawingKeepsItsDrawnStrips) {
         RunFixture f;
         f.add_font(1, make_test_font(12, true, 0x01));
         f.add_font(2, make_test_font(12, true, 0x02));
-        ASSERT_EQ(load_font(f.run.font, f.run.services.fonts, '1', ' '), 0);
+        ASSERT_TRUE(load_font(f.run.font, f.run.services.fonts, '1', ' '));
         if (pass == 1) f.run.line.drawn = 0;
         f.place("AA");
         f.run.style.selected_font = 2;  // FONT1 is still loaded: recorded from here
@@ -346,13 +346,13 @@ TEST(RenderRow, TwoDigitFontsAndAMissingFont) {
     RunFixture f;
     f.add_font(1, make_test_font());
     f.add_font(23, make_test_font());
-    ASSERT_EQ(load_font(f.run.font, f.run.services.fonts, '2', '3'), 0);
+    ASSERT_TRUE(load_font(f.run.font, f.run.services.fonts, '2', '3'));
     f.run.line.drawn = 0;  // both glyphs recorded
     f.run.style.selected_font = 23;
     f.place('A');
     f.run.style.selected_font = 5;  // FONT5 does not exist
     f.place('A');
-    ASSERT_EQ(load_font(f.run.font, f.run.services.fonts, '1', ' '), 0);
+    ASSERT_TRUE(load_font(f.run.font, f.run.services.fonts, '1', ' '));
     f.fake.opened.clear();
     EXPECT_EQ(render_row(f.run.render, 12), -1);
     EXPECT_EQ(f.fake.opened, (std::vector<std::string>{"FONT5"}));

@@ -81,7 +81,7 @@ i16 print_line(RenderRun& run, const StyleState& s, const FontDigits& digits) {
     // Until a font digit command has run, the selected font is the loaded one
     // and the digits are not needed.
     if (run.font.loaded_font != s.selected_font &&
-        load_font(run.font, run.files, digits[0], digits[1]) != kOk)
+        !load_font(run.font, run.files, digits[0], digits[1]))
         return kFailed;
     return kOk;
 }
@@ -92,8 +92,7 @@ void form_feed(RenderRun& run) {
 }
 
 i16 select_font(RenderRun& run, int number, const FontDigits& digits) {
-    if (number != run.font.loaded_font &&
-        load_font(run.font, run.files, digits[0], digits[1]) != kOk)
+    if (number != run.font.loaded_font && !load_font(run.font, run.files, digits[0], digits[1]))
         return kFailed;
     return kOk;
 }

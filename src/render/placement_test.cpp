@@ -82,7 +82,7 @@ TEST(PlaceGlyph, RecordsCarryStyleFontStripAndColumnNewestFirst) {
     record_strips(f);
     Glyph g{2, true, {GlyphStrip{-3, {1, 2}}, GlyphStrip{4, {3, 4}}}};
     f.add_font(17, font_with("AB", g));
-    ASSERT_EQ(load_font(f.run.font, f.run.services.fonts, '1', '7'), 0);
+    ASSERT_TRUE(load_font(f.run.font, f.run.services.fonts, '1', '7'));
     f.run.style.selected_font = 17;
     f.run.style.bold = 1;
     f.run.style.italic = 1;
