@@ -157,7 +157,7 @@ TEST(FontCache, PrintsTheSameBytesAsReadingEachTime) {
         }
         run.stream.font_digits = {'1', ' '};
         run.style.selected_font = 1;
-        EXPECT_EQ(print_line(run.render, run.style, run.stream.font_digits), 0);
+        EXPECT_TRUE(print_line(run.render, run.style, run.stream.font_digits));
         return fake.printer;
     };
     StampingPlatform plain, stamping;

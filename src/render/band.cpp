@@ -131,12 +131,12 @@ int draw_strip_styled(const FontState& font, const GlyphDraw& d, u8 style, int k
     return x + e + 9;
 }
 
-i16 render_row(RenderRun& run, i16 r) {
+bool render_row(RenderRun& run, i16 r) {
     BandState& band = run.band;
     band.band_end = 0;
     if (r < 0 || r >= kRows) {
         band.band_buffer.fill(0);
-        return kOk;
+        return true;
     }
     const LineState& line = run.line;
     // The strips drawn as they were placed are in the line's row; those
@@ -145,7 +145,7 @@ i16 render_row(RenderRun& run, i16 r) {
     int band_end = line.row_end[r];
     if (line.row_lists[r] == kNoRecord) {
         band.band_end = static_cast<i16>(std::min(band_end, kLastBandColumn));
-        return kOk;
+        return true;
     }
 
     // The records and the font are read through locals: a store into the
@@ -157,7 +157,7 @@ i16 render_row(RenderRun& run, i16 r) {
         const PlacementRecord rec = line.record_pool[at];
         at = rec.next;
         int f = (rec.font_strip & 0x0F) + ((rec.style & kStyleFontHigh) ? 16 : 0);
-        if (f != font.loaded_font && !load_font_number(run, f)) return kFailed;
+        if (f != font.loaded_font && !load_font_number(run, f)) return false;
 
         // A record's column is below 132 when placed by the interpreter;
         // any other column starts at the line's left end.
@@ -167,7 +167,7 @@ i16 render_row(RenderRun& run, i16 r) {
             band_end, draw_strip(font, d, rec.style, rec.font_strip >> 4, row, band.strip_work));
     }
     band.band_end = static_cast<i16>(std::min(band_end, kLastBandColumn));
-    return kOk;
+    return true;
 }
 
 }  // namespace vls

@@ -51,7 +51,7 @@ TEST(RenderRow, CentresGlyphsInTheirCell) {
         f.run.style.proportional = c.proportional;
         f.run.style.pitch_dots = c.pitch;
         f.place(c.column == 0 ? "A" : " A");
-        ASSERT_EQ(render_row(f.run.render, 12), 0);
+        ASSERT_TRUE(render_row(f.run.render, 12));
         EXPECT_EQ(ink_span(f.run), std::make_pair(c.first, c.last));
         EXPECT_EQ(f.run.band.band_end, c.last + 10);
     }
@@ -62,7 +62,7 @@ TEST(RenderRow, CondensedMergesColumnPairs) {
     f.use_font(1, font_with("A", one_strip({1, 2, 4, 8, 16, 32, 64})));
     f.run.style.pitch_dots = 14;
     f.place('A');
-    ASSERT_EQ(render_row(f.run.render, 12), 0);
+    ASSERT_TRUE(render_row(f.run.render, 12));
     // 4 columns centred in 14: 5 to the right.
     EXPECT_EQ(band(f.run, 4, 10), (std::vector<u8>{0, 3, 12, 48, 64, 0, 0}));
 }
@@ -92,7 +92,7 @@ TEST(RenderRow, HalfHeightFoldsTheFirstThreeStrips) {
         f.place('A');
         u8 out[3];
         for (int k = 0; k < 3; ++k) {
-            ASSERT_EQ(render_row(f.run.render, static_cast<i16>(12 + k)), 0);
+            ASSERT_TRUE(render_row(f.run.render, static_cast<i16>(12 + k)));
             out[k] = f.run.band.band_buffer[0];
         }
         EXPECT_EQ(out[0], c.o0) << std::hex << int(c.s0) << " " << int(c.s1) << " " << int(c.s2);
@@ -115,7 +115,7 @@ TEST(RenderRow, HalfHeightOfShortAndTallGlyphs) {
     f.run.style.proportional = 1;
     f.run.style.half_height = 1;
     f.place("AB");
-    ASSERT_EQ(render_row(f.run.render, 12), 0);
+    ASSERT_TRUE(render_row(f.run.render, 12));
     EXPECT_EQ(f.run.band.band_buffer[0], 0x0F);
     EXPECT_EQ(ink_span(f.run), std::make_pair(0, 0));  // nothing of B's strip 3 at column 1
 }
@@ -150,7 +150,7 @@ TEST(RenderRow, DoubleWidthAndBold) {
         f.run.style.double_width = c.double_width;
         f.run.style.italic = c.italic;
         f.place('A');
-        ASSERT_EQ(render_row(f.run.render, 12), 0);
+        ASSERT_TRUE(render_row(f.run.render, 12));
         EXPECT_EQ(band(f.run, 0, 11), c.columns);
         EXPECT_EQ(f.run.band.band_end, c.band_end);
     }
@@ -163,7 +163,7 @@ TEST(RenderRow, ItalicSlantsEachDotOneColumnPerHeight) {
     f.run.style.italic = 1;
     f.run.style.bold = 1;
     f.place('A');
-    ASSERT_EQ(render_row(f.run.render, 12), 0);
+    ASSERT_TRUE(render_row(f.run.render, 12));
     // The diagonal from bit 0 at column 0 to bit 7 at column 7, and its bold copy.
     std::vector<u8> expected = {0x01, 0x02, 0x05, 0x0A, 0x14, 0x28, 0x50, 0xA0, 0x40, 0x80, 0};
     EXPECT_EQ(band(f.run, 0, 10), expected);
@@ -177,7 +177,7 @@ TEST(RenderRow, BandEndCoversTheOverreach) {
         f.run.style.double_width = double_width;
         f.run.line.dot_x = 100;
         f.place('A');
-        ASSERT_EQ(render_row(f.run.render, 12), 0);
+        ASSERT_TRUE(render_row(f.run.render, 12));
         EXPECT_EQ(f.run.band.band_end, double_width ? 129 : 119);
     }
 }
@@ -199,7 +199,7 @@ TEST(RenderRow, AlternatingFontsAreDrawnWithoutLoads) {
             f.place('A');
         }
         f.fake.opened.clear();
-        ASSERT_EQ(render_row(f.run.render, 12), 0);
+        ASSERT_TRUE(render_row(f.run.render, 12));
         const std::vector<std::string> loads =
             from_records ? std::vector<std::string>{"FONT2", "FONT1"} : std::vector<std::string>{};
         EXPECT_EQ(f.fake.opened, loads);
@@ -248,7 +248,7 @@ TEST(RenderRow, DrawnRowsEqualRowsFromTheRecords) {
             ASSERT_EQ(f.run.line.drawn, pass == 0);
             ASSERT_EQ(f.run.line.dirty_rows != 0, pass == 0);
             for (i16 r = 0; r < kRows; ++r) {
-                ASSERT_EQ(render_row(f.run.render, r), 0);
+                ASSERT_TRUE(render_row(f.run.render, r));
                 (pass == 0 ? drawn : recorded).push_back(band(f.run, 0, kBandColumns - 1));
                 (pass == 0 ? drawn_end : recorded_end).push_back(f.run.band.band_end);
             }
@@ -333,7 +333,7 @@ TEST(RenderRow, ALineThatStopsDrawingKeepsItsDrawnStrips) {
         ASSERT_EQ(f.run.line.drawn, 0);
         EXPECT_EQ(f.run.line.dirty_rows != 0, pass == 0);
         for (i16 r = 0; r < kRows; ++r) {
-            ASSERT_EQ(render_row(f.run.render, r), 0);
+            ASSERT_TRUE(render_row(f.run.render, r));
             rows[pass].push_back(band(f.run, 0, kBandColumns - 1));
         }
         for (int c = 0; c < 5; ++c)
@@ -354,10 +354,10 @@ TEST(RenderRow, TwoDigitFontsAndAMissingFont) {
     f.place('A');
     ASSERT_TRUE(load_font(f.run.font, f.run.services.fonts, '1', ' '));
     f.fake.opened.clear();
-    EXPECT_EQ(render_row(f.run.render, 12), -1);
+    EXPECT_FALSE(render_row(f.run.render, 12));
     EXPECT_EQ(f.fake.opened, (std::vector<std::string>{"FONT5"}));
     f.run.line.row_lists[12] = f.run.line.record_pool[f.run.line.row_lists[12]].next;
-    EXPECT_EQ(render_row(f.run.render, 12), 0);
+    EXPECT_TRUE(render_row(f.run.render, 12));
     EXPECT_EQ(f.fake.opened, (std::vector<std::string>{"FONT5", "FONT23"}));
 }
 
@@ -371,7 +371,7 @@ TEST(RenderRow, TallGlyphsPrintTheirOwnStrips) {
     f.run.style.proportional = 1;
     f.place('A');
     for (int k = 0; k < 10; ++k) {
-        ASSERT_EQ(render_row(f.run.render, static_cast<i16>(3 + 2 * k)), 0);
+        ASSERT_TRUE(render_row(f.run.render, static_cast<i16>(3 + 2 * k)));
         EXPECT_EQ(f.run.band.band_buffer[0], k + 1) << k;
     }
 }
@@ -409,7 +409,7 @@ TEST(RenderRow, InkOutsideTheBandIsDropped) {
         f.place('A');
         f.run.line.space_extra_left = 0x5A5A;  // the field just before the band
         f.run.band.vertical_debt = 0x3C3C;     // the first field past the work row
-        ASSERT_EQ(render_row(f.run.render, 12), 0);
+        ASSERT_TRUE(render_row(f.run.render, 12));
         EXPECT_EQ(ink_span(f.run), c.ink);
         EXPECT_LE(f.run.band.band_end, 1919);
         EXPECT_EQ(f.run.line.space_extra_left, 0x5A5A);

@@ -98,7 +98,7 @@ TEST(GlyphObserver, LineIsReportedAfterItsPassesWithRowZeroFromTheHead) {
     f.run.line.glyph_observer = &rec;
     f.use_font(1, make_test_font());
     f.place("AB");
-    ASSERT_EQ(print_line(f.run.render, f.run.style, f.run.stream.font_digits), 0);
+    ASSERT_TRUE(print_line(f.run.render, f.run.style, f.run.stream.font_digits));
     // From rest the head stands 3 rows above row 0; the paper is fed to the
     // one pass, at row 12, so row 0 then lies 12 rows above the head.
     ASSERT_EQ(rec.lines.size(), 1u);
@@ -108,14 +108,14 @@ TEST(GlyphObserver, LineIsReportedAfterItsPassesWithRowZeroFromTheHead) {
     RunFixture plain;
     plain.use_font(1, make_test_font());
     plain.place("AB");
-    ASSERT_EQ(print_line(plain.run.render, plain.run.style, plain.run.stream.font_digits), 0);
+    ASSERT_TRUE(print_line(plain.run.render, plain.run.style, plain.run.stream.font_digits));
     EXPECT_EQ(f.printed(), plain.printed());
 
     // A line without ink moves nothing: the next line's row 0 lies one line
     // advance further down from the same head.
-    ASSERT_EQ(print_line(f.run.render, f.run.style, f.run.stream.font_digits), 0);
+    ASSERT_TRUE(print_line(f.run.render, f.run.style, f.run.stream.font_digits));
     f.place("C");
-    ASSERT_EQ(print_line(f.run.render, f.run.style, f.run.stream.font_digits), 0);
+    ASSERT_TRUE(print_line(f.run.render, f.run.style, f.run.stream.font_digits));
     ASSERT_EQ(rec.lines.size(), 3u);
     EXPECT_EQ(rec.lines[1], -12 + 36);
     EXPECT_EQ(rec.lines[2], -12);

@@ -66,12 +66,12 @@ void pay_feed(RenderRun& run, const StyleState& s) {
     run.band.vertical_debt = kDebtRest;
 }
 
-i16 print_line(RenderRun& run, const StyleState& s, const FontDigits& digits) {
+bool print_line(RenderRun& run, const StyleState& s, const FontDigits& digits) {
     // On forms, the line is placed first: the head rests 3/216 inch above
     // row 0 when vertical_debt is -15.
     run.printer.line_starts(kDebtRest - run.band.vertical_debt, s.line_advance);
     i16 t = render_line(run, run.band.vertical_debt, s.line_advance);
-    if (t == kFailed) return kFailed;
+    if (t == kLineFailed) return false;
     if (run.line.glyph_observer != nullptr)
         run.line.glyph_observer->line_printed(sub16(sub16(-12, run.band.vertical_debt), t));
     run.line.column = 0;
@@ -80,10 +80,8 @@ i16 print_line(RenderRun& run, const StyleState& s, const FontDigits& digits) {
     ++run.font.line;  // fonts used from here on are checked again
     // Until a font digit command has run, the selected font is the loaded one
     // and the digits are not needed.
-    if (run.font.loaded_font != s.selected_font &&
-        !load_font(run.font, run.files, digits[0], digits[1]))
-        return kFailed;
-    return kOk;
+    return run.font.loaded_font == s.selected_font ||
+           load_font(run.font, run.files, digits[0], digits[1]);
 }
 
 void form_feed(RenderRun& run) {
@@ -91,10 +89,8 @@ void form_feed(RenderRun& run) {
     run.band.vertical_debt = kDebtRest;
 }
 
-i16 select_font(RenderRun& run, int number, const FontDigits& digits) {
-    if (number != run.font.loaded_font && !load_font(run.font, run.files, digits[0], digits[1]))
-        return kFailed;
-    return kOk;
+bool select_font(RenderRun& run, int number, const FontDigits& digits) {
+    return number == run.font.loaded_font || load_font(run.font, run.files, digits[0], digits[1]);
 }
 
 void widen_blanks(RenderRun& run, i16 extra, i16 extra_left) {

@@ -35,13 +35,14 @@ bool feed_owed(const RenderRun& run);
 void pay_feed(RenderRun& run, const StyleState& s);
 
 // Prints the line and starts the next one. A line that drew another font
-// than s.selected_font reloads that one, FONT<digits>: 0, or -1 when the
+// than s.selected_font reloads that one, FONT<digits>; false when a font
 // file could not be loaded.
-i16 print_line(RenderRun& run, const StyleState& s, const FontDigits& digits);
+bool print_line(RenderRun& run, const StyleState& s, const FontDigits& digits);
 // A form feed; the next line starts at the top of the new form.
 void form_feed(RenderRun& run);
-// Loads FONT<digits> unless font `number` is the one loaded: 0, or -1.
-i16 select_font(RenderRun& run, int number, const FontDigits& digits);
+// Loads FONT<digits> unless font `number` is the one loaded; false when
+// the file could not be loaded.
+bool select_font(RenderRun& run, int number, const FontDigits& digits);
 
 // Blanks placed from now on (after the first character) take `extra` dots
 // more, the first `extra_left` of them one dot more again.

@@ -109,7 +109,7 @@ i16 render_line(RenderRun& run, i16 debt, i16 line_advance) {
         if (run.line.row_lists[r] == kNoRecord) {
             run.band.band_end = static_cast<i16>(std::min(run.line.row_end[r], kBandColumns - 1));
         } else {
-            if (render_row(run, r) == kFailed) return kFailed;
+            if (!render_row(run, r)) return kLineFailed;
             band = run.band.band_buffer.data();
         }
         const int n = run.band.band_end + 1;

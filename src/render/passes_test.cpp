@@ -61,7 +61,7 @@ TEST(PrintLine, ThreeRowsFromRest) {
     f.use_font(1, three_row_font());
     f.run.style.proportional = 1;
     f.place('A');
-    EXPECT_EQ(print_line(f.run.render, f.run.style, f.run.stream.font_digits), 0);
+    EXPECT_TRUE(print_line(f.run.render, f.run.style, f.run.stream.font_digits));
     // Each pass runs to band_end = 2 + 9: the two columns and ten blank ones.
     std::string expected = feed(12) + kStep + kStep + kStep +
                            pass(std::string("\x01\x02", 2) + std::string(10, '\0')) + kStep +
@@ -86,7 +86,7 @@ TEST(PrintLine, EmptyRowsBetweenPassesAreFedInOneStepButTheLastThree) {
         f.run.style.proportional = 1;
         f.place('A');
         f.run.band.vertical_debt = 0;  // the head stands on row 12
-        ASSERT_EQ(print_line(f.run.render, f.run.style, f.run.stream.font_digits), 0);
+        ASSERT_TRUE(print_line(f.run.render, f.run.style, f.run.stream.font_digits));
         const int moves = gap + 1;
         std::string between = moves > 3 ? feed(moves - 3) : "";
         for (int k = 0; k < std::min(moves, 3); ++k) between += kStep;
@@ -113,7 +113,7 @@ TEST(PrintLine, LineWithoutInkSendsNothing) {
     for (bool with_records : {false, true}) {
         f.run.band.vertical_debt = -15;
         if (with_records) f.place("AA");
-        EXPECT_EQ(print_line(f.run.render, f.run.style, f.run.stream.font_digits), 0);
+        EXPECT_TRUE(print_line(f.run.render, f.run.style, f.run.stream.font_digits));
         EXPECT_EQ(f.printed(), "");
         EXPECT_EQ(f.run.band.vertical_debt, -51);
     }
@@ -132,7 +132,7 @@ TEST(PrintLine, FullWidthRowInEachQuality) {
         f.run.options.quality = c.quality;
         f.place(std::string(80, 'A'));
         f.run.band.vertical_debt = 0;
-        EXPECT_EQ(print_line(f.run.render, f.run.style, f.run.stream.font_digits), 0);
+        EXPECT_TRUE(print_line(f.run.render, f.run.style, f.run.stream.font_digits));
         std::string out = f.printed();
         ASSERT_EQ(out.size(), c.header.size() + c.columns);
         EXPECT_EQ(out.substr(0, c.header.size()), c.header);
@@ -150,7 +150,7 @@ TEST(PrintLine, FastModeMergesPairsWithAnOddCount) {
     f.run.style.proportional = 1;
     f.place('A');
     f.run.band.vertical_debt = 0;
-    EXPECT_EQ(print_line(f.run.render, f.run.style, f.run.stream.font_digits), 0);
+    EXPECT_TRUE(print_line(f.run.render, f.run.style, f.run.stream.font_digits));
     // 13 columns (0 to band_end 12) give 7 merged ones, the last one alone.
     EXPECT_EQ(f.printed(), std::string("\r\x1bY\x07\x00\x03\x04\0\0\0\0\0", 12));
 }
@@ -178,7 +178,7 @@ TEST(PrintLine, FastModeMergesNothingPastTheBandEnd) {
         f.run.line.row_end[12] = c.row_end;
         f.run.line.dirty_rows = 1u << 12;
         f.run.band.vertical_debt = 0;
-        EXPECT_EQ(print_line(f.run.render, f.run.style, f.run.stream.font_digits), 0);
+        EXPECT_TRUE(print_line(f.run.render, f.run.style, f.run.stream.font_digits));
         const std::string out = f.printed();
         ASSERT_EQ(out.substr(0, 3), "\r\x1bY") << c.row_end;
         EXPECT_EQ(out.substr(5), c.merged) << c.row_end;
@@ -200,7 +200,7 @@ TEST(PrintLine, MarginSkipSendsBlanksOf24Columns) {
             f.run.line.dot_x = c.first_ink;
             f.place('A');
             f.run.band.vertical_debt = 0;
-            EXPECT_EQ(print_line(f.run.render, f.run.style, f.run.stream.font_digits), 0);
+            EXPECT_TRUE(print_line(f.run.render, f.run.style, f.run.stream.font_digits));
             // band_end = first_ink + 10; the pass starts at column 24 * blanks.
             std::string columns =
                 std::string(c.first_ink - 24 * c.blanks, '\0') + "\x81" + std::string(10, '\0');
@@ -219,7 +219,7 @@ TEST(PrintLine, LetterQualityRepeatsThePassOneColumnRight) {
     f.run.style.proportional = 1;
     f.place('A');
     f.run.band.vertical_debt = 0;
-    EXPECT_EQ(print_line(f.run.render, f.run.style, f.run.stream.font_digits), 0);
+    EXPECT_TRUE(print_line(f.run.render, f.run.style, f.run.stream.font_digits));
     std::string first = std::string("\x11\x22", 2) + std::string(10, '\0');
     EXPECT_EQ(f.printed(), pass(first) + pass('\0' + first.substr(0, 11)));
 }
@@ -233,19 +233,19 @@ TEST(PrintLine, ReloadsTheSelectedFont) {
     f.run.style.selected_font = 12;
     f.place('A');  // placed in font 1, as the test put it
     f.fake.opened.clear();
-    EXPECT_EQ(print_line(f.run.render, f.run.style, f.run.stream.font_digits), 0);
+    EXPECT_TRUE(print_line(f.run.render, f.run.style, f.run.stream.font_digits));
     EXPECT_EQ(f.fake.opened, (std::vector<std::string>{"FONT12"}));
     EXPECT_EQ(f.run.font.loaded_font, 12);
 
     // Same font: no load.
     f.fake.opened.clear();
-    EXPECT_EQ(print_line(f.run.render, f.run.style, f.run.stream.font_digits), 0);
+    EXPECT_TRUE(print_line(f.run.render, f.run.style, f.run.stream.font_digits));
     EXPECT_TRUE(f.fake.opened.empty());
 
     // Reload failure after a printed line.
     f.run.stream.font_digits = {'7', ' '};
     f.run.style.selected_font = 7;
-    EXPECT_EQ(print_line(f.run.render, f.run.style, f.run.stream.font_digits), -1);
+    EXPECT_FALSE(print_line(f.run.render, f.run.style, f.run.stream.font_digits));
 }
 
 TEST(PrintLine, FontFailureWhileRenderingLeavesTheLine) {
@@ -255,7 +255,7 @@ TEST(PrintLine, FontFailureWhileRenderingLeavesTheLine) {
     f.run.style.selected_font = 4;  // no FONT4
     f.place('A');
     f.run.style.selected_font = 1;
-    EXPECT_EQ(print_line(f.run.render, f.run.style, f.run.stream.font_digits), -1);
+    EXPECT_FALSE(print_line(f.run.render, f.run.style, f.run.stream.font_digits));
     EXPECT_EQ(f.printed(), "");
     EXPECT_EQ(f.run.band.vertical_debt, -15);
     EXPECT_EQ(f.run.line.column, 2);

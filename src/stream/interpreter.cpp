@@ -51,13 +51,13 @@ void raw_char(StreamRun& run, u8 c) {
 }
 
 // Completes a pending font digit command with c. Sets `ordinary` to false when
-// c is the second digit. 0, or -1 when the font could not be loaded.
-i16 complete_font_number(StreamRun& run, u8 c, bool& ordinary) {
+// c is the second digit. False when the font could not be loaded.
+bool complete_font_number(StreamRun& run, u8 c, bool& ordinary) {
     StreamState& s = run.stream;
     s.font_digit_pending = false;
     const bool graphics = run.options.graphics_mode;
     if (is_digit(c)) ordinary = false;
-    if (!graphics) return kOk;
+    if (!graphics) return true;
 
     int number = 0;  // the number as typed, 0 to 99
     if (is_digit(c)) {
@@ -114,52 +114,51 @@ void tab(StreamRun& run) {
     }
 }
 
-i16 graphics_char(StreamRun& run, u8 c) {
+bool graphics_char(StreamRun& run, u8 c) {
     StreamState& s = run.stream;
     switch (c) {
         case kBackslash:
             if (run.options.literal) {
                 place_and_count(run, c);
-                return kOk;
+                return true;
             }
             s.pending_backslash = true;
-            return kOk;
+            return true;
         case '\n':
             if (s.line_wrapped) {
                 s.line_wrapped = false;  // the full line was printed already
-                return kOk;
+                return true;
             }
             return print_line(run.render, run.style, s.font_digits);
         case '\f':
-            if (s.formatted) return kOk;
-            if (!s.line_wrapped && print_line(run.render, run.style, s.font_digits) != kOk)
-                return kFailed;
+            if (s.formatted) return true;
+            if (!s.line_wrapped && !print_line(run.render, run.style, s.font_digits)) return false;
             form_feed(run.render);
-            return kOk;
+            return true;
         case '\t':
             tab(run);
-            return kOk;
+            return true;
         case 3:
         case 4:
         case 5:
         case 6:
         case 21:
             place_and_count(run, c);
-            return kOk;
+            return true;
         default:
             if (c >= 32) place_and_count(run, c);
-            return kOk;  // other control characters are dropped
+            return true;  // other control characters are dropped
     }
 }
 
-// Prints a full line, and feeds paper still owed.
-i16 after_char(StreamRun& run) {
+// Prints a full line, and feeds paper still owed; false on a font failure.
+bool after_char(StreamRun& run) {
     if (line_full(run.render)) {
         run.stream.line_wrapped = true;
-        if (print_line(run.render, run.style, run.stream.font_digits) != kOk) return kFailed;
+        if (!print_line(run.render, run.style, run.stream.font_digits)) return false;
     }
     pay_feed(run.render, run.style);
-    return kOk;
+    return true;
 }
 
 bool printable(u8 c) {
@@ -177,7 +176,7 @@ bool line_ok(const StreamRun& run) {
 }
 
 void feed_char(StreamRun& run, u8 c) {
-    if (run.stream.line_ok && interpret_char(run, c) == kFailed) run.stream.line_ok = false;
+    if (run.stream.line_ok && !interpret_char(run, c)) run.stream.line_ok = false;
 }
 
 void feed_line(StreamRun& run, TextRef text) {
@@ -199,7 +198,7 @@ void feed_line(StreamRun& run, TextRef text) {
         while (end < size && printable(bytes[end])) ++end;
         i += place_text(run.render, run.style, bytes + i, end - i);
         run.stream.line_wrapped = false;
-        if ((line_full(run.render) || feed_owed(run.render)) && after_char(run) == kFailed)
+        if ((line_full(run.render) || feed_owed(run.render)) && !after_char(run))
             run.stream.line_ok = false;
     }
 }
@@ -215,11 +214,11 @@ void start_formatting(StreamRun& run) {
     start_formatted_lines(run.render);
 }
 
-i16 interpret_char(StreamRun& run, u8 c) {
+bool interpret_char(StreamRun& run, u8 c) {
     StreamState& s = run.stream;
     if (s.raw_mode) {
         raw_char(run, c);
-        return kOk;
+        return true;
     }
     const bool graphics = run.options.graphics_mode;
     if (s.pending_backslash) {
@@ -227,16 +226,16 @@ i16 interpret_char(StreamRun& run, u8 c) {
         do_backslash_command(run, c);
     } else {
         bool ordinary = true;
-        if (s.font_digit_pending && complete_font_number(run, c, ordinary) != kOk) return kFailed;
+        if (s.font_digit_pending && !complete_font_number(run, c, ordinary)) return false;
         if (ordinary) {
             if (!graphics) {
                 direct_char(run, c);
-            } else if (graphics_char(run, c) != kOk) {
-                return kFailed;
+            } else if (!graphics_char(run, c)) {
+                return false;
             }
         }
     }
-    return graphics ? after_char(run) : kOk;
+    return !graphics || after_char(run);
 }
 
 }  // namespace vls
