@@ -9,7 +9,7 @@
 
 namespace vls {
 
-i16 dispatch_line(FormatterRun& run, TextRef line) {
+bool dispatch_line(FormatterRun& run, TextRef line) {
     // Activation: a dot as the very first character, blanks, then "EN" in
     // either case; whatever follows the two letters is not looked at.
     // Literal text is never formatted.
@@ -19,7 +19,7 @@ i16 dispatch_line(FormatterRun& run, TextRef line) {
             run.formatter.active = true;
             start_formatting(run.interpreter);
             reset_formatter(run);
-            return kOk;
+            return true;
         }
     }
     begin_line(run.interpreter);
@@ -29,7 +29,7 @@ i16 dispatch_line(FormatterRun& run, TextRef line) {
         do_dot_command(run, line);
     else
         fill_text_line(run, line);
-    return line_ok(run.interpreter) ? kOk : kFailed;
+    return line_ok(run.interpreter);
 }
 
 void reset_formatter(FormatterRun& run) {

@@ -7,8 +7,8 @@
 
 namespace vls {
 
-// Processes one input line; 0, or -1 after a font failure in it.
-i16 dispatch_line(FormatterRun& run, TextRef line);
+// Processes one input line; false after a font failure in it.
+bool dispatch_line(FormatterRun& run, TextRef line);
 // Gives FormatterState its start values (at ".EN").
 void reset_formatter(FormatterRun& run);
 

@@ -69,7 +69,7 @@ TEST(Dispatch, FontFailureSilencesTheRestOfTheLine) {
     ASSERT_TRUE(load_font(f.run.font, f.run.services.fonts, '1', ' '));
     f.lines(".PL 2\n.OF foot\n.NW\n");
     auto line = text_of("ab\\5c\n");  // FONT5 is missing
-    EXPECT_EQ(dispatch_line(f.run.formatting, line), kFailed);
+    EXPECT_FALSE(dispatch_line(f.run.formatting, line));
     EXPECT_FALSE(f.run.stream.line_ok);
     // The line, its page end and footer went unprinted; the count went on.
     EXPECT_TRUE(f.fake.printer.empty());

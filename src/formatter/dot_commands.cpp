@@ -46,7 +46,7 @@ void room_message(FormatterRun& run) {
 }
 
 void store(FormatterRun& run, const DotCall& c, HfKind kind) {
-    if (store_hf_line(run, c.line, add16(c.i, 2), kind) != kOk) {
+    if (!store_hf_line(run, c.line, add16(c.i, 2), kind)) {
         room_message(run);
         return;
     }

@@ -56,12 +56,12 @@ void put(TextRef out, i16 p, u8 c) {
 
 }  // namespace
 
-i16 store_hf_line(FormatterRun& run, TextRef line, i16 start, HfKind kind) {
+bool store_hf_line(FormatterRun& run, TextRef line, i16 start, HfKind kind) {
     FormatterState& f = run.formatter;
     i16 n = add16(sub16(text_length(line), start), 1);
     if (n < 0) n = 0;
     i16 free = sub16(kStoreSize, f.hf_free);
-    if (add16(n, 23) > free) return kFailed;
+    if (add16(n, 23) > free) return false;
     if (f.hf_head[kind] == kHfNone) {
         f.hf_head[kind] = f.hf_free;
     } else {
@@ -85,7 +85,7 @@ i16 store_hf_line(FormatterRun& run, TextRef line, i16 start, HfKind kind) {
     i16 lines = 1;
     for (i16 c : f.hf_count) lines = add16(lines, c);
     if (f.page_length < lines) f.page_length = lines;
-    return kOk;
+    return true;
 }
 
 i16 hf_part_width(TextRef text, i16 position) {

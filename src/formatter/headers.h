@@ -8,9 +8,9 @@
 
 namespace vls {
 
-// Stores line[start] through its LF as the last line of kind; 0, or -1 when
+// Stores line[start] through its LF as the last line of kind; false when
 // hf_buffer has too little room (nothing is stored then).
-i16 store_hf_line(FormatterRun& run, TextRef line, i16 start, HfKind kind);
+bool store_hf_line(FormatterRun& run, TextRef line, i16 start, HfKind kind);
 // Prints every stored line of kind, from plain print, and restores the
 // attributes that were on.
 void print_hf_kind(FormatterRun& run, HfKind kind);

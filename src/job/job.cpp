@@ -216,10 +216,10 @@ void tell_page(Run& run) {
 void put_literal_start(Run& run) {
     std::array<u8, 24>& start = run.options.literal_start;
     run.options.literal = false;
-    i16 result = dispatch_line(run.formatting, TextRef(start));
+    const bool done = dispatch_line(run.formatting, TextRef(start));
     run.options.literal = true;
     start[1] = 0;
-    if (result != kOk) font_failure(run);
+    if (!done) font_failure(run);
 }
 
 // Ends the stored line (its LF already in place at input_pos - 1) and hands
@@ -229,10 +229,10 @@ void finish_line(Run& run) {
     if (run.options.literal && run.options.literal_start[1] != 0) put_literal_start(run);
     if (run.options.alignment_page && print_ruler_line(run) && j.input_pos == 1) return;
     j.input_line[j.input_pos] = 0;
-    i16 result = dispatch_line(run.formatting, TextRef(j.input_line));
+    const bool done = dispatch_line(run.formatting, TextRef(j.input_line));
     j.input_pos = 1;
     tell_page(run);
-    if (result != kOk) font_failure(run);
+    if (!done) font_failure(run);
 }
 
 // store_input_byte with the store of a byte that neither ends nor fills
