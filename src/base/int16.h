@@ -37,8 +37,4 @@ constexpr u8 low8(std::int32_t v) {
     return static_cast<u8>(v & 0xFF);
 }
 
-// Operations report success as 0 and failure as -1 (all ones).
-inline constexpr i16 kOk = 0;
-inline constexpr i16 kFailed = -1;
-
 }  // namespace vls
