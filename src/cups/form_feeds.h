@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "base/paper_units.h"
+#include "cups/escp_walk.h"
 
 namespace vls::cups {
 
@@ -24,16 +25,10 @@ class FormFeeds {
     std::int64_t position() const { return position_; }  // [1/216 in] from the first top
 
   private:
-    enum class State { text, escape, arguments, count_low, count_high, data, tab_list, star_mode };
-
     PaperLength length_;
     std::int64_t position_ = 0;  // [1/216 in]
     std::int64_t spacing_ = 36;  // the line spacing set [1/216 in]
-    State state_ = State::text;
-    unsigned char command_ = 0;
-    std::size_t remaining_ = 0;  // argument or data bytes still to come
-    std::size_t count_ = 0;      // the graphics command's column count
-    std::size_t per_column_ = 1;
+    EscpWalk walk_;
 };
 
 }  // namespace vls::cups

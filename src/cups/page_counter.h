@@ -6,12 +6,9 @@
 #include <cstdint>
 #include <string_view>
 
-namespace vls::cups {
+#include "cups/escp_walk.h"
 
-// The argument bytes of the ESC commands the 8-pin drivers write that take
-// a fixed number; the others take none (the graphics and tab commands have
-// counts and lists of their own).
-std::size_t fixed_arguments(unsigned char command);
+namespace vls::cups {
 
 class PageCounter {
   public:
@@ -26,16 +23,10 @@ class PageCounter {
     bool over() const { return over_; }
 
   private:
-    enum class State { text, escape, arguments, count_low, count_high, data, tab_list, star_mode };
-
     std::uint64_t limit_;
     std::uint64_t pages_ = 0;
     bool over_ = false;
-    State state_ = State::text;
-    unsigned char command_ = 0;
-    std::size_t remaining_ = 0;  // argument or data bytes still to come
-    std::size_t count_ = 0;      // the graphics command's column count
-    std::size_t per_column_ = 1;
+    EscpWalk walk_;
     int after_limit_ = 0;  // bytes of "ESC @" seen after the last page
 };
 
