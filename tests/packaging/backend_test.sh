@@ -9,81 +9,15 @@ BACKEND=$1
 VLS80=$2
 ESCPVIEW=$3
 EXAMPLES=$4
-[ "$(id -u)" = 0 ] || { echo "backend_test.sh: runs a CUPS scheduler as root; skipped"; exit 77; }
-for tool in cupsd lpadmin lp lpstat pdftoppm; do
-    command -v $tool > /dev/null || { echo "backend_test.sh: $tool is not installed; skipped"; exit 77; }
-done
+# shellcheck source=tests/packaging/cupsd_lib.sh
+. "$(dirname "$0")/cupsd_lib.sh"
+cupsd_require backend_test.sh pdftoppm
 id nobody > /dev/null 2>&1 || { echo "backend_test.sh: no user nobody; skipped"; exit 77; }
-tmp=$(mktemp -d)
-[ -d "$tmp" ] || exit 1
-pid=""
-stop() {
-    if [ -n "$pid" ]; then
-        kill "$pid" 2> /dev/null
-        wait "$pid" 2> /dev/null
-        pid=""
-    fi
-}
-trap 'stop; rm -rf "$tmp"' EXIT
-trap 'exit 1' HUP INT TERM
-
-# The scheduler's programs are the system's, with this tree's backend
-# beside CUPS's own, 0700 as the package installs it (so CUPS runs it as root).
-mkdir -p "$tmp/etc" "$tmp/serverbin/backend" "$tmp/spool" "$tmp/tmp" "$tmp/cache" "$tmp/run" \
-    "$tmp/log"
-chmod 755 "$tmp" "$tmp/serverbin" "$tmp/serverbin/backend"
-chmod 1777 "$tmp/tmp"
-for d in /usr/lib/cups/*; do
-    [ "$(basename "$d")" = backend ] || ln -s "$d" "$tmp/serverbin/"
-done
+# This tree's backend beside CUPS's own, 0700 as the package installs it (so
+# CUPS runs it as root).
+cupsd_folders backend
 install -m 700 "$BACKEND" "$tmp/serverbin/backend/escpview"
-{
-    echo "ServerRoot $tmp/etc"
-    echo "ServerBin $tmp/serverbin"
-    echo "RequestRoot $tmp/spool"
-    echo "TempDir $tmp/tmp"
-    echo "CacheDir $tmp/cache"
-    echo "StateDir $tmp/run"
-    echo "ErrorLog $tmp/log/error_log"
-    echo "AccessLog $tmp/log/access_log"
-    echo "PageLog $tmp/log/page_log"
-} > "$tmp/etc/cups-files.conf"
-started=0
-for try in 1 2 3 4 5; do
-    port=$(awk -v seed="$$$try" 'BEGIN { srand(seed); print 20000 + int(rand() * 30000) }')
-    {
-        echo "Listen 127.0.0.1:$port"
-        echo "LogLevel debug"
-        echo "WebInterface No"
-        echo "Browsing No"
-        echo "DefaultAuthType None"
-        echo "<Location />"
-        echo "  Order allow,deny"
-        echo "  Allow 127.0.0.1"
-        echo "</Location>"
-        echo "<Policy default>"
-        echo "  <Limit All>"
-        echo "    Order deny,allow"
-        echo "  </Limit>"
-        echo "</Policy>"
-    } > "$tmp/etc/cupsd.conf"
-    cupsd -f -c "$tmp/etc/cupsd.conf" -s "$tmp/etc/cups-files.conf" > "$tmp/log/cupsd.out" 2>&1 &
-    pid=$!
-    CUPS_SERVER=127.0.0.1:$port
-    export CUPS_SERVER
-    i=0
-    while [ $i -lt 50 ] && kill -0 "$pid" 2> /dev/null; do
-        if lpstat -r 2> /dev/null | grep -q 'is running'; then
-            started=1
-            break
-        fi
-        sleep 0.1
-        i=$((i + 1))
-    done
-    [ "$started" = 1 ] && break
-    stop
-done
-[ "$started" = 1 ] || { echo "FAIL: the scheduler did not start"; cat "$tmp/log/cupsd.out"; exit 1; }
+cupsd_start
 lpadmin -p virtual -E -v "escpview:$tmp/pdfs" -m raw 2> "$tmp/lpadmin.log" ||
     { cat "$tmp/lpadmin.log"; exit 1; }
 

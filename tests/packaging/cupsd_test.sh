@@ -10,103 +10,28 @@ PPD=$2
 VLS80=$3
 ESCPVIEW=$4
 EXAMPLES=$5
-[ "$(id -u)" = 0 ] || { echo "cupsd_test.sh: runs a CUPS scheduler as root; skipped"; exit 77; }
-for tool in cupsd lpadmin lp lpstat; do
-    command -v $tool > /dev/null || { echo "cupsd_test.sh: $tool is not installed; skipped"; exit 77; }
-done
-tmp=$(mktemp -d)
-[ -d "$tmp" ] || exit 1
-pid=""
-stop() {
-    if [ -n "$pid" ]; then
-        kill "$pid" 2> /dev/null
-        wait "$pid" 2> /dev/null
-        pid=""
-    fi
-}
-trap 'stop; rm -rf "$tmp"' EXIT
-trap 'exit 1' HUP INT TERM
+# shellcheck source=tests/packaging/cupsd_lib.sh
+. "$(dirname "$0")/cupsd_lib.sh"
+cupsd_require cupsd_test.sh
+cupsd_folders filter
 fail=0
 
-# The scheduler's folders. Filters run as the scheduler's user (lp), so the
-# folders they read are open to all: what they run of this tree (vls80 and
-# its fonts) is staged there, since the tree may be in a folder only its
-# owner can read.
-mkdir -p "$tmp/etc/ppd" "$tmp/serverbin/filter" "$tmp/spool" "$tmp/tmp" "$tmp/cache" \
-    "$tmp/run" "$tmp/log" "$tmp/device" "$tmp/stage/bin" "$tmp/stage/share/vls80"
-chmod 755 "$tmp" "$tmp/serverbin" "$tmp/serverbin/filter" "$tmp/stage" "$tmp/stage/bin" \
-    "$tmp/stage/share" "$tmp/stage/share/vls80"
-chmod 1777 "$tmp/tmp"
+# Filters run as the scheduler's user (lp), so the folders they read are
+# open to all: what they run of this tree (vls80 and its fonts) is staged
+# there, since the tree may be in a folder only its owner can read.
+mkdir -p "$tmp/etc/ppd" "$tmp/device" "$tmp/stage/bin" "$tmp/stage/share/vls80"
+chmod 755 "$tmp/stage" "$tmp/stage/bin" "$tmp/stage/share" "$tmp/stage/share/vls80"
 install -m 755 "$VLS80" "$tmp/stage/bin/vls80"
 for f in "$(dirname "$0")"/../../fonts/FONT*; do
     case $(basename "$f") in FONT[0-9] | FONT[0-9][0-9]) install -m 644 "$f" "$tmp/stage/share/vls80/" ;; esac
 done
-# Its programs are the system's, with this tree's filters beside CUPS's own.
-for d in /usr/lib/cups/*; do
-    [ "$(basename "$d")" = filter ] || ln -s "$d" "$tmp/serverbin/"
-done
+# This tree's filters beside CUPS's own.
 for f in /usr/lib/cups/filter/*; do
     [ -e "$f" ] && ln -s "$f" "$tmp/serverbin/filter/"
 done
 install -m 755 "$FILTER" "$tmp/serverbin/filter/vls80-cups"
 install -m 755 "$FILTER" "$tmp/serverbin/filter/vls80-gs"
-{
-    echo "ServerRoot $tmp/etc"
-    echo "ServerBin $tmp/serverbin"
-    echo "RequestRoot $tmp/spool"
-    echo "TempDir $tmp/tmp"
-    echo "CacheDir $tmp/cache"
-    echo "StateDir $tmp/run"
-    echo "ErrorLog $tmp/log/error_log"
-    echo "AccessLog $tmp/log/access_log"
-    echo "PageLog $tmp/log/page_log"
-    echo "FileDevice Yes"
-    echo "SetEnv VLS80 $tmp/stage/bin/vls80"
-} > "$tmp/etc/cups-files.conf"
-
-# A spare port: one picked at random, another if the scheduler cannot take it.
-started=0
-for try in 1 2 3 4 5; do
-    port=$(awk -v seed="$$$try" 'BEGIN { srand(seed); print 20000 + int(rand() * 30000) }')
-    {
-        echo "Listen 127.0.0.1:$port"
-        echo "LogLevel debug"
-        echo "MaxLogSize 0"  # the whole log stays, for the report of a failed job
-        echo "WebInterface No"
-        echo "Browsing No"
-        echo "DefaultAuthType None"
-        echo "<Location />"
-        echo "  Order allow,deny"
-        echo "  Allow 127.0.0.1"
-        echo "</Location>"
-        echo "<Policy default>"
-        echo "  <Limit All>"
-        echo "    Order deny,allow"
-        echo "  </Limit>"
-        echo "</Policy>"
-    } > "$tmp/etc/cupsd.conf"
-    cupsd -f -c "$tmp/etc/cupsd.conf" -s "$tmp/etc/cups-files.conf" > "$tmp/log/cupsd.out" 2>&1 &
-    pid=$!
-    CUPS_SERVER=127.0.0.1:$port
-    export CUPS_SERVER
-    i=0
-    while [ $i -lt 50 ] && kill -0 "$pid" 2> /dev/null; do
-        if lpstat -r 2> /dev/null | grep -q 'is running'; then
-            started=1
-            break
-        fi
-        sleep 0.1
-        i=$((i + 1))
-    done
-    [ "$started" = 1 ] && break
-    stop
-done
-if [ "$started" = 0 ]; then
-    echo "FAIL: the scheduler did not start"
-    cat "$tmp/log/cupsd.out"
-    tail -20 "$tmp/log/error_log" 2> /dev/null
-    exit 1
-fi
+cupsd_start "FileDevice Yes" "SetEnv VLS80 $tmp/stage/bin/vls80"
 lpadmin -p vls -E -v "file://$tmp/device/out.prn" -P "$PPD" 2> "$tmp/lpadmin.log" ||
     { cat "$tmp/lpadmin.log"; exit 1; }
 
