@@ -62,6 +62,16 @@ bool compile(const BuildOptions& o, Compiled& out, std::string* error) {
         if (!faces.back()) return false;
     }
     const vls::CodePage& page = *o.code_page;
+    // The characters each limited source is for: its codes are those of code
+    // page 437, so that one list means the same letters in every code page.
+    std::vector<std::vector<char32_t>> limited_to(o.sources.size());
+    for (std::size_t k = 0; k < o.sources.size(); ++k)
+        for (int c = 0; c < 256; ++c)
+            if (o.sources[k].limited && o.sources[k].only[c])
+                limited_to[k].push_back(vls::code_page_glyph(vls::kCp437, c));
+    auto limited_for = [&](std::size_t k, char32_t u) {
+        return std::find(limited_to[k].begin(), limited_to[k].end(), u) != limited_to[k].end();
+    };
     std::array<bool, 256> have{};
     for (int c = 0; c < 256; ++c) {
         // A code the code page leaves undefined prints the fallback glyph.
@@ -71,7 +81,15 @@ bool compile(const BuildOptions& o, Compiled& out, std::string* error) {
             have[c] = true;
             continue;
         }
-        for (std::size_t k = 0; k < faces.size() && !have[c]; ++k) {
+        // The sources limited to some codes first, then the others in order.
+        std::vector<std::size_t> order;
+        for (std::size_t k = 0; k < faces.size(); ++k)
+            if (o.sources[k].limited && limited_for(k, vls::code_page_glyph(page, c)))
+                order.push_back(k);
+        for (std::size_t k = 0; k < faces.size(); ++k)
+            if (!o.sources[k].limited) order.push_back(k);
+        for (std::size_t k : order) {
+            if (have[c]) break;
             std::string note;
             // A face mapped by its own codes has code page 437's.
             char32_t key = vls::code_page_glyph(page, c);

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -107,6 +108,84 @@ TEST(Compile, SqueezesGlyphsWiderThanTheCellAndDrawsBoxes) {
     }
     EXPECT_EQ(c.glyphs[0xC5].width, 24);  // drawn at the box width, not the face's
     EXPECT_FALSE(c.notes.empty());
+}
+
+// A source limited to some codes (--for) draws those codes ahead of the
+// first source, with its own face options, and nothing else.
+TEST(Compile, TakesTheCodesOfALimitedSourceFromItAlone) {
+    const std::string mono = "liberation2/LiberationMono-Regular.ttf",
+                      serif = "liberation2/LiberationSerif-Regular.ttf";
+    if (!have(mono) || !have(serif)) GTEST_SKIP() << "source fonts not installed";
+    auto glyphs = [](std::vector<FaceOptions> sources) {
+        BuildOptions o;
+        o.codes = all_codes();
+        o.sources = std::move(sources);
+        Compiled c;
+        EXPECT_TRUE(compile(o, c, nullptr));
+        return c.glyphs;
+    };
+    FaceOptions one = face(serif, 12);
+    one.limited = true;
+    one.only['1'] = one.only['m'] = true;
+    auto mixed = glyphs({face(mono), one});  // listed after the source, tried first
+    auto plain_mono = glyphs({face(mono)}), plain_serif = glyphs({face(serif, 12)});
+    for (int c : {'1', 'm'}) {
+        EXPECT_EQ(mixed[c], plain_serif[c]) << c;
+        EXPECT_NE(mixed[c], plain_mono[c]) << c;
+    }
+    for (int c : {int{'2'}, int{'n'}, int{'M'}, 0x81})  // 81h is u with diaeresis: no 1 or m in it
+        EXPECT_EQ(mixed[c], plain_mono[c]) << c;
+    // The list names code page 437's characters in every code page: its 9Bh
+    // is the cent sign, which code page 850 has at BDh (its 9Bh is o slash).
+    one.only = {};
+    one.only[0x9B] = true;
+    BuildOptions o;
+    o.codes = all_codes();
+    o.code_page = vls::find_code_page(850);
+    o.sources = {face(mono), one};
+    Compiled c850;
+    ASSERT_TRUE(compile(o, c850, nullptr));
+    o.sources = {face(serif, 12)};
+    Compiled serif850;
+    ASSERT_TRUE(compile(o, serif850, nullptr));
+    EXPECT_EQ(c850.glyphs[0xBD], serif850.glyphs[0xBD]);
+    EXPECT_NE(c850.glyphs[0x9B], serif850.glyphs[0x9B]);
+}
+
+// --max-ink squeezes a glyph whose ink is wider than the limit, although its
+// advance fits --max-width; --trim with --cell gives glyphs at least the cell
+// wide, their ink centred, with the gap of proportional spacing.
+TEST(Compile, SqueezesTheInkAndPadsTrimmedGlyphsToTheCell) {
+    const std::string mono = "liberation2/LiberationMono-Regular.ttf";
+    if (!have(mono)) GTEST_SKIP() << "source font not installed";
+    FaceOptions f = face(mono, 8.5);
+    f.hscale = 1.5;
+    f.max_width = 32;
+    f.trim = true;
+    auto build = [](const FaceOptions& source) {
+        BuildOptions o;
+        o.codes = all_codes();
+        o.sources = {source};
+        Compiled c;
+        EXPECT_TRUE(compile(o, c, nullptr));
+        return c.glyphs;
+    };
+    auto wide = build(f);
+    ASSERT_GT(wide['M'].width, 17);
+    f.max_ink = 17;
+    f.cell = 14;
+    auto g = build(f);
+    for (int c : {'M', 'W', 'H', 'm', 'i', '.', '1'}) {
+        SCOPED_TRACE(c);
+        EXPECT_LE(g[c].width, std::max(14, 17));
+        EXPECT_GE(g[c].width, 14);
+        EXPECT_TRUE(g[c].gap);
+        std::uint32_t all = 0;
+        for (auto r : g[c].rows) all |= r;
+        int left = std::countr_zero(all), right = g[c].width - (32 - std::countl_zero(all));
+        EXPECT_LE(std::abs(left - right), 1);
+    }
+    EXPECT_EQ(g['.'].width, 14);
 }
 
 TEST(Compile, FailsOnASourceFreeTypeCannotOpen) {
@@ -239,7 +318,10 @@ TEST(Vlsfont, NeverOverwritesItsInputAndRefusesDirectories) {
           Case{"build --hinting light f.bdf -o g", "--hinting wants native, auto or none", 2},
           Case{"build --embolden 3 f.bdf -o g", "--embolden wants a number from -2 to 2", 2},
           Case{"build --accent-gap 9 f.bdf -o g", "--accent-gap wants a whole number from", 2},
-          Case{"check --cpi 15 FONT1", "--cpi wants 10, 12 or 17, not '15'", 2}}) {
+          Case{"check --cpi 15 FONT1", "--cpi wants 10, 12 or 17, not '15'", 2},
+          Case{"build --for 31 f.bdf -o g", "--for wants a --fallback after it", 2},
+          Case{"build --for 31x --fallback f.bdf f.bdf -o g", "--for wants hexadecimal codes", 2},
+          Case{"build --max-ink 33 f.bdf -o g", "--max-ink wants a whole number from", 2}}) {
         SCOPED_TRACE(c.args);
         const std::string log = (dir / "log").string();
         const int raw = std::system((run + c.args + " >" + log + " 2>&1").c_str());

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -46,11 +47,17 @@ const char kUsage[] =
     "         --no-thin       render outlines as they are\n"
     "         --trim          glyph width = ink width, with the gap flag\n"
     "         --max-width N   squeeze glyphs wider than N columns (default 24)\n"
+    "         --max-ink N     squeeze glyphs whose ink is wider than N columns\n"
+    "                         (0, the default: no limit)\n"
     "         --cell N        fixed-pitch design: every glyph N columns wide with\n"
-    "                         its ink centred (squeezed to fit with --max-width N)\n"
+    "                         its ink centred (squeezed to fit with --max-width N);\n"
+    "                         with --trim: at least N wide, with the gap flag\n"
     "         --hinting H     native (the font's own, default), auto or none\n"
     "         --embolden D    strokes D dots heavier across and down (-2 to 2)\n"
     "         --fallback FILE second source for codes SOURCE lacks (may repeat)\n"
+    "         --for LIST      the next --fallback is for the characters of the\n"
+    "                         code page 437 codes LIST alone and comes before\n"
+    "                         SOURCE for them (another design, size or weight)\n"
     "         SOURCE and each fallback take the face options (size to max-width)\n"
     "         given before them\n"
     "         --box-width N   width of the drawn box and block glyphs (default 24;\n"
@@ -284,11 +291,24 @@ bool parse_build(int argc, char** argv, BuildRequest& r, int& status) {
     FaceOptions face, primary;
     r.o.codes = all_codes();
     std::vector<FaceOptions> fallbacks;
+    // --for LIST: the next --fallback supplies just those codes, before SOURCE.
+    std::optional<std::array<bool, 256>> for_codes;
     auto fallback = [&](std::string_view v, std::string& error) {
         if (v.empty()) return (error = "wants a file name", false);
         FaceOptions f = face;
         f.path = std::string(v);
+        if (for_codes) f.limited = true, f.only = *for_codes, for_codes.reset();
         fallbacks.push_back(f);
+        return true;
+    };
+    auto for_list = [&](std::string_view v, std::string& error) {
+        std::array<bool, 256> list{};
+        if (!parse_codes(std::string(v), list)) {
+            error =
+                "wants hexadecimal codes and ranges such as 31,6D, not '" + std::string(v) + "'";
+            return false;
+        }
+        for_codes = list;
         return true;
     };
     auto codes = [&](std::string_view v, std::string& error) {
@@ -327,6 +347,7 @@ bool parse_build(int argc, char** argv, BuildRequest& r, int& status) {
         {"--embolden", Takes::value, "D", args::decimal(face.embolden, -2, 2, "from -2 to 2")},
         {"--accent-gap", Takes::value, "N", args::integer(r.o.accent_gap, 0, 8)},
         {"--max-width", Takes::value, "N", args::integer(face.max_width, 1, kMaxWidth)},
+        {"--max-ink", Takes::value, "N", args::integer(face.max_ink, 0, kMaxWidth)},
         {"--box-width", Takes::value, "N", args::integer(r.o.box_width, 0, kMaxWidth)},
         {"--printer-safe", Takes::nothing, "", args::flag(r.safe_columns)},
         {"--printer-safe-14", Takes::nothing, "", args::flag(r.safe_pairs)},
@@ -336,6 +357,7 @@ bool parse_build(int argc, char** argv, BuildRequest& r, int& status) {
         {"--code-page", Takes::value, "N", code_page},
         {"--codes", Takes::value, "LIST", codes},
         {"--fallback", Takes::value, "FILE", fallback},
+        {"--for", Takes::value, "LIST", for_list},
     };
     auto word = [&](std::string_view w, std::string&) {
         r.source = std::string(w);
@@ -348,14 +370,19 @@ bool parse_build(int argc, char** argv, BuildRequest& r, int& status) {
         std::fputs(kUsage, stderr);
         return (status = 2, false);
     }
+    if (for_codes) return (status = usage_error("--for wants a --fallback after it"), false);
     if (r.from_fallback) {
         // The first source lacks the code page's letters: the fallbacks,
         // each with its own face options, make the whole face.
         if (fallbacks.empty())
             return (status = usage_error("--from-fallback wants a --fallback"), false);
-        primary = fallbacks.front();
+        auto whole = std::find_if(fallbacks.begin(), fallbacks.end(),
+                                  [](const FaceOptions& f) { return !f.limited; });
+        if (whole == fallbacks.end())
+            return (status = usage_error("--from-fallback wants a --fallback"), false);
+        primary = *whole;
         r.source = primary.path;
-        fallbacks.erase(fallbacks.begin());
+        fallbacks.erase(whole);
     }
     primary.path = r.source;
     fallbacks.insert(fallbacks.begin(), primary);

@@ -169,9 +169,20 @@ std::optional<CellGlyph> Face::render_with(char32_t u, const FaceOptions& o,
         ink_columns(ink, first, last);
         return std::max(1, last - first + 1);
     };
+    auto ink_wide = [&] {
+        int first, last;
+        ink_columns(ink, first, last);
+        return std::max(1, last - first + 1);
+    };
+    // The squeeze a glyph needs to fit its width and its ink limit (1: none).
+    auto fits = [&] {
+        double f = std::min(1.0, static_cast<double>(o.max_width) / wide());
+        if (o.max_ink > 0) f = std::min(f, static_cast<double>(o.max_ink) / ink_wide());
+        return f;
+    };
     // Squeeze a glyph wider than its cell: render it narrower until it fits.
-    for (int round = 0; wide() > o.max_width && round < 6 && FT_IS_SCALABLE(face); ++round) {
-        hscale *= static_cast<double>(o.max_width) / wide() * (round ? 0.97 : 1.0);
+    for (int round = 0; fits() < 1 && round < 6 && FT_IS_SCALABLE(face); ++round) {
+        hscale *= fits() * (round ? 0.97 : 1.0);
         if (!raster(face, index, o, hscale, ink)) return std::nullopt;
         fit(ink, width, shift);
         if (note)
@@ -214,7 +225,7 @@ std::optional<CellGlyph> Face::render_with(char32_t u, const FaceOptions& o,
         int left = (cell - inked) / 2;
         for (auto& r : g.rows) r = r >> first << left;
         g.width = cell;
-        g.gap = false;
+        g.gap = o.trim;  // trimmed and at least the cell: proportional spacing adds the gap
     }
     if (clipped && note)
         *note += (note->empty() ? "" : ", ") + std::to_string(clipped) + " dots off the line";

@@ -2,6 +2,7 @@
 // the print line's dot grid: 240 dots per inch across, 216 down.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,10 +23,15 @@ struct FaceOptions {
     int repeat = 1;       // bitmap fonts: dot columns per pixel column
     bool thin = true;     // thin outlines by about one dot before rendering
     int max_width = 24;   // squeeze glyphs wider than this [1/240 in]
+    int max_ink = 0;      // and glyphs whose ink is wider than this (0: no such limit)
     bool trim = false;    // width = ink width, with the gap flag (fixed-pitch faces)
     int cell = 0;         // fixed-pitch design: every glyph this wide, its ink centred
     Hinting hinting = Hinting::native;
     double embolden = 0;  // strokes this many dots heavier across and down (after thinning)
+    // A source for some characters only (--for): tried before the others for
+    // them. `only` holds their codes in code page 437.
+    bool limited = false;
+    std::array<bool, 256> only{};
 };
 
 class Face {
