@@ -470,7 +470,7 @@ int write_build(const BuildRequest& r, std::array<CellGlyph, 256>& glyphs) {
             double size = fitting_size(r.o, r.safe_columns || r.safe_pairs, r.safe_pairs);
             if (size > 0) {
                 std::ostringstream hint;
-                hint << "; try --size " << size;
+                hint << "; try --size " << size << " (or --fit, which takes the size that fits)";
                 error += hint.str();
             }
         }
