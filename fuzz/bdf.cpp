@@ -39,9 +39,9 @@ void bdf_file(const std::uint8_t* data, std::size_t size) {
     // Packed into a font file (when it fits), the font loads.
     std::vector<u8> font = vlsfont::pack(glyphs, &error);
     if (font.empty()) return;
-    FakePlatform fake;
-    fake.files["FONT1"] = as_string(font);
-    Run run(fake);
+    FakeServices fake;
+    fake.files.content["FONT1"] = as_string(font);
+    Run run(fake.services());
     require(load_font(run.font, run.services.fonts, '1', ' '), "a packed font loads");
 }
 

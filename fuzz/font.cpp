@@ -19,9 +19,9 @@ void font_file(const std::uint8_t* data, std::size_t size) {
     static const std::string text = font_test_text();
     const std::string font(reinterpret_cast<const char*>(data), size);
     FuzzPlatform fake;
-    fake.files["FONT1"] = font;
-    fake.files["FONT2"] = font;
-    fake.files["IN.TXT"] = text;
+    fake.files.content["FONT1"] = font;
+    fake.files.content["FONT2"] = font;
+    fake.files.content["IN.TXT"] = text;
     // Bytes 30 to 36 of a font file are never read by the loader: byte 30
     // picks /O and byte 31 the quality, so every way of sending a line is
     // covered without changing the font.

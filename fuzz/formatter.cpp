@@ -21,9 +21,9 @@ void formatter_input(const std::uint8_t* data, std::size_t size) {
     // One mode a run, picked by the last byte (a mutation flips it often):
     // graphics mode, or direct mode, where the same layout goes out as text.
     FuzzPlatform fake;
-    fake.stamps = true;  // fonts decoded once a process
+    fake.files.stamps = true;  // fonts decoded once a process
     put_fonts(fake);
-    fake.files["IN.TXT"] = text;
+    fake.files.content["IN.TXT"] = text;
     run_program(fake, size > 0 && (data[size - 1] & 1) != 0 ? " IN.TXT /D" : " IN.TXT");
 }
 

@@ -36,28 +36,28 @@ const Fonts& fonts() {
 }
 
 Outcome run_program(FuzzPlatform& fake, const std::string& tail) {
-    fake.set_command_tail(tail);
-    Run run(fake);
+    fake.system.set_command_tail(tail);
+    Run run(fake.services());
     // Fonts that tell their identity are found decoded, as by a second run.
-    if (fake.stamps) run.font.cache = decoded_fonts();
+    if (fake.files.stamps) run.font.cache = decoded_fonts();
     int status = run_job(run);
     // No name is ever taken from the text: the run opens its input and font
     // files named FONT and the digits of a number, nothing else.
-    for (const std::string& name : fake.opened) {
+    for (const std::string& name : fake.files.opened) {
         bool font = name.size() >= 5 && name.size() <= 6 && name.compare(0, 4, "FONT") == 0 &&
                     std::isdigit(static_cast<unsigned char>(name[4])) &&
                     (name.size() == 5 || std::isdigit(static_cast<unsigned char>(name[5])));
         require(font || name == "IN.TXT", "only the input and font files are opened");
     }
     // Systems before version 2 have no exit call: there the run returns.
-    require(fake.exits == (run.options.io_mode == 1 ? 0 : 1), "a run ends through one exit");
+    require(fake.system.exits == (run.options.io_mode == 1 ? 0 : 1), "a run ends through one exit");
     require(status == 0 || status == 1 || status == 130, "exit status is 0, 1 or 130");
-    return {status, fake.printed};
+    return {status, fake.printer.printed};
 }
 
 void put_fonts(FuzzPlatform& fake) {
-    fake.files["FONT1"] = fonts().first;
-    fake.files["FONT2"] = fonts().second;
+    fake.files.content["FONT1"] = fonts().first;
+    fake.files.content["FONT2"] = fonts().second;
 }
 
 // FONT1 and FONT2 decoded once a process, by a fixed run that loads both;
@@ -65,11 +65,11 @@ void put_fonts(FuzzPlatform& fake) {
 const FontCache& decoded_fonts() {
     static const FontCache cache = [] {
         FuzzPlatform fake;
-        fake.stamps = true;
+        fake.files.stamps = true;
         put_fonts(fake);
-        fake.files["IN.TXT"] = "\\2x\\1y\n";
-        fake.set_command_tail(" IN.TXT");
-        Run run(fake);
+        fake.files.content["IN.TXT"] = "\\2x\\1y\n";
+        fake.system.set_command_tail(" IN.TXT");
+        Run run(fake.services());
         run_job(run);
         FontCache c = run.font.cache;
         for (CachedFont& f : c) f.checked_line = 0;

@@ -1,5 +1,5 @@
-// What the fuzz targets share: the fonts a run prints with, the fake
-// platform that only counts printer bytes, and one run of the whole program.
+// What the fuzz targets share: the fonts a run prints with, the fakes of a
+// run (the printer bytes only counted), and one run of the whole program.
 #pragma once
 
 #include <array>
@@ -11,7 +11,7 @@
 
 #include "fonts/font_state.h"
 #include "fuzz/entries.h"
-#include "platform/fake_platform.h"
+#include "platform/fake_services.h"
 #include "platform/name_field.h"
 
 namespace vls::fuzz {
@@ -28,21 +28,12 @@ struct Fonts {
 };
 const Fonts& fonts();
 
-// The fake platform, but the printer bytes are only counted: keeping the
-// megabytes of dot graphics that a run sends would cost most of its time.
-class FuzzPlatform : public FakePlatform {
+// Printer ports that only count the bytes: keeping the megabytes of dot
+// graphics that a run sends would cost most of its time.
+class CountingPorts : public PrinterPorts {
   public:
     std::size_t printed = 0;
     std::size_t timeout_at = SIZE_MAX;  // index of the byte that times out
-    // Files tell an identity, so the font loader may reuse what it decoded.
-    bool stamps = false;
-
-    bool fcb_file_stamp(const Fcb& fcb, std::uint64_t& stamp) override {
-        return stamp_of(fcb, stamp);
-    }
-    bool fcb_name_stamp(const Fcb& fcb, std::uint64_t& stamp) override {
-        return stamp_of(fcb, stamp);
-    }
 
     u8 printer_output(u16, u8) override { return printed++ == timeout_at ? kPrinterTimeOut : 0x90; }
     u8 printer_write(u16, const u8*, std::size_t n, std::size_t& sent) override {
@@ -55,16 +46,41 @@ class FuzzPlatform : public FakePlatform {
         printed += n;
         return 0x90;
     }
+};
+
+// The fake files, telling an identity of each file when `stamps` is set,
+// so that the font loader may reuse what it decoded.
+class StampingFiles : public FakeFiles {
+  public:
+    bool stamps = false;
+
+    bool fcb_file_stamp(const Fcb& fcb, std::uint64_t& stamp) override {
+        return stamp_of(fcb, stamp);
+    }
+    bool fcb_name_stamp(const Fcb& fcb, std::uint64_t& stamp) override {
+        return stamp_of(fcb, stamp);
+    }
 
   private:
     bool stamp_of(const Fcb& fcb, std::uint64_t& stamp) {
         if (!stamps) return false;
         char buf[13];
-        const auto it = files.find(std::string(field_file_name(fcb.field, buf)));
-        if (it == files.end()) return false;
+        const auto it = content.find(std::string(field_file_name(fcb.field, buf)));
+        if (it == content.end()) return false;
         stamp = std::hash<std::string>{}(it->first + '\0' + it->second);
         return true;
     }
+};
+
+// The fakes of a fuzz run.
+struct FuzzPlatform {
+    FakeSystem system;
+    StampingFiles files;
+    FakeConsole console;
+    FakeScreen screen;
+    CountingPorts printer;
+
+    Services services() { return {system, files, files, console, screen, printer}; }
 };
 
 struct Outcome {

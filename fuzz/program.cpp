@@ -20,9 +20,9 @@ void program_input(const std::uint8_t* data, std::size_t size) {
     const u8 opt = data[0];
     FuzzPlatform fake;
     put_fonts(fake);
-    fake.files["IN.TXT"] = std::string(reinterpret_cast<const char*>(data + 1), size - 1);
-    if (opt & 0x10) fake.major = 1;  // file control blocks for the input
-    fake.stamps = (opt & 0x80) != 0;
+    fake.files.content["IN.TXT"] = std::string(reinterpret_cast<const char*>(data + 1), size - 1);
+    if (opt & 0x10) fake.system.major = 1;  // file control blocks for the input
+    fake.files.stamps = (opt & 0x80) != 0;
     std::string tail = " IN.TXT";
     if (opt & 0x20) tail += " LPT2";
     if (opt & 0x01) tail += " /D";
@@ -35,7 +35,7 @@ void program_input(const std::uint8_t* data, std::size_t size) {
     const bool timeout = (opt & 0x40) != 0 && size > 1;
     if (timeout) {
         timeout_at = std::size_t{data[size - 1]} * 37;
-        fake.timeout_at = timeout_at;
+        fake.printer.timeout_at = timeout_at;
     }
     Outcome out = run_program(fake, tail);
     if (timeout && out.printer_bytes > timeout_at) {

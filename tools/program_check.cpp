@@ -4,15 +4,15 @@
 #include <string>
 
 #include "fonts/font_loader.h"
-#include "platform/fake_platform.h"
+#include "platform/fake_files.h"
 
 namespace vlsfont {
 
 bool program_loads(const std::vector<vls::u8>& bytes) {
-    vls::FakePlatform fake;
-    fake.files["FONT1"] = std::string(bytes.begin(), bytes.end());
+    vls::FakeFiles files;
+    files.content["FONT1"] = std::string(bytes.begin(), bytes.end());
     auto font = std::make_unique<vls::FontState>();
-    return vls::load_font(*font, fake, '1', ' ');
+    return vls::load_font(*font, files, '1', ' ');
 }
 
 }  // namespace vlsfont

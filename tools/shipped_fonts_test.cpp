@@ -16,7 +16,7 @@
 #include "box_drawing.h"
 #include "font_file.h"
 #include "fonts/font_loader.h"
-#include "platform/fake_platform.h"
+#include "platform/fake_files.h"
 #include "proportions.h"
 #include "safe_dots.h"
 
@@ -46,14 +46,14 @@ class ShippedFont : public testing::TestWithParam<int> {
 TEST_P(ShippedFont, LoadsThroughTheProgramsLoaderUnderItsOwnName) {
     int n = GetParam();
     std::string name = "FONT" + std::to_string(n);
-    vls::FakePlatform fake;
-    fake.files[name] = std::string(bytes.begin(), bytes.end());
+    vls::FakeFiles files;
+    files.content[name] = std::string(bytes.begin(), bytes.end());
     auto state = std::make_unique<vls::FontState>();
     vls::u8 c1 = static_cast<vls::u8>(n < 10 ? '0' + n : '0' + n / 10);
     vls::u8 c2 = static_cast<vls::u8>(n < 10 ? ' ' : '0' + n % 10);
-    EXPECT_TRUE(vls::load_font(*state, fake, c1, c2));
+    EXPECT_TRUE(vls::load_font(*state, files, c1, c2));
     EXPECT_EQ(state->loaded_font, n);
-    EXPECT_EQ(fake.opened, std::vector<std::string>{name});
+    EXPECT_EQ(files.opened, std::vector<std::string>{name});
     EXPECT_LE(bytes.size(), 14037u);
 }
 

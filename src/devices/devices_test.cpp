@@ -5,7 +5,8 @@
 #include <cstring>
 
 #include "base/messages.h"
-#include "platform/fake_platform.h"
+#include "platform/fake_console.h"
+#include "platform/fake_printer_ports.h"
 
 namespace vls {
 namespace {
@@ -27,25 +28,26 @@ TEST(Devices, ConsoleTextsEndAtTheirTerminator) {
                  {"ab$cd$", true, "ab"},
                  {"x\0y$", true, std::string("x\0y", 3)}};
     for (const Case& c : cases) {
-        FakePlatform fake;
+        FakeConsole console;
         if (c.dollar) {
             // A "$" text may hold a NUL; it is written like any other byte.
-            write_console_dollar(fake, c.text);
+            write_console_dollar(console, c.text);
         } else {
-            write_console(fake, c.text);
+            write_console(console, c.text);
         }
-        EXPECT_EQ(fake.console, c.shown) << c.text;
+        EXPECT_EQ(console.text, c.shown) << c.text;
     }
 }
 
 TEST(Devices, CtrlCEndsTheRun) {
-    FakePlatform keys;
+    FakePrinterPorts ports;
+    FakeConsole keys;
     const u16 port = 0;
-    EscpDevice printer{keys, port};
+    EscpDevice printer{ports, keys, port};
     keys.keys = {'a', 3};
     wait_key(printer, keys);
     EXPECT_THROW(wait_key(printer, keys), CtrlCPressed);
-    EXPECT_EQ(keys.console, "");
+    EXPECT_EQ(keys.text, "");
 }
 
 }  // namespace

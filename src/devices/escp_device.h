@@ -45,7 +45,6 @@ class EscpDevice {
     // The time-out message goes to `console`.
     EscpDevice(PrinterPorts& ports, Console& console, const u16& port)
         : ports_(ports), console_(console), port_(port) {}
-    EscpDevice(Platform& platform, const u16& port) : EscpDevice(platform, platform, port) {}
     EscpDevice(const EscpDevice&) = delete;
     EscpDevice& operator=(const EscpDevice&) = delete;
 

@@ -6,7 +6,8 @@
 #include <string>
 
 #include "base/messages.h"
-#include "platform/fake_platform.h"
+#include "platform/fake_console.h"
+#include "platform/fake_printer_ports.h"
 
 namespace vls {
 namespace {
@@ -14,11 +15,12 @@ namespace {
 using Op = std::function<void(EscpDevice&)>;
 
 std::string bytes_of(const Op& op) {
-    FakePlatform fake;
+    FakePrinterPorts printer;
+    FakeConsole console;
     const u16 port = 0;
-    EscpDevice d{fake, port};
+    EscpDevice d{printer, console, port};
     op(d);
-    return {fake.printer.begin(), fake.printer.end()};
+    return printer.text();
 }
 
 TEST(EscpDevice, EachOperationWritesItsCommand) {
@@ -112,9 +114,10 @@ TEST(EscpDevice, FollowsThePaperAtTheLineSpacingSet) {
          36, 37 * 36},
     };
     for (const Case& c : cases) {
-        FakePlatform fake;
+        FakePrinterPorts printer;
+        FakeConsole console;
         const u16 port = 0;
-        EscpDevice d{fake, port};
+        EscpDevice d{printer, console, port};
         c.op(d);
         EXPECT_EQ(d.form_position(), c.form) << c.what;
         EXPECT_EQ(d.at_top_of_form(), c.form == 0) << c.what;
@@ -123,23 +126,24 @@ TEST(EscpDevice, FollowsThePaperAtTheLineSpacingSet) {
 }
 
 TEST(EscpDevice, WritesToItsPortAndStopsAtATimeOut) {
-    FakePlatform fake;
+    FakePrinterPorts printer;
+    FakeConsole console;
     u16 port = 2;
-    EscpDevice d{fake, port};
+    EscpDevice d{printer, console, port};
     d.text('a');
     port = 1;  // chosen after the device was made
     d.text('b');
-    EXPECT_EQ(fake.printer_ports, (std::vector<u16>{2, 1}));
+    EXPECT_EQ(printer.ports, (std::vector<u16>{2, 1}));
 
-    FakePlatform slow;
-    EscpDevice e{slow, port};
-    slow.printer_status_at = {{0, 0x11}, {3, 0x01}};
+    FakePrinterPorts slow;
+    EscpDevice e{slow, console, port};
+    slow.status_at = {{0, 0x11}, {3, 0x01}};
     e.text('a');
-    EXPECT_EQ(slow.console, "") << "01h together with other bits is no time-out";
+    EXPECT_EQ(console.text, "") << "01h together with other bits is no time-out";
     const u8 data[] = {1, 2, 3, 4};
     EXPECT_THROW(e.graphics_pass(EscpDevice::Density::k240, 0, 0, data, 4), PrinterTimedOut);
-    EXPECT_EQ(slow.console, message(kMsgPrinterTimeOut));
-    EXPECT_EQ(slow.printer.size(), 4u) << "nothing is sent after the byte that timed out";
+    EXPECT_EQ(console.text, message(kMsgPrinterTimeOut));
+    EXPECT_EQ(slow.bytes.size(), 4u) << "nothing is sent after the byte that timed out";
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "fonts/font_builder.h"
 #include "fonts/font_loader.h"
 #include "job/run.h"
-#include "platform/fake_platform.h"
+#include "platform/fake_services.h"
 #include "render/line_renderer.h"
 #include "render/passes.h"
 #include "render/placement.h"
@@ -19,7 +19,7 @@ namespace {
 // A fake whose file identity is a hash of the content (unless `stamps` is
 // cleared), also without opening the file when `name_stamps` is set, and
 // which counts the records read and the identities asked for.
-class StampingPlatform : public FakePlatform {
+class StampingFiles : public FakeFiles {
   public:
     bool stamps = true;
     bool name_stamps = false;
@@ -30,8 +30,8 @@ class StampingPlatform : public FakePlatform {
         std::string name;
         for (u8 c : fcb.field.name)
             if (c != ' ') name.push_back(static_cast<char>(c));
-        auto it = files.find(name);
-        if (it == files.end()) return false;
+        auto it = content.find(name);
+        if (it == content.end()) return false;
         stamp = std::hash<std::string>{}(it->second);
         return true;
     }
@@ -41,8 +41,16 @@ class StampingPlatform : public FakePlatform {
     }
     u8 fcb_read_sequential(Fcb& fcb) override {
         ++reads;
-        return FakePlatform::fcb_read_sequential(fcb);
+        return FakeFiles::fcb_read_sequential(fcb);
     }
+};
+
+// A run on those files and the fakes of the other roles.
+struct StampingRun {
+    StampingFiles files;
+    FakeServices others;
+    vls::Run run{
+        Services{others.system, files, files, others.console, others.screen, others.printer}};
 };
 
 // Loads font f (0-99) by its digits.
@@ -65,31 +73,32 @@ int width_of_a(const Run& run) {
 TEST(FontCache, ReusesUnchangedFilesLookingAtThemOnceALine) {
     for (bool name_stamps : {false, true}) {
         SCOPED_TRACE(name_stamps ? "identity without opening" : "identity of the open file");
-        StampingPlatform fake;
-        fake.name_stamps = name_stamps;
-        vls::Run run(fake);
-        for (int f = 1; f <= 10; ++f) fake.files["FONT" + std::to_string(f)] = font_file(f + 2);
+        StampingRun fake;
+        fake.files.name_stamps = name_stamps;
+        vls::Run& run = fake.run;
+        for (int f = 1; f <= 10; ++f)
+            fake.files.content["FONT" + std::to_string(f)] = font_file(f + 2);
         // Each load in a line of its own: two fonts in turn, then more fonts
         // than the cache holds.
         const std::vector<int> order = {1, 2, 1, 2, 1, 3, 4, 5, 6, 7, 8, 9, 10, 1, 10};
         std::vector<int> reads_per_load;
         for (int f : order) {
             ++run.font.line;
-            int before = fake.reads;
+            int before = fake.files.reads;
             ASSERT_TRUE(load_font_number(run, f)) << f;
             EXPECT_EQ(width_of_a(run), f + 2) << f;
             EXPECT_EQ(run.font.loaded_font, f);
             // The glyph table that comes with the font is the one of its bytes.
             ASSERT_NE(run.font.glyphs, nullptr);
             EXPECT_EQ(run.font.glyphs->entry['A'].width, f + 2) << f;
-            reads_per_load.push_back(fake.reads - before > 0 ? 1 : 0);
+            reads_per_load.push_back(fake.files.reads - before > 0 ? 1 : 0);
         }
         // 1 is dropped from the eight slots by 3 to 10 being loaded after it.
         EXPECT_EQ(reads_per_load, (std::vector<int>{1, 1, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0}));
         // An identity found without opening spares the open of a cached font.
         const std::size_t opens = name_stamps ? 11 : order.size();
-        EXPECT_EQ(fake.opened.size(), opens);
-        EXPECT_EQ(fake.name_looks, static_cast<int>(order.size()));
+        EXPECT_EQ(fake.files.opened.size(), opens);
+        EXPECT_EQ(fake.files.name_looks, static_cast<int>(order.size()));
 
         // In one line a font already looked at is taken without asking the
         // platform anything: 10 was looked at in this line, 1 only once more.
@@ -97,23 +106,23 @@ TEST(FontCache, ReusesUnchangedFilesLookingAtThemOnceALine) {
             ASSERT_TRUE(load_font_number(run, f));
             EXPECT_EQ(width_of_a(run), f + 2) << f;
         }
-        EXPECT_EQ(fake.opened.size(), opens + (name_stamps ? 0 : 1));
-        EXPECT_EQ(fake.name_looks, static_cast<int>(order.size()) + 1);
+        EXPECT_EQ(fake.files.opened.size(), opens + (name_stamps ? 0 : 1));
+        EXPECT_EQ(fake.files.name_looks, static_cast<int>(order.size()) + 1);
     }
 }
 
 TEST(FontCache, AChangedMissingOrInvalidFileIsSeenAtTheNextLine) {
     for (bool name_stamps : {false, true}) {
         SCOPED_TRACE(name_stamps ? "identity without opening" : "identity of the open file");
-        StampingPlatform fake;
-        fake.name_stamps = name_stamps;
-        vls::Run run(fake);
-        fake.files["FONT1"] = font_file(10);
-        fake.files["FONT2"] = font_file(12);
+        StampingRun fake;
+        fake.files.name_stamps = name_stamps;
+        vls::Run& run = fake.run;
+        fake.files.content["FONT1"] = font_file(10);
+        fake.files.content["FONT2"] = font_file(12);
         ASSERT_TRUE(load_font(run.font, run.services.fonts, '2', ' '));
         ASSERT_TRUE(load_font(run.font, run.services.fonts, '1', ' '));
 
-        fake.files.erase("FONT2");
+        fake.files.content.erase("FONT2");
         EXPECT_TRUE(load_font(run.font, run.services.fonts, '2', ' '));  // the line goes on with it
         EXPECT_EQ(width_of_a(run), 12);
         ASSERT_TRUE(load_font(run.font, run.services.fonts, '1', ' '));
@@ -121,12 +130,12 @@ TEST(FontCache, AChangedMissingOrInvalidFileIsSeenAtTheNextLine) {
         EXPECT_FALSE(load_font(run.font, run.services.fonts, '2', ' '));
         EXPECT_EQ(width_of_a(run), 10);  // the previous font stays
 
-        fake.files["FONT2"] = font_file(14);
+        fake.files.content["FONT2"] = font_file(14);
         ++run.font.line;
         EXPECT_TRUE(load_font(run.font, run.services.fonts, '2', ' '));
         EXPECT_EQ(width_of_a(run), 14);
 
-        fake.files["FONT2"] = "not a font file, not a font file";
+        fake.files.content["FONT2"] = "not a font file, not a font file";
         ++run.font.line;
         EXPECT_FALSE(load_font(run.font, run.services.fonts, '2', ' '));
         ASSERT_TRUE(load_font(run.font, run.services.fonts, '1', ' '));
@@ -135,8 +144,8 @@ TEST(FontCache, AChangedMissingOrInvalidFileIsSeenAtTheNextLine) {
         ++run.font.line;
         EXPECT_FALSE(load_font(run.font, run.services.fonts, '2', ' '));
 
-        fake.fail_fcb_close = true;
-        fake.files["FONT1"] = font_file(11);
+        fake.files.fail_fcb_close = true;
+        fake.files.content["FONT1"] = font_file(11);
         ++run.font.line;
         EXPECT_FALSE(load_font(run.font, run.services.fonts, '1', ' '));
     }
@@ -144,11 +153,11 @@ TEST(FontCache, AChangedMissingOrInvalidFileIsSeenAtTheNextLine) {
 
 TEST(FontCache, PrintsTheSameBytesAsReadingEachTime) {
     // A line mixing fonts reloads them while its rows are rendered.
-    auto print = [](StampingPlatform& fake) {
-        vls::Run run(fake);
-        fake.files["FONT1"] = font_file(10);
-        fake.files["FONT2"] = std::string(font_file(16));
-        fake.files["FONT2"].resize(9000, '\x5A');  // a file with trailing bytes
+    auto print = [](StampingRun& fake) {
+        vls::Run& run = fake.run;
+        fake.files.content["FONT1"] = font_file(10);
+        fake.files.content["FONT2"] = std::string(font_file(16));
+        fake.files.content["FONT2"].resize(9000, '\x5A');  // a file with trailing bytes
         for (int f : {1, 2, 2, 1, 2, 1}) {
             EXPECT_TRUE(load_font(run.font, run.services.fonts, static_cast<u8>('0' + f), ' '));
             run.style.selected_font = static_cast<u8>(f);
@@ -158,18 +167,18 @@ TEST(FontCache, PrintsTheSameBytesAsReadingEachTime) {
         run.stream.font_digits = {'1', ' '};
         run.style.selected_font = 1;
         EXPECT_TRUE(print_line(run.render, run.style, run.stream.font_digits));
-        return fake.printer;
+        return fake.others.printer.bytes;
     };
-    StampingPlatform plain, stamping;
-    plain.stamps = false;
+    StampingRun plain, stamping;
+    plain.files.stamps = false;
     std::vector<u8> expected = print(plain);
     EXPECT_FALSE(expected.empty());
     EXPECT_EQ(print(stamping), expected);
     // Read at each of the six loads, or once a font: the line's rows take
     // the strips drawn when they were placed.
-    EXPECT_EQ(plain.opened.size(), 6u);
-    EXPECT_EQ(stamping.opened, (std::vector<std::string>{"FONT1", "FONT2"}));
-    EXPECT_EQ(stamping.reads * 3, plain.reads);
+    EXPECT_EQ(plain.files.opened.size(), 6u);
+    EXPECT_EQ(stamping.files.opened, (std::vector<std::string>{"FONT1", "FONT2"}));
+    EXPECT_EQ(stamping.files.reads * 3, plain.files.reads);
 }
 
 }  // namespace

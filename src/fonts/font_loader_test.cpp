@@ -9,7 +9,7 @@
 
 #include "fonts/font_builder.h"
 #include "fonts/font_format.h"
-#include "platform/fake_platform.h"
+#include "platform/fake_files.h"
 
 namespace vls {
 namespace {
@@ -27,7 +27,7 @@ std::string as_file(const std::vector<u8>& v) {
 }
 
 struct LoaderRun {
-    FakePlatform fake;
+    FakeFiles files;
     FontState font;
     std::array<u8, 16> after{};  // what lies behind the font record
 };
@@ -36,8 +36,8 @@ TEST(LoadFont, UndoesTheXorChainFromOffset37) {
     LoaderRun t;
     std::string f = plain_file(600);
     f[36] = 0x41, f[37] = 0x03, f[38] = 0x07, f[39] = 0x0A;
-    t.fake.files["FONT1"] = f;
-    ASSERT_TRUE(load_font(t.font, t.fake, '1', ' '));
+    t.files.content["FONT1"] = f;
+    ASSERT_TRUE(load_font(t.font, t.files, '1', ' '));
     const auto& area = t.font.font_area;
     EXPECT_EQ(area[36], 0x41);
     EXPECT_EQ(area[37], 0x42);
@@ -54,9 +54,9 @@ TEST(LoadFont, OpensTheFileNamedByTheDigits) {
     for (Case c :
          {Case{'1', ' ', "FONT1", 1}, Case{'3', '1', "FONT31", 31}, Case{'0', ' ', "FONT0", 0}}) {
         LoaderRun t;
-        t.fake.files[c.name] = plain_file(300);
-        EXPECT_TRUE(load_font(t.font, t.fake, c.c1, c.c2)) << c.name;
-        EXPECT_EQ(t.fake.opened, std::vector<std::string>{c.name});
+        t.files.content[c.name] = plain_file(300);
+        EXPECT_TRUE(load_font(t.font, t.files, c.c1, c.c2)) << c.name;
+        EXPECT_EQ(t.files.opened, std::vector<std::string>{c.name});
         EXPECT_EQ(t.font.loaded_font, c.number) << c.name;
     }
 }
@@ -83,10 +83,10 @@ TEST(LoadFont, IdentificationTest) {
     for (const Case& c : cases) {
         LoaderRun t;
         // A valid font in memory before must not make a short file pass.
-        t.fake.files["FONT1"] = plain_file(300);
-        ASSERT_TRUE(load_font(t.font, t.fake, '1', ' '));
-        t.fake.files["FONT2"] = c.file;
-        EXPECT_EQ(load_font(t.font, t.fake, '2', ' '), c.loads) << c.what;
+        t.files.content["FONT1"] = plain_file(300);
+        ASSERT_TRUE(load_font(t.font, t.files, '1', ' '));
+        t.files.content["FONT2"] = c.file;
+        EXPECT_EQ(load_font(t.font, t.files, '2', ' '), c.loads) << c.what;
         EXPECT_EQ(t.font.loaded_font, 2) << c.what;
         if (c.loads) {
             EXPECT_EQ(t.font.font_area[1], kFontId[1]) << c.what;
@@ -96,17 +96,17 @@ TEST(LoadFont, IdentificationTest) {
 
 TEST(LoadFont, MissingFileOrFailedCloseFails) {
     LoaderRun t;
-    t.fake.files["FONT1"] = plain_file(300);
-    ASSERT_TRUE(load_font(t.font, t.fake, '1', ' '));
+    t.files.content["FONT1"] = plain_file(300);
+    ASSERT_TRUE(load_font(t.font, t.files, '1', ' '));
     const GlyphTable* table = t.font.glyphs;
-    EXPECT_FALSE(load_font(t.font, t.fake, '7', ' '));
+    EXPECT_FALSE(load_font(t.font, t.files, '7', ' '));
     EXPECT_EQ(t.font.loaded_font, 7);
     EXPECT_EQ(t.font.font_area[0], kFontId[0]);  // the previous font stays
     EXPECT_EQ(t.font.glyphs, table);
 
     // The area then holds bytes read but not decoded: no table for them.
-    t.fake.fail_fcb_close = true;
-    EXPECT_FALSE(load_font(t.font, t.fake, '1', ' '));
+    t.files.fail_fcb_close = true;
+    EXPECT_FALSE(load_font(t.font, t.files, '1', ' '));
     EXPECT_EQ(t.font.glyphs, nullptr);
 }
 
@@ -114,9 +114,9 @@ TEST(LoadFont, OversizedFileStaysInsideTheFontArea) {
     LoaderRun t;
     std::string f = as_file(make_test_font());
     f.resize(30000, '\xAA');
-    t.fake.files["FONT1"] = f;
+    t.files.content["FONT1"] = f;
     t.after.fill(5);
-    ASSERT_TRUE(load_font(t.font, t.fake, '1', ' '));
+    ASSERT_TRUE(load_font(t.font, t.files, '1', ' '));
     // Nothing behind the area was overwritten.
     EXPECT_EQ(t.font.loaded_font, 1);
     std::array<u8, 16> fives;
@@ -135,10 +135,10 @@ TEST(KeepText, StandsUntilAFontIsRead) {
     const u8* kept = keep_text(t.font, reinterpret_cast<const u8*>(text.data()), text.size());
     EXPECT_EQ(std::string(kept, kept + text.size()), text);
     EXPECT_EQ(t.font.glyphs, nullptr);
-    EXPECT_FALSE(load_font(t.font, t.fake, '1', ' '));
+    EXPECT_FALSE(load_font(t.font, t.files, '1', ' '));
     EXPECT_EQ(std::string(kept, kept + text.size()), text) << "nothing read";
-    t.fake.files["FONT1"] = as_file(make_test_font());
-    ASSERT_TRUE(load_font(t.font, t.fake, '1', ' '));
+    t.files.content["FONT1"] = as_file(make_test_font());
+    ASSERT_TRUE(load_font(t.font, t.files, '1', ' '));
     EXPECT_NE(t.font.glyphs, nullptr);
     EXPECT_TRUE(std::equal(kFontId.begin(), kFontId.end(), t.font.font_area.begin()))
         << "the font's bytes";
@@ -170,8 +170,8 @@ TEST(FindGlyph, AddsTheBiasToTheTableEntry) {
     }
     scramble(f.data(), f.size());
     LoaderRun t;
-    t.fake.files["FONT1"] = as_file(f);
-    ASSERT_TRUE(load_font(t.font, t.fake, '1', ' '));
+    t.files.content["FONT1"] = as_file(f);
+    ASSERT_TRUE(load_font(t.font, t.files, '1', ' '));
     for (const Case& c : cases) EXPECT_EQ(find_glyph(t.font, c.code), c.offset) << int{c.code};
 }
 
@@ -180,8 +180,8 @@ TEST(FindGlyph, WidthBytesOfBuiltFontsAsLoaded) {
     b.set('W', Glyph{32, false, {GlyphStrip{0, std::vector<u8>(32, 0x81)}}});
     b.set('g', Glyph{12, true, {GlyphStrip{-2, std::vector<u8>(12, 0x3C)}}});
     LoaderRun t;
-    t.fake.files["FONT1"] = as_file(b.build());
-    ASSERT_TRUE(load_font(t.font, t.fake, '1', ' '));
+    t.files.content["FONT1"] = as_file(b.build());
+    ASSERT_TRUE(load_font(t.font, t.files, '1', ' '));
     u16 w = find_glyph(t.font, 'W');
     EXPECT_EQ(font_byte(t.font, w), 0x00);  // width 32
     EXPECT_EQ(font_byte(t.font, w + 2u), 0x81);
@@ -216,8 +216,8 @@ TEST(GlyphTable, ListsTheStripsOfGlyphsThatFit) {
         b.set(c.code, g);
     }
     LoaderRun t;
-    t.fake.files["FONT1"] = as_file(b.build());
-    ASSERT_TRUE(load_font(t.font, t.fake, '1', ' '));
+    t.files.content["FONT1"] = as_file(b.build());
+    ASSERT_TRUE(load_font(t.font, t.files, '1', ' '));
     ASSERT_NE(t.font.glyphs, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);

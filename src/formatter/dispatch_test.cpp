@@ -24,7 +24,7 @@ TEST(Dispatch, ActivationLine) {
         f.lines(c.line);
         EXPECT_EQ(f.run.formatter.active, c.activates) << c.line;
         // Before activation every line, dot lines included, prints as it stands.
-        EXPECT_EQ(bytes(f.fake.printer), c.activates ? "" : c.line) << c.line;
+        EXPECT_EQ(f.fake.printer.text(), c.activates ? "" : c.line) << c.line;
     }
 }
 
@@ -47,11 +47,11 @@ TEST(Dispatch, ActivationGivesStartValuesOnce) {
     EXPECT_EQ(f.run.style.double_width, 0);
     EXPECT_EQ(f.run.style.bold, 1);
     EXPECT_EQ(f.run.style.underline, 1);
-    EXPECT_TRUE(f.fake.printer.empty());
+    EXPECT_TRUE(f.fake.printer.bytes.empty());
 
     // A second ".EN" is an ordinary, invalid dot command.
     f.lines(".LM 5\n.EN\n");
-    EXPECT_EQ(f.fake.console, "\r\n\aERROR - Invalid dot formatting command: 'EN'\r\n");
+    EXPECT_EQ(f.fake.console.text, "\r\n\aERROR - Invalid dot formatting command: 'EN'\r\n");
     EXPECT_EQ(f.run.formatter.left_margin, 5);
 }
 
@@ -65,14 +65,14 @@ TEST(Dispatch, TextAndDotLinesOnceActive) {
 TEST(Dispatch, FontFailureSilencesTheRestOfTheLine) {
     RunFixture f(Setup::kFormatter);
     f.run.options.graphics_mode = true;
-    f.fake.files["FONT1"] = test_font_file();
+    f.fake.files.content["FONT1"] = test_font_file();
     ASSERT_TRUE(load_font(f.run.font, f.run.services.fonts, '1', ' '));
     f.lines(".PL 2\n.OF foot\n.NW\n");
     auto line = text_of("ab\\5c\n");  // FONT5 is missing
     EXPECT_FALSE(dispatch_line(f.run.formatting, line));
     EXPECT_FALSE(f.run.stream.line_ok);
     // The line, its page end and footer went unprinted; the count went on.
-    EXPECT_TRUE(f.fake.printer.empty());
+    EXPECT_TRUE(f.fake.printer.bytes.empty());
     EXPECT_EQ(f.run.formatter.page_line, 2);
     EXPECT_EQ(f.run.formatter.page_number, 1);
 }
@@ -83,21 +83,21 @@ TEST(RunBackslashCommand, PassesOneCommandOrReportsIt) {
     f.run.stream.line_ok = true;
     run_backslash_command(f.run.formatting, line, 4);
     // Only the backslash and B reach the interpreter: bold on, and no "old".
-    EXPECT_EQ(bytes(f.fake.printer),
+    EXPECT_EQ(f.fake.printer.text(),
               "\x1b"
               "E");
     EXPECT_EQ(f.run.style.bold, 1);
-    EXPECT_EQ(f.fake.console, "");
+    EXPECT_EQ(f.fake.console.text, "");
 
     RunFixture g(Setup::kFormatter);
     g.lines(".!! Bold\n");
-    EXPECT_EQ(g.fake.console, "\a\r\nERROR - Invalid command following '.!!': 'Bo'\r\n");
-    EXPECT_TRUE(g.fake.printer.empty());
+    EXPECT_EQ(g.fake.console.text, "\a\r\nERROR - Invalid command following '.!!': 'Bo'\r\n");
+    EXPECT_TRUE(g.fake.printer.bytes.empty());
     // Nothing behind the command: the LF stands in the quotes and the NUL
     // behind it ends the message there.
     RunFixture h(Setup::kFormatter);
     h.lines(".!!\n");
-    EXPECT_EQ(h.fake.console, "\a\r\nERROR - Invalid command following '.!!': '\n");
+    EXPECT_EQ(h.fake.console.text, "\a\r\nERROR - Invalid command following '.!!': '\n");
 }
 
 TEST(TextUtils, SmallRoutines) {

@@ -113,7 +113,7 @@ TEST(DotCommands, ArgumentRules) {
         RunFixture f(Setup::kFormatter);
         f.lines(c.lines);
         EXPECT_EQ(c.get(f.run.formatter), c.want) << c.lines;
-        EXPECT_EQ(f.fake.console, "") << c.lines;
+        EXPECT_EQ(f.fake.console.text, "") << c.lines;
     }
 }
 
@@ -150,9 +150,9 @@ TEST(DotCommands, InvalidCommandsAndComments) {
     for (const Case& c : cases) {
         RunFixture f(Setup::kFormatter);
         f.lines(c.line);
-        EXPECT_EQ(f.fake.console, c.console) << c.line;
+        EXPECT_EQ(f.fake.console.text, c.console) << c.line;
         EXPECT_EQ(f.run.formatter.page_length, 66) << c.line;
-        EXPECT_TRUE(f.fake.printer.empty()) << c.line;
+        EXPECT_TRUE(f.fake.printer.bytes.empty()) << c.line;
     }
 }
 
@@ -170,7 +170,7 @@ TEST(DotCommands, LinesPerInch) {
     for (const Case& c : cases) {
         RunFixture f(Setup::kFormatter);
         f.lines(c.line);
-        std::string sent = bytes(f.fake.printer);
+        std::string sent = f.fake.printer.text();
         EXPECT_EQ(sent, c.code) << c.line;
     }
 }

@@ -43,7 +43,7 @@ TEST(Filling, WorkedExampleInDirectMode) {
 TEST(Filling, WorkedExampleInGraphicsMode) {
     RunFixture f(Setup::kFormatter);
     f.run.options.graphics_mode = true;
-    f.fake.files["FONT1"] = test_font_file();
+    f.fake.files.content["FONT1"] = test_font_file();
     ASSERT_TRUE(load_font(f.run.font, f.run.services.fonts, '1', ' '));
     f.run.formatter.right_margin = 30;
     struct Line {
@@ -172,19 +172,19 @@ TEST(Filling, WordEndingInLoneBackslashKeepsEveryCharacter) {
 TEST(Filling, DoubleWidthMessagesAndHyphens) {
     RunFixture f(Setup::kFormatter);
     f.lines("aa \\Wbb cc\\W dd\n");
-    EXPECT_EQ(f.fake.console, "\r\n\aERROR - Double Width active beyond word");
+    EXPECT_EQ(f.fake.console.text, "\r\n\aERROR - Double Width active beyond word");
 
     // A soft hyphen measured in double width takes two cells away when the
     // next piece joins; a word ending with a hyphen draws no message.
     RunFixture g(Setup::kFormatter);
     g.lines("\\Wab\\-\ncd\\W\n");
-    EXPECT_EQ(g.fake.console, "");
+    EXPECT_EQ(g.fake.console.text, "");
     EXPECT_EQ(string_of(g.run.formatter.fill_line), "\\Wabcd\\W ");
     EXPECT_EQ(g.run.formatter.fill_width, 9);
 
     RunFixture h(Setup::kFormatter);
     h.lines("\\Wab-\ncd\\W\n");
-    EXPECT_EQ(h.fake.console, "");
+    EXPECT_EQ(h.fake.console.text, "");
     EXPECT_EQ(string_of(h.run.formatter.fill_line), "\\Wab-cd\\W ");
     EXPECT_EQ(h.run.formatter.fill_width, 11);  // the hyphen keeps its two cells
 }
@@ -238,7 +238,7 @@ TEST(Filling, JustifiedLineNeverOverrunsFillLine) {
                   word + " " + word + " " + word + " ");
         if (graphics == 1) continue;
         // The first line: every character of its 11 words, within index 253.
-        std::string raw = bytes(f.fake.printer);
+        std::string raw = f.fake.printer.text();
         std::string first = raw.substr(0, raw.find('\n'));
         EXPECT_LE(first.size(), 253u);
         EXPECT_EQ(std::count(first.begin(), first.end(), 'a'), 11);

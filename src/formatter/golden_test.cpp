@@ -61,17 +61,18 @@ TEST_P(GoldenDocument, PrintsAsExpected) {
 TEST_P(GoldenDocument, PrintsThroughTheProgram) {
     const Golden& g = GetParam();
     for (const char* tail : {" IN.TXT /D", " IN.TXT"}) {
-        FakePlatform fake;
+        FakeServices fake;
         // The examples switch fonts (the letter's heading, a proportional
         // paragraph): every font number is the test font.
-        for (int n = 0; n < 32; ++n) fake.files["FONT" + std::to_string(n)] = test_font_file();
-        fake.files["IN.TXT"] = read_file(g.input);
-        fake.set_command_tail(tail);
-        vls::Run run(fake);
+        for (int n = 0; n < 32; ++n)
+            fake.files.content["FONT" + std::to_string(n)] = test_font_file();
+        fake.files.content["IN.TXT"] = read_file(g.input);
+        fake.system.set_command_tail(tail);
+        vls::Run run(fake.services());
         EXPECT_EQ(run_job(run), 0) << g.input << tail;
-        EXPECT_EQ(fake.console.find("ERROR"), std::string::npos) << g.input << tail;
+        EXPECT_EQ(fake.console.text.find("ERROR"), std::string::npos) << g.input << tail;
         if (!run.options.graphics_mode) {
-            EXPECT_EQ(visible(fake.printer), read_file(g.expected)) << g.input;
+            EXPECT_EQ(visible(fake.printer.bytes), read_file(g.expected)) << g.input;
         }
     }
 }

@@ -117,7 +117,7 @@ TEST(Headers, PageNumbers) {
         f.run.formatter.page_number = c.page;
         auto out = text_of("Page && end\n");
         print_hf_line(f.run.formatting, out);
-        EXPECT_EQ(bytes(f.fake.printer), c.printed) << c.page;
+        EXPECT_EQ(f.fake.printer.text(), c.printed) << c.page;
     }
     std::array<u8, 8> digits{};
     EXPECT_EQ(format_number(8888, digits, 1), 5);
@@ -134,25 +134,25 @@ TEST(Headers, StoreRoomRule) {
     // Each line stores 100 text bytes (through the LF) and takes 103.
     std::string hundred = ".EH" + std::string(99, 'h') + "\n";
     for (int k = 0; k < 9; ++k) f.lines(hundred);
-    EXPECT_EQ(f.fake.console, "");
+    EXPECT_EQ(f.fake.console.text, "");
     EXPECT_EQ(f.run.formatter.hf_free, 927);
     f.lines(hundred);  // 123 > 73 free bytes
-    EXPECT_EQ(f.fake.console, message(kMsgHeaderFooterFull));
+    EXPECT_EQ(f.fake.console.text, message(kMsgHeaderFooterFull));
     EXPECT_EQ(f.run.formatter.hf_count[kEvenHeader], 9);
     // 51 bytes need 74, one more than is free.
-    f.fake.console.clear();
+    f.fake.console.text.clear();
     f.lines(".EF" + std::string(50, 'f') + "\n");
-    EXPECT_EQ(f.fake.console, message(kMsgHeaderFooterFull));
+    EXPECT_EQ(f.fake.console.text, message(kMsgHeaderFooterFull));
     EXPECT_EQ(f.run.formatter.hf_count[kEvenFooter], 0);
     EXPECT_EQ(f.run.formatter.hf_free, 927);
     // 50 bytes need exactly the 73 that are free; then 20 stay free for good.
-    f.fake.console.clear();
+    f.fake.console.text.clear();
     f.lines(".EF" + std::string(49, 'f') + "\n");
-    EXPECT_EQ(f.fake.console, "");
+    EXPECT_EQ(f.fake.console.text, "");
     EXPECT_EQ(f.run.formatter.hf_free, 980);
     EXPECT_EQ(f.run.formatter.even_body_end, 65);
     f.lines(".OF\n");
-    EXPECT_EQ(f.fake.console, message(kMsgHeaderFooterFull));
+    EXPECT_EQ(f.fake.console.text, message(kMsgHeaderFooterFull));
     EXPECT_EQ(f.run.formatter.hf_count[kOddFooter], 0);
     EXPECT_EQ(f.run.formatter.odd_body_end, 66);
 }
@@ -190,7 +190,7 @@ TEST(Headers, AttributesSavedAndRestored) {
         "\x1b"
         "F\x1b-\0\x1bW\0\x1bT",
         10);
-    EXPECT_EQ(bytes(f.fake.printer), plain + " head\n" + plain +
+    EXPECT_EQ(f.fake.printer.text(), plain + " head\n" + plain +
                                          "\x1b"
                                          "E" +
                                          std::string("\x1b-\x01"));
@@ -199,7 +199,7 @@ TEST(Headers, AttributesSavedAndRestored) {
     RunFixture g(Setup::kFormatter);
     g.run.stream.line_ok = true;
     print_hf_kind(g.run.formatting, kOddFooter);
-    EXPECT_TRUE(g.fake.printer.empty());
+    EXPECT_TRUE(g.fake.printer.bytes.empty());
 }
 
 }  // namespace

@@ -122,14 +122,14 @@ TEST(Pages, PromptAfterEveryPage) {
     f.lines(".PL 2\n.ST\n.NW\n");
     EXPECT_EQ(f.print(body(3)), body(3) + "\n");
     const std::string prompt = "\r\nPress a key to print next page Printing page...";
-    EXPECT_EQ(f.fake.console, prompt + prompt);
-    EXPECT_EQ(f.fake.key_waits, 2u);
+    EXPECT_EQ(f.fake.console.text, prompt + prompt);
+    EXPECT_EQ(f.fake.console.key_waits, 2u);
 
     // A page that ended with the input is not followed by another prompt.
     RunFixture g(Setup::kFormatter);
     g.lines(".PL 2\n.ST\n.NW\n");
     g.print(body(2));
-    EXPECT_EQ(g.fake.console, prompt);
+    EXPECT_EQ(g.fake.console.text, prompt);
 }
 
 TEST(Pages, EndOfInputWithoutFormatterDoesNothing) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fake_platform.h"
+#include "platform/fake_printer_ports.h"
 #include "platform/posix_platform.h"
 #include "runner/scratch_dir.h"
 
@@ -85,7 +85,7 @@ TEST(Progress, InFrontOfAnyPorts) {
     const fs::path err_path = scratch.path() / "err";
     for (std::uint64_t told : {0, 7}) {
         SCOPED_TRACE(told);
-        FakePlatform fake;
+        FakePrinterPorts fake;
         int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         {
             ProgressDisplay p(fake, {{"a", "b", "c"}, -1, err, false, true});
@@ -100,8 +100,8 @@ TEST(Progress, InFrontOfAnyPorts) {
             p.finish();
         }
         close(err);
-        EXPECT_EQ(fake.printer.size(), 2001u);
-        EXPECT_EQ(fake.printer_ports.back(), 1);
+        EXPECT_EQ(fake.bytes.size(), 2001u);
+        EXPECT_EQ(fake.ports.back(), 1);
         EXPECT_GE(fake.flushes, 1u) << "written out as it goes while shown";
         const std::string shown = vls::test::read_file(err_path);
         const std::string page = "page " + std::to_string(told != 0 ? told : 3) + ",";
@@ -127,7 +127,7 @@ TEST(Progress, PlainTextCountsItsForms) {
     };
     for (const Case& c : cases) {
         for (std::size_t piece : {std::size_t{1}, std::size_t{512}}) {
-            FakePlatform fake;
+            FakePrinterPorts fake;
             int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             {
                 ProgressDisplay p(fake, {{"a", "b", "c"}, -1, err, false, true});

@@ -8,7 +8,7 @@
 #include "base/messages.h"
 #include "fonts/font_builder.h"
 #include "job/run_fixture.h"
-#include "platform/fake_platform.h"
+#include "platform/fake_services.h"
 
 namespace vls {
 namespace {
@@ -23,9 +23,9 @@ struct Machine : RunFixture {
     int status = -1;
 
     explicit Machine(const std::string& tail, const std::string& input = "") {
-        fake.files["FONT1"] = test_font_file();
-        fake.files["IN.TXT"] = input;
-        fake.set_command_tail(tail);
+        fake.files.content["FONT1"] = test_font_file();
+        fake.files.content["IN.TXT"] = input;
+        fake.system.set_command_tail(tail);
     }
     Machine& go() {
         status = run_job(run);
@@ -33,16 +33,16 @@ struct Machine : RunFixture {
     }
     // Console text after the start-up prompt.
     std::string messages() const {
-        EXPECT_EQ(fake.console.substr(0, kPrompt.size()), kPrompt);
-        return fake.console.substr(std::min(kPrompt.size(), fake.console.size()));
+        EXPECT_EQ(fake.console.text.substr(0, kPrompt.size()), kPrompt);
+        return fake.console.text.substr(std::min(kPrompt.size(), fake.console.text.size()));
     }
 };
 
 TEST(JobStartUp, DrawsThePanelThenWaitsForAKeyAtRow24) {
     Machine m(" IN.TXT /D", "x\n");
     m.go();
-    const auto& s = m.fake.screen;
-    EXPECT_EQ(m.fake.screen_segment, 0xB800);
+    const auto& s = m.fake.screen.cells;
+    EXPECT_EQ(m.fake.screen.segment, 0xB800);
     for (int c = 0; c < 78; ++c) {
         EXPECT_EQ(s[c * 2], 0xDC);
         EXPECT_EQ(s[c * 2 + 1], 0x07);
@@ -57,10 +57,10 @@ TEST(JobStartUp, DrawsThePanelThenWaitsForAKeyAtRow24) {
     for (int c = 0; c < 78; ++c) title.push_back(static_cast<char>(s[2 * 160 + c * 2]));
     EXPECT_EQ(title, "\xDD" + std::string(19, ' ') + "Velloset -  80  COLUMN Version 1.40" +
                          std::string(22, ' ') + "\xDE");
-    EXPECT_EQ(m.fake.cursor_row, 24);
-    EXPECT_EQ(m.fake.cursor_column, 50);
-    EXPECT_EQ(m.fake.key_waits, 1u);
-    EXPECT_EQ(m.fake.video_modes_set, (std::vector<u8>{3, 3}));
+    EXPECT_EQ(m.fake.screen.cursor_row, 24);
+    EXPECT_EQ(m.fake.screen.cursor_column, 50);
+    EXPECT_EQ(m.fake.console.key_waits, 1u);
+    EXPECT_EQ(m.fake.screen.modes_set, (std::vector<u8>{3, 3}));
     EXPECT_EQ(m.messages(), "Default to LPT1:\r\n");
     EXPECT_EQ(m.status, 0);
 }
@@ -73,10 +73,10 @@ TEST(JobStartUp, ChoosesTextMemoryByTheVideoModeByte) {
     } cases[] = {{2, 0xB800, 3}, {3, 0xB800, 3}, {7, 0xB000, 2}, {0, 0xB000, 2}};
     for (const Case& c : cases) {
         Machine m(" IN.TXT /D");
-        m.fake.mode_byte = c.mode_byte;
+        m.fake.screen.mode_byte = c.mode_byte;
         m.go();
-        EXPECT_EQ(m.fake.screen_segment, c.segment) << int{c.mode_byte};
-        EXPECT_EQ(m.fake.video_modes_set, (std::vector<u8>{c.mode_set, c.mode_set}));
+        EXPECT_EQ(m.fake.screen.segment, c.segment) << int{c.mode_byte};
+        EXPECT_EQ(m.fake.screen.modes_set, (std::vector<u8>{c.mode_set, c.mode_set}));
     }
 }
 
@@ -84,24 +84,24 @@ TEST(JobStartUp, Font1FailureIsReportedAfterTheKeyEvenInDirectMode) {
     for (std::string font : {std::string(), std::string("short"), std::string(200, 'x')}) {
         Machine m(" IN.TXT /D", "text\n");
         if (font.empty())
-            m.fake.files.erase("FONT1");
+            m.fake.files.content.erase("FONT1");
         else
-            m.fake.files["FONT1"] = font;
+            m.fake.files.content["FONT1"] = font;
         m.go();
         EXPECT_EQ(m.messages(), "ERROR - Default font file (FONT1) not found or invalid");
-        EXPECT_EQ(m.fake.key_waits, 1u);
-        EXPECT_TRUE(m.fake.printer.empty());
+        EXPECT_EQ(m.fake.console.key_waits, 1u);
+        EXPECT_TRUE(m.fake.printer.bytes.empty());
         EXPECT_EQ(m.status, 1);
-        EXPECT_EQ(m.fake.exit_code, 0) << "the program's own return code stays 0";
+        EXPECT_EQ(m.fake.system.exit_code, 0) << "the program's own return code stays 0";
     }
 }
 
 TEST(JobStartUp, CtrlCAtThePromptEndsTheRunWithThePanelShown) {
     Machine m(" IN.TXT /D", "text\n");
-    m.fake.keys = {3};
+    m.fake.console.keys = {3};
     m.go();
-    EXPECT_EQ(m.fake.console, kPrompt);
-    EXPECT_EQ(m.fake.video_modes_set.size(), 1u) << "the screen is not cleared";
+    EXPECT_EQ(m.fake.console.text, kPrompt);
+    EXPECT_EQ(m.fake.screen.modes_set.size(), 1u) << "the screen is not cleared";
     EXPECT_EQ(m.status, 130);
 }
 
@@ -124,10 +124,10 @@ TEST(JobCommandLine, PrinterParameter) {
         if (c.port < 0) {
             EXPECT_EQ(m.messages(), "ERROR - Invalid 2nd parameter - printer") << c.word;
             EXPECT_EQ(m.status, 1);
-            EXPECT_TRUE(m.fake.opened.size() == 1) << "only FONT1 was opened";
+            EXPECT_TRUE(m.fake.files.opened.size() == 1) << "only FONT1 was opened";
         } else {
             EXPECT_EQ(m.messages(), "") << c.word;
-            EXPECT_EQ(m.fake.printer_ports, std::vector<u16>(3, static_cast<u16>(c.port)));
+            EXPECT_EQ(m.fake.printer.ports, std::vector<u16>(3, static_cast<u16>(c.port)));
             EXPECT_EQ(m.status, 0);
         }
     }
@@ -144,7 +144,7 @@ TEST(JobCommandLine, Switches) {
     };
     for (const Case& c : cases) {
         Machine m(c.tail);
-        m.fake.files["IN.TXT/L"] = "";
+        m.fake.files.content["IN.TXT/L"] = "";
         m.go();
         EXPECT_EQ(m.run.options.graphics_mode, c.graphics) << c.tail;
         EXPECT_EQ(m.run.options.skip_margin, c.skip) << c.tail;
@@ -163,10 +163,10 @@ TEST(JobInput, NameTakenFromTheTail) {
                  {"  ", ""}};
     for (const Case& c : cases) {
         Machine m(c.tail);
-        m.fake.files["in.txt"] = "";
+        m.fake.files.content["in.txt"] = "";
         m.go();
-        ASSERT_EQ(m.fake.opened.size(), 2u) << c.tail;
-        EXPECT_EQ(m.fake.opened[1], c.opened);
+        ASSERT_EQ(m.fake.files.opened.size(), 2u) << c.tail;
+        EXPECT_EQ(m.fake.files.opened[1], c.opened);
     }
 }
 
@@ -175,17 +175,17 @@ TEST(JobInput, HostGivenNameIsOpenedWhole) {
     // trailing colon dropped.
     Machine m(" \\dir\\my /D");
     std::string name = "dir/my file.txt:";
-    m.fake.cmd.input_name = reinterpret_cast<const u8*>(name.c_str());
-    m.fake.files["dir/my file.txt"] = "hi\n";
+    m.fake.system.cmd.input_name = reinterpret_cast<const u8*>(name.c_str());
+    m.fake.files.content["dir/my file.txt"] = "hi\n";
     m.go();
-    EXPECT_EQ(m.fake.opened.back(), "dir/my file.txt");
+    EXPECT_EQ(m.fake.files.opened.back(), "dir/my file.txt");
     EXPECT_EQ(m.printed(), "hi\n");
 }
 
 TEST(JobInput, MissingInputFile) {
     for (u8 major : {u8{5}, u8{1}}) {
         Machine m(" NONE.TXT /D");
-        m.fake.major = major;
+        m.fake.system.major = major;
         m.go();
         EXPECT_EQ(m.messages(), "Default to LPT1:\r\nERROR - Input file not found");
         EXPECT_EQ(m.run.options.io_mode, major >= 2 ? 2 : 1);
@@ -223,19 +223,19 @@ TEST(JobInput, LinesAsAssembled) {
         m.go();
         EXPECT_EQ(m.printed(), c.printed) << c.input.substr(0, 20);
         EXPECT_EQ(m.status, 0);
-        EXPECT_FALSE(m.fake.handles[0].open) << "input closed";
+        EXPECT_FALSE(m.fake.files.handles[0].open) << "input closed";
     }
 }
 
 TEST(JobInput, RecordServicesReadTheFirstFieldByteByByte) {
     Machine m(" in.txt /D", "one\r\ntwo");
-    m.fake.major = 1;
+    m.fake.system.major = 1;
     m.go();
     EXPECT_EQ(m.run.options.io_mode, 1);
-    EXPECT_EQ(m.fake.opened.back(), "IN.TXT");
+    EXPECT_EQ(m.fake.files.opened.back(), "IN.TXT");
     EXPECT_EQ(m.printed(), "one\ntwo\n");
     EXPECT_TRUE(m.run.job.input_fcb.input_file);
-    EXPECT_EQ(m.fake.exits, 0) << "no exit call before version 2";
+    EXPECT_EQ(m.fake.system.exits, 0) << "no exit call before version 2";
     EXPECT_EQ(m.status, 0);
 }
 
@@ -243,26 +243,26 @@ TEST(JobInput, KeysWhileReading) {
     // Ctrl-C ends the input after the byte it follows; the file is still
     // closed. Other keys are taken and dropped.
     Machine stop(" IN.TXT /D", "ab\ncd\n");
-    stop.fake.poll_keys = {3};
+    stop.fake.console.poll_keys = {3};
     stop.go();
     EXPECT_EQ(stop.printed(), "") << "the byte read before the key is dropped";
-    EXPECT_FALSE(stop.fake.handles[0].open);
+    EXPECT_FALSE(stop.fake.files.handles[0].open);
     EXPECT_EQ(stop.status, 130);
 
     Machine other(" IN.TXT /D", "ab\n");
-    other.fake.poll_keys = {'x', 'y'};
+    other.fake.console.poll_keys = {'x', 'y'};
     other.go();
     EXPECT_EQ(other.printed(), "ab\n");
-    EXPECT_TRUE(other.fake.poll_keys.empty());
+    EXPECT_TRUE(other.fake.console.poll_keys.empty());
     EXPECT_EQ(other.status, 0);
 }
 
 TEST(JobInput, CloseFailureIsReported) {
     for (u8 major : {u8{5}, u8{1}}) {
         Machine m(" IN.TXT /D", "ab\n");
-        m.fake.major = major;
-        m.fake.fail_handle_close = true;
-        m.fake.fail_fcb_close_of = {"IN.TXT"};
+        m.fake.system.major = major;
+        m.fake.files.fail_handle_close = true;
+        m.fake.files.fail_fcb_close_of = {"IN.TXT"};
         m.go();
         EXPECT_EQ(m.printed(), "ab\n");
         EXPECT_EQ(m.messages(), "Default to LPT1:\r\nERROR - Input file fault");
@@ -272,16 +272,16 @@ TEST(JobInput, CloseFailureIsReported) {
 
 TEST(JobPrinter, TimeOutEndsTheRunOnlyOnStatus01) {
     Machine out(" IN.TXT /D", "abcdef\n");
-    out.fake.printer_status_at = {{2, 0x01}};
+    out.fake.printer.status_at = {{2, 0x01}};
     out.go();
     EXPECT_EQ(out.printed(), "abc");
     EXPECT_EQ(out.messages(),
               std::string(message(kMsgDefaultPrinter)) + message(kMsgPrinterTimeOut));
-    EXPECT_TRUE(out.fake.handles[0].open) << "input not closed";
+    EXPECT_TRUE(out.fake.files.handles[0].open) << "input not closed";
     EXPECT_EQ(out.status, 1);
 
     Machine other(" IN.TXT /D", "abcdef\n");
-    other.fake.printer_status_at = {{2, 0x11}, {3, 0x08}, {4, 0x00}};
+    other.fake.printer.status_at = {{2, 0x11}, {3, 0x08}, {4, 0x00}};
     other.go();
     EXPECT_EQ(other.printed(), "abcdef\n");
     EXPECT_EQ(other.status, 0);
@@ -290,13 +290,13 @@ TEST(JobPrinter, TimeOutEndsTheRunOnlyOnStatus01) {
 TEST(JobPrinter, HeldBackBytesAreWrittenAtKeyWaitsAndAtTheEnd) {
     Machine m(" IN.TXT /D", "ab\n");
     m.go();
-    EXPECT_EQ(m.fake.flushes, 2u);  // the start-up key wait and the end
+    EXPECT_EQ(m.fake.printer.flushes, 2u);  // the start-up key wait and the end
 
     Machine failing(" IN.TXT /D", "ab\n");
-    failing.fake.flush_status = kPrinterTimeOut;
+    failing.fake.printer.flush_status = kPrinterTimeOut;
     failing.go();
-    EXPECT_EQ(failing.fake.console, kPrompt + message(kMsgPrinterTimeOut));
-    EXPECT_EQ(failing.fake.flushes, 1u) << "no second message at the end";
+    EXPECT_EQ(failing.fake.console.text, kPrompt + message(kMsgPrinterTimeOut));
+    EXPECT_EQ(failing.fake.printer.flushes, 1u) << "no second message at the end";
     EXPECT_EQ(failing.status, 1);
 }
 
@@ -314,7 +314,7 @@ TEST(JobInput, FontFailureInALineEndsTheRunWithTheNameField) {
             m.messages(),
             std::string("Default to LPT1:\r\nERROR - Font file not found or invalid: ") + c.field)
             << c.input;
-        EXPECT_TRUE(m.fake.handles[0].open) << "input not closed";
+        EXPECT_TRUE(m.fake.files.handles[0].open) << "input not closed";
         EXPECT_EQ(m.status, 1);
     }
 }
@@ -327,7 +327,7 @@ TEST(JobInput, FontFailureWhileFinishingTheDocumentIsReported) {
     EXPECT_EQ(m.messages(),
               "Default to LPT1:\r\nERROR - Font file not found or invalid: FONT7      ");
     EXPECT_EQ(m.run.font.loaded_font, 7);
-    EXPECT_TRUE(m.fake.handles[0].open) << "input not closed";
+    EXPECT_TRUE(m.fake.files.handles[0].open) << "input not closed";
     EXPECT_EQ(m.status, 1);
 }
 
@@ -353,7 +353,7 @@ TEST(JobInput, TheListenerSeesTheBytesAsRead) {
     for (u8 major : {u8{5}, u8{1}}) {
         SCOPED_TRACE(major);
         Machine m(" IN.TXT /D", input);
-        m.fake.major = major;
+        m.fake.system.major = major;
         struct Seen {
             std::string bytes;
             int reads = 0;

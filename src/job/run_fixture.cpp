@@ -16,9 +16,9 @@ RunFixture::RunFixture(Setup setup) {
         case Setup::kBare:
             break;
         case Setup::kGraphics:
-            fake.files["FONT1"] = test_font_file();
+            fake.files.content["FONT1"] = test_font_file();
             load_font(run.font, run.services.fonts, '1', ' ');
-            fake.opened.clear();
+            fake.files.opened.clear();
             run.stream.line_ok = true;
             break;
         case Setup::kDirect:
@@ -34,7 +34,7 @@ RunFixture::RunFixture(Setup setup) {
 }
 
 void RunFixture::add_font(int n, const std::vector<u8>& file) {
-    fake.files["FONT" + std::to_string(n)] = std::string(file.begin(), file.end());
+    fake.files.content["FONT" + std::to_string(n)] = std::string(file.begin(), file.end());
 }
 
 void RunFixture::use_font(int n, const std::vector<u8>& file) {
@@ -64,7 +64,7 @@ std::string RunFixture::print(std::string_view text) {
 }
 
 std::string RunFixture::out() const {
-    return visible(fake.printer);
+    return visible(fake.printer.bytes);
 }
 
 std::string test_font_file() {

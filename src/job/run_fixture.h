@@ -1,4 +1,4 @@
-// The run the tests of the layers work on: a fresh run on the fake platform,
+// The run the tests of the layers work on: a fresh run on the fake services,
 // in graphics mode with FONT1 loaded as at start-up, in direct mode, or with
 // the formatter started; helpers to feed text the way the job driver does and
 // to read back what reached the printer.
@@ -12,7 +12,7 @@
 #include "base/int16.h"
 #include "fonts/font_builder.h"
 #include "job/run.h"
-#include "platform/fake_platform.h"
+#include "platform/fake_services.h"
 
 namespace vls {
 
@@ -24,8 +24,8 @@ enum class Setup {
 };
 
 struct RunFixture {
-    FakePlatform fake;
-    Run run{fake};
+    FakeServices fake;
+    Run run{fake.services()};
 
     explicit RunFixture(Setup setup = Setup::kBare);
 
@@ -46,7 +46,7 @@ struct RunFixture {
     // lines(), then the end of the document.
     std::string print(std::string_view text);
 
-    std::string printed() const { return bytes(fake.printer); }
+    std::string printed() const { return fake.printer.text(); }
     // The printed text without the printer's control codes.
     std::string out() const;
 };

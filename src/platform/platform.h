@@ -57,8 +57,8 @@ inline constexpr u8 kFcbReadPartial = 3;  // last partial record, padded with ze
 inline constexpr u8 kPrinterTimeOut = 0x01;
 
 // What the program asks of the machine, cut by role: each layer is handed
-// only the roles it uses. PosixPlatform provides them all on Linux;
-// FakePlatform keeps them all in memory for the tests.
+// only the roles it uses. PosixPlatform provides them all on Linux; each
+// has an in-memory fake beside it for the tests (fake_*.h).
 
 // The program's start and end.
 class System {

@@ -198,11 +198,11 @@ TEST(RenderRow, AlternatingFontsAreDrawnWithoutLoads) {
             f.run.style.selected_font = static_cast<u8>(font);
             f.place('A');
         }
-        f.fake.opened.clear();
+        f.fake.files.opened.clear();
         ASSERT_TRUE(render_row(f.run.render, 12));
         const std::vector<std::string> loads =
             from_records ? std::vector<std::string>{"FONT2", "FONT1"} : std::vector<std::string>{};
-        EXPECT_EQ(f.fake.opened, loads);
+        EXPECT_EQ(f.fake.files.opened, loads);
         EXPECT_EQ(f.run.font.loaded_font, 1);
         for (int c = 0; c < 4; ++c)
             EXPECT_EQ(f.run.band.band_buffer[24 * c + 6], c == 1 || c == 2 ? 0x02 : 0x01) << c;
@@ -353,12 +353,12 @@ TEST(RenderRow, TwoDigitFontsAndAMissingFont) {
     f.run.style.selected_font = 5;  // FONT5 does not exist
     f.place('A');
     ASSERT_TRUE(load_font(f.run.font, f.run.services.fonts, '1', ' '));
-    f.fake.opened.clear();
+    f.fake.files.opened.clear();
     EXPECT_FALSE(render_row(f.run.render, 12));
-    EXPECT_EQ(f.fake.opened, (std::vector<std::string>{"FONT5"}));
+    EXPECT_EQ(f.fake.files.opened, (std::vector<std::string>{"FONT5"}));
     f.run.line.row_lists[12] = f.run.line.record_pool[f.run.line.row_lists[12]].next;
     EXPECT_TRUE(render_row(f.run.render, 12));
-    EXPECT_EQ(f.fake.opened, (std::vector<std::string>{"FONT5", "FONT23"}));
+    EXPECT_EQ(f.fake.files.opened, (std::vector<std::string>{"FONT5", "FONT23"}));
 }
 
 TEST(RenderRow, TallGlyphsPrintTheirOwnStrips) {

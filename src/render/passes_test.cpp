@@ -101,7 +101,7 @@ TEST(RenderLine, ResultIsThePaperAdvanceSent) {
     f.use_font(1, three_row_font());
     f.place('A');
     EXPECT_EQ(render_line(f.run.render, -15, f.run.style.line_advance), 17);
-    f.fake.printer.clear();
+    f.fake.printer.bytes.clear();
     // The head already stands on row 12: no feed before the first pass.
     EXPECT_EQ(render_line(f.run.render, 0, f.run.style.line_advance), 2);
     EXPECT_EQ(f.printed().substr(0, 1), "\r");
@@ -232,15 +232,15 @@ TEST(PrintLine, ReloadsTheSelectedFont) {
     f.run.stream.font_digits = {'1', '2'};
     f.run.style.selected_font = 12;
     f.place('A');  // placed in font 1, as the test put it
-    f.fake.opened.clear();
+    f.fake.files.opened.clear();
     EXPECT_TRUE(print_line(f.run.render, f.run.style, f.run.stream.font_digits));
-    EXPECT_EQ(f.fake.opened, (std::vector<std::string>{"FONT12"}));
+    EXPECT_EQ(f.fake.files.opened, (std::vector<std::string>{"FONT12"}));
     EXPECT_EQ(f.run.font.loaded_font, 12);
 
     // Same font: no load.
-    f.fake.opened.clear();
+    f.fake.files.opened.clear();
     EXPECT_TRUE(print_line(f.run.render, f.run.style, f.run.stream.font_digits));
-    EXPECT_TRUE(f.fake.opened.empty());
+    EXPECT_TRUE(f.fake.files.opened.empty());
 
     // Reload failure after a printed line.
     f.run.stream.font_digits = {'7', ' '};

@@ -51,7 +51,7 @@ void check(bool graphics, const std::vector<CommandCase>& cases) {
             c.change(want);
             EXPECT_EQ(t.printed(), c.sent) << text;
             EXPECT_EQ(fields(t.run.style), fields(want)) << text;
-            EXPECT_EQ(t.fake.console, "") << text;
+            EXPECT_EQ(t.fake.console.text, "") << text;
             EXPECT_EQ(t.run.line.column, 0) << text;
         }
     }
@@ -179,7 +179,7 @@ TEST(Commands, DigitAndRawCommandsSetTheirStateInBothModes) {
         }
         do_backslash_command(t.run.interpreter, '[');
         EXPECT_EQ(t.run.stream.raw_mode, 1);
-        EXPECT_TRUE(t.fake.opened.empty());
+        EXPECT_TRUE(t.fake.files.opened.empty());
         EXPECT_EQ(t.printed(), "");
     }
 }
@@ -202,7 +202,7 @@ TEST(Commands, InvalidCommandIsReportedAndChangesNothing) {
         for (const auto& [text, tail] : cases) {
             RunFixture t(graphics ? Setup::kGraphics : Setup::kDirect);
             t.feed(text);
-            EXPECT_EQ(t.fake.console, head + tail) << text;
+            EXPECT_EQ(t.fake.console.text, head + tail) << text;
             EXPECT_EQ(t.printed(), "") << text;
             EXPECT_EQ(t.run.line.column, 0) << text;
             EXPECT_EQ(fields(t.run.style), fields(StyleState{})) << text;

@@ -24,7 +24,7 @@ TEST(DirectMode, SendsEveryByteButTheBackslash) {
     const std::string text = "a\x1b\x01\x0c\r\t\x80\xff\x03 \n"s + '\0' + "z";
     t.feed(text);
     EXPECT_EQ(t.printed(), text);
-    EXPECT_EQ(t.fake.console, "");
+    EXPECT_EQ(t.fake.console.text, "");
 }
 
 TEST(DirectMode, LineFeedSuspendsUnderlineAndDoubleWidthUntilTheFirstOtherCharacter) {
@@ -50,7 +50,7 @@ TEST(DirectMode, FontDigitCommandsSendNothingAndChangeNoFont) {
         t.feed(text);
         EXPECT_EQ(t.printed(), sent) << text;
         EXPECT_EQ(t.run.style.selected_font, 1) << text;
-        EXPECT_TRUE(t.fake.opened.empty()) << text;
+        EXPECT_TRUE(t.fake.files.opened.empty()) << text;
         EXPECT_EQ(t.run.stream.font_digit_pending, 0) << text;
     }
 }
@@ -59,7 +59,7 @@ TEST(DirectMode, BackslashEndingALineTakesTheLineFeedAsCommand) {
     RunFixture t(Setup::kDirect);
     t.feed("a\\\nb\n");
     EXPECT_EQ(t.printed(), "ab\n");
-    EXPECT_EQ(t.fake.console, kInvalidLf);
+    EXPECT_EQ(t.fake.console.text, kInvalidLf);
 }
 
 // ---- Raw mode, both modes ---------------------------------------------------
@@ -88,7 +88,7 @@ TEST_P(RawMode, SendsEverythingUpToTheClosingPair) {
         EXPECT_EQ(t.run.stream.raw_mode, 0) << c.text;
         EXPECT_EQ(t.run.stream.pending_backslash, 0) << c.text;
         EXPECT_EQ(t.run.style.bold, 0) << c.text;
-        EXPECT_EQ(t.fake.console, "") << c.text;
+        EXPECT_EQ(t.fake.console.text, "") << c.text;
     }
 }
 
@@ -142,16 +142,16 @@ TEST(GraphicsFontDigits, SelectAndLoadTheFont) {
         RunFixture t(Setup::kGraphics);
         for (const char* name :
              {"FONT0", "FONT3", "FONT5", "FONT12", "FONT31", "FONT32", "FONT45", "FONT62"})
-            t.fake.files[name] = test_font_file();
+            t.fake.files.content[name] = test_font_file();
         t.feed(c.text);
         EXPECT_EQ(t.run.style.selected_font, c.selected) << c.text;
         EXPECT_EQ(std::string(t.run.stream.font_digits.begin(), t.run.stream.font_digits.end()),
                   c.digits)
             << c.text;
-        EXPECT_EQ(t.fake.opened, c.opened) << c.text;
+        EXPECT_EQ(t.fake.files.opened, c.opened) << c.text;
         EXPECT_EQ(t.run.line.column, c.column) << c.text;
         EXPECT_TRUE(t.run.stream.line_ok) << c.text;
-        EXPECT_EQ(t.fake.console, "") << c.text;
+        EXPECT_EQ(t.fake.console.text, "") << c.text;
     }
 }
 
@@ -217,7 +217,7 @@ TEST(GraphicsFontDigits, MissingFontSilencesTheRestOfTheLine) {
     EXPECT_EQ(t.run.style.bold, 0);
     feed_char(t.run.interpreter, 'c');
     EXPECT_EQ(t.run.line.column, 0);
-    EXPECT_EQ(t.fake.opened, std::vector<std::string>{"FONT7"});
+    EXPECT_EQ(t.fake.files.opened, std::vector<std::string>{"FONT7"});
 }
 
 TEST(GraphicsMode, PlacesPrintablesAndDropsOtherControls) {
@@ -229,7 +229,7 @@ TEST(GraphicsMode, PlacesPrintablesAndDropsOtherControls) {
     t.feed(text);
     EXPECT_EQ(t.run.line.column, 8);  // 3, 4, 5, 6, 21 and the last three
     EXPECT_EQ(t.printed(), "");
-    EXPECT_EQ(t.fake.console, "");
+    EXPECT_EQ(t.fake.console.text, "");
 }
 
 TEST(GraphicsMode, LineFeedPrintsTheLine) {
@@ -245,7 +245,7 @@ TEST(GraphicsMode, BackslashEndingALineContinuesThePrintLine) {
     RunFixture t(Setup::kGraphics);
     t.feed("a\\\nb");
     EXPECT_EQ(t.run.line.column, 2);
-    EXPECT_EQ(t.fake.console, kInvalidLf);
+    EXPECT_EQ(t.fake.console.text, kInvalidLf);
 }
 
 TEST(GraphicsMode, FormFeedBeforeTheFormatterOnly) {
@@ -253,8 +253,8 @@ TEST(GraphicsMode, FormFeedBeforeTheFormatterOnly) {
     t.run.band.vertical_debt = -40;
     t.feed("ab\f");
     EXPECT_EQ(t.run.line.column, 0);
-    ASSERT_FALSE(t.fake.printer.empty());
-    EXPECT_EQ(t.fake.printer.back(), 0x0C);
+    ASSERT_FALSE(t.fake.printer.bytes.empty());
+    EXPECT_EQ(t.fake.printer.bytes.back(), 0x0C);
     EXPECT_EQ(t.run.band.vertical_debt, -15);
 
     RunFixture f(Setup::kGraphics);
@@ -312,22 +312,22 @@ TEST(GraphicsPrinting, AMissingFontFailsAtItsNextUse) {
     for (const std::string& end :
          std::vector<std::string>{"\n", "\f", "\\<" + std::string(130, 'b')}) {
         RunFixture t(Setup::kGraphics);
-        t.fake.files["FONT3"] = test_font_file();
-        t.fake.files.erase("FONT1");
+        t.fake.files.content["FONT3"] = test_font_file();
+        t.fake.files.content.erase("FONT1");
         t.feed("a\\3b" + end);
         EXPECT_TRUE(t.run.stream.line_ok) << end;
-        EXPECT_EQ(t.fake.opened, (std::vector<std::string>{"FONT3"})) << end;
+        EXPECT_EQ(t.fake.files.opened, (std::vector<std::string>{"FONT3"})) << end;
         ASSERT_FALSE(t.printed().empty()) << end;
         EXPECT_EQ(t.printed().back() == '\f', end == "\f") << end;
         t.feed("c\\1d");
         EXPECT_FALSE(t.run.stream.line_ok) << end;
-        EXPECT_EQ(t.fake.opened, (std::vector<std::string>{"FONT3", "FONT1"})) << end;
+        EXPECT_EQ(t.fake.files.opened, (std::vector<std::string>{"FONT3", "FONT1"})) << end;
         const i16 column = t.run.line.column;
         const std::size_t printed = t.printed().size();
         t.feed("e\f");
         EXPECT_EQ(t.run.line.column, column) << end;
         EXPECT_EQ(t.printed().size(), printed) << end;
-        EXPECT_EQ(t.fake.console, "") << end;
+        EXPECT_EQ(t.fake.console.text, "") << end;
     }
 }
 

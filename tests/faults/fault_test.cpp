@@ -27,7 +27,7 @@
 #include "base/messages.h"
 #include "fonts/font_builder.h"
 #include "job/job.h"
-#include "platform/fake_platform.h"
+#include "platform/fake_services.h"
 #include "platform/posix_ports.h"
 #include "runner/program_run.h"
 #include "runner/scratch_dir.h"
@@ -503,7 +503,7 @@ TEST_F(Faults, TerminalIsShownGlyphsNotControls) {
 }
 
 // The platform fails a read of the input after `after` bytes.
-class FailingRead : public vls::FakePlatform {
+class FailingRead : public vls::FakeFiles {
   public:
     std::size_t after = 0;
     bool handle_read(vls::u16 handle, vls::u8* buffer, vls::u16 count,
@@ -513,7 +513,7 @@ class FailingRead : public vls::FakePlatform {
             return false;
         }
         const auto n = static_cast<vls::u16>(std::min<std::size_t>(count, after - delivered_));
-        bool ok = FakePlatform::handle_read(handle, buffer, n, bytes_read);
+        bool ok = FakeFiles::handle_read(handle, buffer, n, bytes_read);
         delivered_ += bytes_read;
         return ok;
     }
@@ -531,16 +531,17 @@ TEST(InputReadError, EndsTheInputThere) {
     } cases[] = {{0, ""}, {4, "abc\n"}, {6, "abc\nde\n"}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.after);
-        FailingRead fake;
-        fake.after = k.after;
+        FailingRead files;
+        files.after = k.after;
+        vls::FakeServices fake;
         std::vector<unsigned char> font = vls::make_test_font();
-        fake.files["FONT1"] = std::string(font.begin(), font.end());
-        fake.files["IN.TXT"] = "abc\ndef\nghi\n";
-        fake.set_command_tail(" IN.TXT /D");
-        vls::Run run(fake);
+        files.content["FONT1"] = std::string(font.begin(), font.end());
+        files.content["IN.TXT"] = "abc\ndef\nghi\n";
+        fake.system.set_command_tail(" IN.TXT /D");
+        vls::Run run({fake.system, files, files, fake.console, fake.screen, fake.printer});
         EXPECT_EQ(vls::run_job(run), 0);
-        EXPECT_EQ(vls::bytes(fake.printer), k.printed);
-        EXPECT_FALSE(fake.handles.at(0).open) << "the input is closed";
+        EXPECT_EQ(fake.printer.text(), k.printed);
+        EXPECT_FALSE(files.handles.at(0).open) << "the input is closed";
     }
 }
 
