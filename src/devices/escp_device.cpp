@@ -295,19 +295,23 @@ void EscpDevice::next_form(bool shifted) {
     const std::int64_t q = shifted ? v_ - paper_->shift_y : v_;
     const std::int64_t k = form_of(q);
     const std::int64_t t = top(k) == q ? q : top(k + 1);
-    if (t > v_) {
-        // A form feed goes to the printer's next top of form, the first
-        // beyond the head: the one wanted when no other lies between.
-        if (told_ && !pages_ && form_of(v_) + 1 == form_of(t)) {
-            put(kFf);
-            at(t);
-        } else {
-            move_to(t);
-            carriage_owed_ = true;
-        }
-    }
+    // A form feed goes to the printer's next top of form, the first beyond
+    // the head: the one wanted when no other lies between.
+    if (t > v_) to_top(t, form_of(v_) + 1 == form_of(t));
     arrived_ = form_of(t);
     line_pending_ = shift_pending_ = true;
+}
+
+// To the top of form t: by a form feed when the printer knows the form
+// length and the form is the printer's next (`next`), else by exact feeds.
+void EscpDevice::to_top(std::int64_t t, bool next) {
+    if (told_ && !pages_ && next) {
+        put(kFf);
+        at(t);
+    } else {
+        move_to(t);
+        carriage_owed_ = true;
+    }
 }
 
 // Before a character or a pass: the line placed (direct mode), and with
@@ -374,13 +378,7 @@ void EscpDevice::paper_text(u8 c) {
 void EscpDevice::paper_form_feed() {
     if (!started_) start_paper();
     const std::int64_t t = top(form_of(v_) + 1);
-    if (told_ && !pages_) {
-        put(kFf);
-        at(t);
-    } else {
-        move_to(t);
-        carriage_owed_ = true;
-    }
+    to_top(t, true);
     arrived_ = form_of(t);
     line_pending_ = shift_pending_ = true;
 }

@@ -122,6 +122,7 @@ class EscpDevice {
     void start_paper();
     void feed_exactly(std::int64_t n);
     void move_to(std::int64_t v);
+    void to_top(std::int64_t t, bool next);
     void at(std::int64_t v);
     void place_line(std::int64_t rest, std::int64_t advance);
     void before_printing();
