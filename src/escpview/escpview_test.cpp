@@ -398,6 +398,93 @@ TEST_F(Escpview, PdfReadersSeeThePagesOfThePngs) {
     EXPECT_EQ(wrong, 0);
 }
 
+// A black-and-white page goes as symbols (glyphs of shapes that repeat),
+// with what is too large to repeat as an image mask, or as one image where
+// symbols would cost more (noise). Drawn back by Ghostscript at the page's
+// resolution, each is the PNG's ink pixel for pixel.
+TEST_F(Escpview, PdfSymbolsDrawThePngsInk) {
+    if (std::system("gs --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no Ghostscript";
+    std::string noise = "\x1b@\x1b\x33\x18";  // lines 24/216 in apart: the dots touch
+    std::uint32_t seed = 1;
+    for (int line = 0; line < 30; ++line) {
+        noise += "\x1bL\x80\x07";  // 1920 columns
+        for (int c = 0; c < 1920; ++c) {
+            seed = seed * 1103515245u + 12345u;
+            noise += char(seed >> 24);
+        }
+        noise += "\r\n";
+    }
+    const std::string rule = "\x1bK\x20\x03" + std::string(800, '\xff');  // 800 columns
+    std::string text;
+    for (int line = 0; line < 20; ++line)
+        text += "\x1b" + std::string(line % 2 ? "E" : "F") +
+                "Pack my box with five dozen liquor jugs (" + std::to_string(line) + ").\r\n";
+    struct Case {
+        const char* name;
+        std::string stream;
+        bool glyphs, mask, image;  // what the PDF holds
+    };
+    const std::string source = std::string(VLS_SOURCE_DIR) + "/tests/escpview/";
+    const Case cases[] = {
+        {"text", text, true, false, false},
+        {"graphics", read(source + "graphics_densities.prn"), true, true, false},
+        {"mixed", "Total due\r\n" + rule + "\r\nThank you\r\n", true, true, false},
+        {"noise", noise, false, false, true},
+    };
+    const std::string gs = "gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=pnggray -r180 ";
+    for (const Case& c : cases) {
+        const std::string name = c.name;
+        write(name + ".prn", c.stream);
+        ASSERT_EQ(run("--dpi 180 " + name + ".prn -o " + name + ".pdf -o " + name + ".png"), 0)
+            << err_;
+        const std::string pdf = read(path(name + ".pdf"));
+        EXPECT_EQ(pdf.find("/Differences [0 /g0") != std::string::npos, c.glyphs) << name;
+        EXPECT_EQ(pdf.find("/ImageMask true") != std::string::npos, c.mask) << name;
+        EXPECT_EQ(pdf.find("/DeviceGray") != std::string::npos, c.image) << name;
+        ASSERT_EQ(std::system((gs + "-sOutputFile=" + path(name + "-gs.png").string() + " " +
+                               path(name + ".pdf").string())
+                                  .c_str()),
+                  0);
+        vls::escpview::RgbImage png, drawn;
+        std::string error;
+        ASSERT_TRUE(vls::escpview::load_png(path(name + ".png").string(), &png, &error)) << error;
+        ASSERT_TRUE(vls::escpview::load_png(path(name + "-gs.png").string(), &drawn, &error))
+            << error;
+        ASSERT_EQ(png.pixels.size(), drawn.pixels.size()) << name;
+        long wrong = 0, ink = 0;
+        for (std::size_t i = 0; i < png.pixels.size(); ++i) {
+            const bool black = (png.pixels[i] & 0xFF) < 128;
+            ink += black;
+            wrong += drawn.pixels[i] != (black ? 0u : 0xFFFFFFu);
+        }
+        EXPECT_GT(ink, 1000) << name;
+        EXPECT_EQ(wrong, 0) << name;
+    }
+}
+
+// The pages of a document share the glyphs: a page printed again adds its
+// page, its content and the content showing the glyphs, and no glyph. The
+// same stream gives the same bytes with any number of jobs.
+TEST_F(Escpview, PdfPagesShareTheirGlyphs) {
+    const std::string page = read(std::string(VLS_SOURCE_DIR) + "/tests/escpview/charset.prn");
+    write("one.prn", page + "\x0c");
+    write("three.prn", page + "\x0c" + page + "\x0c" + page + "\x0c");
+    ASSERT_EQ(run("one.prn -o one.pdf"), 0) << err_;
+    ASSERT_EQ(run("--jobs 1 three.prn -o three.pdf"), 0) << err_;
+    ASSERT_EQ(run("--jobs 3 three.prn -o again.pdf"), 0) << err_;
+    auto objects = [&](const std::string& name) {
+        const std::string pdf = read(path(name));
+        long n = 0;
+        for (std::size_t at = pdf.find(" 0 obj\n"); at != std::string::npos;
+             at = pdf.find(" 0 obj\n", at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_GT(objects("one.pdf"), 50);  // the page's glyphs
+    EXPECT_EQ(objects("three.pdf"), objects("one.pdf") + 2 * 3);
+    EXPECT_EQ(read(path("three.pdf")), read(path("again.pdf")));
+}
+
 // A stream kept under a name that an output would take is refused and stays
 // as it was, whatever name reaches it: a page file of a several-page PNG
 // output, a path through "..", a link, standard input. Nothing is written.

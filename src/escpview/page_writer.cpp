@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 #include "base/code_page.h"
@@ -148,8 +149,16 @@ class PdfWriter : public PageWriter {
         object(kCharProcs, procs + ">>");
         // Every glyph draws nothing: the text is there to be found, not seen.
         stream_object(kBlankGlyph, "", "500 0 0 0 0 0 d1\n");
-        stream_object(kToUnicode, "", to_unicode_cmap(code_page));
-        stream_object(kBlankUnicode, "", blanks_cmap());
+        packed_object(kToUnicode, "", to_unicode_cmap(code_page));
+        packed_object(kBlankUnicode, "", blanks_cmap());
+        // The glyphs of symbols stand for no text.
+        packed_object(kNoUnicode, "",
+                      "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+                      "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+                      "1 begincodespacerange\n<00> <FF>\nendcodespacerange\n"
+                      "1 beginbfrange\n<00> <FF> <>\nendbfrange\n"
+                      "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n");
         object(kInfo,
                "<< /Creator (escpview) /Producer (escpview)"
                " /CreationDate (D:20000101000000Z) >>");
@@ -169,11 +178,25 @@ class PdfWriter : public PageWriter {
         page->width_pt = image.width * 72.0 / dpi_x;
         page->height_pt = image.height * 72.0 / dpi_y;
         page->data.clear();
-        if (!compress(image, page->bits, &page->data))
-            page->error = "cannot compress a page for " + path_;
+        page->image_top = 0;
+        page->image_rows = image.height;
+        page->mask = false;
+        page->symbols = SymbolPage{};
+        const bool ok = page->bits == 1 && images_ == PdfImages::ink
+                            ? encode_ink(image, page)
+                            : compress(image, page->bits, &page->data);
+        if (!ok) page->error = "cannot compress a page for " + path_;
         page->content.clear();
-        append(page->content, "q %.4f 0 0 ", page->width_pt);
-        append(page->content, "%.4f 0 0 cm /Im Do Q\n", page->height_pt);
+        if (page->image_rows == image.height) {
+            append(page->content, "q %.4f 0 0 ", page->width_pt);
+            append(page->content, "%.4f 0 0 cm /Im Do Q\n", page->height_pt);
+        } else if (page->image_rows > 0) {
+            const double row_pt = page->height_pt / image.height;
+            append(page->content, "q %.4f 0 0 ", page->width_pt);
+            append(page->content, "%.4f 0 ", page->image_rows * row_pt);
+            append(page->content, "%.4f cm /Im Do Q\n",
+                   (image.height - page->image_top - page->image_rows) * row_pt);
+        }
         page->has_text = !text.empty();
         add_text(text, page->height_pt, page->content);
         // The text layer is most of a text page's content: packed, it is a fifth.
@@ -187,30 +210,54 @@ class PdfWriter : public PageWriter {
 
     bool put(EncodedPage& page, std::string* error) override {
         if (!page.error.empty()) return *error = page.error, failed_ = true, false;
-        const int page_obj = next_++, contents = next_++, image = next_++;
+        const int page_obj = next_++, contents = next_++;
+        const int image = page.image_rows > 0 ? next_++ : 0;
         pages_.push_back(page_obj);
+        // The glyphs first: a page's new shapes become glyphs of the fonts.
+        std::vector<int> fonts;
+        std::string glyphs;
+        if (page.symbols.found && !page.symbols.places.empty()) draw_symbols(page, &glyphs, &fonts);
+        const int glyph_contents = glyphs.empty() ? 0 : next_++;
         std::string dict = "<< /Type /Page /Parent " + ref(kPages) + " /MediaBox [0 0 ";
         append(dict, "%.4f ", page.width_pt);
         append(dict, "%.4f", page.height_pt);
-        dict += "] /Resources << /XObject << /Im " + ref(image) + " >>";
-        if (page.has_text) dict += " /Font << /F " + ref(kFont) + " /B " + ref(kBlankFont) + " >>";
-        dict += " >> /Contents " + ref(contents) + " >>";
-        object(page_obj, dict);
+        dict += "] /Resources <<";
+        if (image) dict += " /XObject << /Im " + ref(image) + " >>";
+        if (page.has_text || !fonts.empty()) {
+            dict += " /Font <<";
+            if (page.has_text) dict += " /F " + ref(kFont) + " /B " + ref(kBlankFont);
+            for (int f : fonts)
+                dict += " /S" + std::to_string(f) + " " + ref(fonts_[std::size_t(f)]);
+            dict += " >>";
+        }
+        dict += " >> /Contents ";
+        dict +=
+            glyph_contents ? "[" + ref(contents) + " " + ref(glyph_contents) + "]" : ref(contents);
+        object(page_obj, dict + " >>");
         stream_object(contents, "/Filter /FlateDecode ", page.content);
-        const std::string head =
-            "/Type /XObject /Subtype /Image /Width " + std::to_string(page.width) + " /Height " +
-            std::to_string(page.height) + " /ColorSpace " +
-            (page.colour ? "/DeviceRGB" : "/DeviceGray") + " /BitsPerComponent " +
-            std::to_string(page.bits) + " /Filter /FlateDecode ";
-        begin_object(image);
-        out("<< " + head + "/Length " + std::to_string(page.data.size()) + " >>\nstream\n");
-        out(page.data.data(), page.data.size());
-        out("\nendstream\nendobj\n");
+        if (glyph_contents) stream_object(glyph_contents, "/Filter /FlateDecode ", glyphs);
+        if (image) {
+            std::string head = "/Type /XObject /Subtype /Image /Width " +
+                               std::to_string(page.width) + " /Height " +
+                               std::to_string(page.image_rows);
+            if (page.mask)
+                head += " /ImageMask true /Decode [1 0]";
+            else
+                head += std::string(" /ColorSpace ") +
+                        (page.colour ? "/DeviceRGB" : "/DeviceGray") + " /BitsPerComponent " +
+                        std::to_string(page.bits);
+            head += " /Filter /FlateDecode ";
+            begin_object(image);
+            out("<< " + head + "/Length " + std::to_string(page.data.size()) + " >>\nstream\n");
+            out(page.data.data(), page.data.size());
+            out("\nendstream\nendobj\n");
+        }
         if (failed_) *error = write_error();
         return !failed_;
     }
 
     bool close(std::vector<std::string>* files, std::string* error) override {
+        end_font();
         std::string kids;
         for (int p : pages_) kids += ref(p) + " ";
         object(kPages, "<< /Type /Pages /Kids [" + kids + "] /Count " +
@@ -252,6 +299,7 @@ class PdfWriter : public PageWriter {
         kBlankFont,
         kBlankUnicode,
         kDescriptor,
+        kNoUnicode,
         kFirstPage
     };
 
@@ -285,6 +333,215 @@ class PdfWriter : public PageWriter {
         }
         if (image.height == 0 && !z.add(nullptr, 0, *data, true)) return false;
         return true;
+    }
+
+    // A grey page as 1-bit ink: black where the ink covers at least half a pixel.
+    static Bitmap ink_of(const PageImage& image) {
+        Bitmap ink;
+        ink.width = image.width;
+        ink.height = image.height;
+        ink.bits.assign(ink.row_bytes() * std::size_t(image.height), 0);
+        for (int y = 0; y < image.height; ++y) {
+            const std::uint8_t* in = image.data.data() + std::size_t(y) * image.stride;
+            std::uint8_t* row = ink.bits.data() + std::size_t(y) * ink.row_bytes();
+            for (int x = 0; x < image.width; ++x)
+                if (in[x] < 128) row[std::size_t(x) / 8] |= std::uint8_t(0x80 >> (x % 8));
+        }
+        return ink;
+    }
+
+    // Rows `top` to `top + rows - 1` of `ink`, compressed: as they are (a
+    // mask), or as a grey image (1 for white, the bits past the right edge 0).
+    static bool compress_rows(const Bitmap& ink, int top, int rows, bool as_mask,
+                              std::vector<std::uint8_t>* data) {
+        DeflateStream z(Effort::small);
+        data->clear();
+        const std::size_t n = ink.row_bytes();
+        std::vector<std::uint8_t> row(n);
+        const std::uint8_t edge = ink.width % 8 ? std::uint8_t(0xFF00 >> (ink.width % 8)) : 0xFF;
+        for (int y = top; y < top + rows; ++y) {
+            const std::uint8_t* in = ink.bits.data() + std::size_t(y) * n;
+            for (std::size_t b = 0; b < n; ++b) row[b] = as_mask ? in[b] : std::uint8_t(~in[b]);
+            if (!as_mask && n > 0) row[n - 1] &= edge;
+            if (!z.add(row.data(), n, *data, y + 1 == top + rows)) return false;
+        }
+        if (rows == 0 && !z.add(nullptr, 0, *data, true)) return false;
+        return true;
+    }
+
+    // What a page of symbols costs at most, every shape new [bytes].
+    static std::size_t symbol_cost(const SymbolPage& symbols) {
+        std::size_t n = symbols.places.size() * 6;
+        for (const Bitmap& s : symbols.shapes) n += s.bits.size() + 150;
+        return n;
+    }
+
+    // A black-and-white page: its letters and dots as symbols, drawn by the
+    // glyphs of fonts the pages share, with what is too large to repeat as
+    // an image of the rows that hold it; or, where that would come out
+    // larger (pages of noise, of pictures), the whole page as one image.
+    static bool encode_ink(const PageImage& image, EncodedPage* page) {
+        const Bitmap ink = ink_of(image);
+        find_symbols(ink, SymbolLimits{}, &page->symbols);
+        SymbolPage& symbols = page->symbols;
+        if (symbols.found) {
+            int top = 0, bottom = 0;  // the rows of the rest
+            if (!symbols.rest_empty) {
+                const std::size_t n = symbols.rest.row_bytes();
+                auto blank = [&](int y) {
+                    const std::uint8_t* r = symbols.rest.bits.data() + std::size_t(y) * n;
+                    return std::all_of(r, r + n, [](std::uint8_t b) { return b == 0; });
+                };
+                top = 0;
+                bottom = image.height;
+                while (blank(top)) ++top;
+                while (blank(bottom - 1)) --bottom;
+                if (!compress_rows(symbols.rest, top, bottom - top, true, &page->data))
+                    return false;
+            }
+            const std::size_t cost = symbol_cost(symbols) + page->data.size();
+            std::vector<std::uint8_t> whole;
+            if (cost < ink.bits.size() / 8 ||
+                (compress_rows(ink, 0, ink.height, false, &whole) && cost < whole.size())) {
+                page->image_top = top;
+                page->image_rows = bottom - top;
+                page->mask = true;
+                symbols.rest = Bitmap{};
+                return true;
+            }
+            if (!whole.empty()) {
+                symbols = SymbolPage{};
+                page->data = std::move(whole);
+                return true;
+            }
+        }
+        symbols = SymbolPage{};
+        return compress_rows(ink, 0, ink.height, false, &page->data);
+    }
+
+    // The glyph a shape is drawn with, added to the fonts when new.
+    int glyph_of(const Bitmap& shape, std::uint64_t hash) {
+        auto it = glyph_by_hash_.find(hash);
+        int last = -1;
+        if (it != glyph_by_hash_.end())
+            for (int k = it->second; k >= 0; k = known_[std::size_t(k)].next) {
+                if (known_[std::size_t(k)].shape == shape) return known_[std::size_t(k)].glyph;
+                last = k;
+            }
+        if (font_glyphs_ == 256) end_font();
+        if (font_glyphs_ == 0) {
+            fonts_.push_back(next_++);
+            font_widths_.clear();
+            font_procs_.clear();
+            font_w_ = font_h_ = 0;
+        }
+        const int glyph = int(fonts_.size() - 1) * 256 + font_glyphs_++;
+        const int proc = next_++;
+        font_procs_.push_back(proc);
+        font_widths_.push_back(shape.width);
+        font_w_ = std::max(font_w_, shape.width);
+        font_h_ = std::max(font_h_, shape.height);
+        // The glyph: its bitmap as a mask, one unit a pixel, the origin at
+        // its bottom left corner.
+        const std::string w = std::to_string(shape.width), h = std::to_string(shape.height);
+        std::string proc_text = w + " 0 0 0 " + w + " " + h + " d1 " + w + " 0 0 " + h +
+                                " 0 0 cm BI /IM true /W " + w + " /H " + h + " /D [1 0] ID\n";
+        proc_text.append(shape.bits.begin(), shape.bits.end());
+        proc_text += "\nEI\n";
+        packed_object(proc, "", proc_text);
+        // Later pages find it while the kept shapes stay within bounds.
+        if (known_.size() < kMaxKnown && known_bytes_ + shape.bits.size() <= kMaxKnownBytes) {
+            known_bytes_ += shape.bits.size();
+            known_.push_back({shape, glyph, -1});
+            if (last >= 0)
+                known_[std::size_t(last)].next = int(known_.size() - 1);
+            else
+                glyph_by_hash_.emplace(hash, int(known_.size() - 1));
+        }
+        return glyph;
+    }
+
+    // Writes the font the last glyphs went into.
+    void end_font() {
+        if (font_glyphs_ == 0) return;
+        std::string widths, names, procs;
+        for (int c = 0; c < font_glyphs_; ++c) {
+            const std::string name = " /g" + std::to_string(c);
+            widths += std::to_string(font_widths_[std::size_t(c)]) + " ";
+            names += name;
+            procs += name + " " + ref(font_procs_[std::size_t(c)]);
+        }
+        object(fonts_.back(), "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 " +
+                                  std::to_string(font_w_) + " " + std::to_string(font_h_) +
+                                  "] /FontMatrix [0.001 0 0 0.001 0 0] /FirstChar 0 /LastChar " +
+                                  std::to_string(font_glyphs_ - 1) + " /Widths [" + widths +
+                                  "] /Encoding << /Differences [0" + names + "] >> /CharProcs <<" +
+                                  procs + " >> /Resources << >> /ToUnicode " + ref(kNoUnicode) +
+                                  " >>");
+        font_glyphs_ = 0;
+    }
+
+    // The content that shows a page's symbols, compressed, and the fonts it
+    // uses. The symbols go row by row of their bottom edges, each row one
+    // string of codes spaced by the room between them, in pixels; the
+    // glyphs are marked as text of nothing, so that readers find the text
+    // of the invisible layer alone.
+    void draw_symbols(const EncodedPage& page, std::string* packed, std::vector<int>* fonts) {
+        const SymbolPage& symbols = page.symbols;
+        std::vector<int> glyph(symbols.shapes.size());
+        for (std::size_t s = 0; s < symbols.shapes.size(); ++s)
+            glyph[s] = glyph_of(symbols.shapes[s], symbols.hashes[s]);
+        struct Shown {
+            int x, y, glyph, width;  // y: the bottom edge, from the page's foot
+        };
+        std::vector<Shown> shown;
+        shown.reserve(symbols.places.size());
+        for (const SymbolPage::Place& p : symbols.places) {
+            const Bitmap& shape = symbols.shapes[std::size_t(p.shape)];
+            shown.push_back(
+                {p.x, page.height - p.y - shape.height, glyph[std::size_t(p.shape)], shape.width});
+        }
+        std::sort(shown.begin(), shown.end(), [](const Shown& a, const Shown& b) {
+            return a.y != b.y ? a.y > b.y : a.x < b.x;
+        });
+        std::string s = "q ";
+        append(s, "%.8f 0 0 ", page.width_pt / page.width);
+        append(s, "%.8f 0 0 cm", page.height_pt / page.height);
+        s += " /Span << /ActualText () >> BDC BT 0 Tr\n";
+        int line_x = 0, line_y = 0, x = 0, font = -1;
+        bool open = false;  // a TJ array is open
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            const Shown& g = shown[i];
+            const bool new_row = i == 0 || g.y != shown[i - 1].y;
+            if (new_row || g.glyph / 256 != font) {
+                if (open) s += ")]TJ\n";
+                open = false;
+                const int from_x = new_row ? g.x : x;
+                s += std::to_string(from_x - line_x) + " " + std::to_string(g.y - line_y) + " Td";
+                line_x = x = from_x;
+                line_y = g.y;
+                if (g.glyph / 256 != font) {
+                    font = g.glyph / 256;
+                    s += " /S" + std::to_string(font) + " 1000 Tf";
+                    if (std::find(fonts->begin(), fonts->end(), font) == fonts->end())
+                        fonts->push_back(font);
+                }
+                s += " [(";
+                open = true;
+            } else if (g.x != x) {
+                s += ")" + std::to_string(x - g.x) + "(";
+            }
+            append_code(s, std::uint8_t(g.glyph % 256));
+            x = g.x + g.width;
+        }
+        if (open) s += ")]TJ\n";
+        s += "ET EMC Q\n";
+        std::sort(fonts->begin(), fonts->end());
+        std::vector<std::uint8_t> z;
+        DeflateStream deflate(Effort::small);
+        if (!deflate.add(reinterpret_cast<const std::uint8_t*>(s.data()), s.size(), z, true))
+            failed_ = true;
+        packed->assign(z.begin(), z.end());
     }
 
     static void append_code(std::string& run, std::uint8_t c) {
@@ -501,6 +758,17 @@ class PdfWriter : public PageWriter {
         out("<< " + dict + "/Length " + std::to_string(data.size()) + " >>\nstream\n" + data +
             "\nendstream\nendobj\n");
     }
+    // A stream Flate-compressed, where that makes it smaller.
+    void packed_object(int obj, const std::string& dict, const std::string& data) {
+        std::vector<std::uint8_t> z;
+        DeflateStream deflate(Effort::small);
+        if (!deflate.add(reinterpret_cast<const std::uint8_t*>(data.data()), data.size(), z, true))
+            failed_ = true;
+        if (z.size() + 20 < data.size())
+            stream_object(obj, dict + "/Filter /FlateDecode ", std::string(z.begin(), z.end()));
+        else
+            stream_object(obj, dict, data);
+    }
     void out(const std::string& s) { out(s.data(), s.size()); }
     void out(const void* data, std::size_t n) {
         if (failed_) return;
@@ -523,6 +791,22 @@ class PdfWriter : public PageWriter {
     int next_ = kFirstPage;
     bool failed_ = false;
     int errno_ = 0;
+
+    // The fonts of symbols, 256 glyphs each, and the shapes they draw.
+    struct Known {
+        Bitmap shape;
+        int glyph;
+        int next;  // the next shape of the same hash, or -1
+    };
+    static constexpr std::size_t kMaxKnown = 16384;
+    static constexpr std::size_t kMaxKnownBytes = 8 << 20;
+    std::unordered_map<std::uint64_t, int> glyph_by_hash_;  // its first shape in known_
+    std::vector<Known> known_;
+    std::size_t known_bytes_ = 0;
+    std::vector<int> fonts_;  // object of each font
+    int font_glyphs_ = 0;     // of the last font, while it is open
+    std::vector<int> font_widths_, font_procs_;
+    int font_w_ = 0, font_h_ = 0;
 };
 
 }  // namespace

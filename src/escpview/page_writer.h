@@ -5,9 +5,13 @@
 // side: encode() compresses one page and touches nothing shared, on any
 // thread; put() then writes the encoded pages to the file in page order.
 //
-// The PDF holds, for each page, one Flate-compressed image (1-bit black and
-// white, or on request 8-bit grey; RGB for colour pages) and
-// an invisible text layer (text render mode 3) of the characters the page
+// The PDF holds, for each page, its picture and an invisible text layer.
+// A black-and-white page is drawn by the glyphs of Type 3 fonts that the
+// pages share, one for each shape the page repeats (symbols.h), with what
+// is too large to repeat as an image mask of the rows holding it; a page
+// where that would come out larger is one Flate-compressed 1-bit image, as
+// is an 8-bit grey page (PdfImages::grey) and an RGB colour page. The
+// invisible text layer (text render mode 3) holds the characters the page
 // printed, so that viewers find and copy the text. To put text there, add
 // TextMark entries to the page (DotPage::add_text, Paper::mark_text): the
 // character as a code page 437 code, its cell's left edge and top on the
@@ -24,13 +28,14 @@
 #include "escpview/dot_page.h"
 #include "escpview/output_guard.h"
 #include "escpview/render.h"
+#include "escpview/symbols.h"
 
 namespace vls::escpview {
 
 // How a PDF shows a grey page.
 enum class PdfImages {
     // 1-bit: black where the ink covers at least half of a pixel. The dots'
-    // outlines stay as drawn, in a quarter to a third of the grey image's bytes.
+    // outlines stay as drawn, as symbols or a 1-bit image.
     ink,
     // 8-bit grey: the dots' soft edges too, as the PNG pages have them.
     grey,
@@ -40,9 +45,15 @@ enum class PdfImages {
 struct EncodedPage {
     std::vector<std::uint8_t> data;  // PNG: the whole file; PDF: the compressed image
     std::string content;             // PDF: the page's content stream, compressed
-    int width = 0;                   // [pixels]
+    int width = 0;                   // [pixels] of the page
     int height = 0;
-    int bits = 8;  // per component
+    // PDF: the image holds rows image_top to image_top + image_rows - 1
+    // of the page (none: a page of symbols alone, or a blank page).
+    int image_top = 0;
+    int image_rows = 0;
+    bool mask = false;   // PDF: the image is a mask of the ink (1 bit, 1 for ink)
+    SymbolPage symbols;  // PDF: the shapes drawn as glyphs, when symbols.found
+    int bits = 8;        // per component
     bool colour = false;
     double width_pt = 0;  // the page's size on paper [1/72 in]
     double height_pt = 0;
