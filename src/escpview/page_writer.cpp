@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -104,6 +105,18 @@ void append(std::string& s, const char* format, double a) {
     char buf[32];
     std::snprintf(buf, sizeof buf, format, a);
     s += buf;
+}
+
+// `v` to four decimals, without the zeros that end them.
+void append_number(std::string& s, double v) {
+    char buf[32];
+    const int n = std::snprintf(buf, sizeof buf, "%.4f", v);
+    std::size_t end = n > 0 ? std::min(std::size_t(n), sizeof buf - 1) : 0;
+    if (std::memchr(buf, '.', end)) {
+        while (buf[end - 1] == '0') --end;
+        if (buf[end - 1] == '.') --end;
+    }
+    s.append(buf, end);
 }
 
 class PdfWriter : public PageWriter {
@@ -358,7 +371,7 @@ class PdfWriter : public PageWriter {
         data->clear();
         const std::size_t n = ink.row_bytes();
         std::vector<std::uint8_t> row(n);
-        const std::uint8_t edge = ink.width % 8 ? std::uint8_t(0xFF00 >> (ink.width % 8)) : 0xFF;
+        const auto edge = std::uint8_t(ink.width % 8 ? 0xFF00 >> (ink.width % 8) : 0xFF);
         for (int y = top; y < top + rows; ++y) {
             const std::uint8_t* in = ink.bits.data() + std::size_t(y) * n;
             for (std::size_t b = 0; b < n; ++b) row[b] = as_mask ? in[b] : std::uint8_t(~in[b]);
@@ -557,26 +570,48 @@ class PdfWriter : public PageWriter {
         }
     }
 
+    // The font and text matrix [a 0 0 d e f] of the last string shown.
+    struct TextState {
+        char font = 0;
+        double a = 0, d = 0, e = 0, f = 0;
+    };
+
     // Shows `run` in `font` from the cell (x, y) of `width` by `height`,
     // clipped to the page so that the boxes readers find lie on it. A glyph
     // is as wide as the advance, and the text 1.35 cells high, so that
     // characters of one line share one text height however wide each is
-    // (readers join letters into words by it).
+    // (readers join letters into words by it). A string on the line of the
+    // last, of its size, moves there by Td where that lands on the point.
     static void show(std::string& s, char font, const std::string& run, int x, int y, int width,
-                     int height, double height_pt) {
+                     int height, double height_pt, TextState& state) {
         const int page_rows = int(height_pt * 3 + 0.5);
         const int top = std::max(y, 0), bottom = std::min(y + height, page_rows);
         if (bottom <= top) return;
-        s += '/';
-        s += font;
-        s += " 1 Tf ";
-        append(s, "%.4f 0 0 ", width / 5.0);  // [1/720 in] to points, twice
+        if (font != state.font) {
+            s += '/';
+            s += font;
+            s += " 1 Tf ";
+            state.font = font;
+        }
+        std::string a, d, e, f;
+        append_number(a, width / 5.0);  // [1/720 in] to points, twice
         // [1/216 in] to points, 1.35 times; the blank font a little less, so
         // that readers make its runs words of their own.
-        append(s, "%.4f ", (bottom - top) * (font == 'B' ? 0.4496 : 0.45));
-        append(s, "%.4f ", x / 10.0);
-        append(s, "%.4f Tm (", height_pt - (top + (bottom - top) * 0.75) / 3.0);
+        append_number(d, (bottom - top) * (font == 'B' ? 0.4496 : 0.45));
+        append_number(e, x / 10.0);
+        append_number(f, height_pt - (top + (bottom - top) * 0.75) / 3.0);
+        const TextState now{font, std::stod(a), std::stod(d), std::stod(e), std::stod(f)};
+        std::string tx;
+        if (now.a == state.a && now.d == state.d && now.f == state.f && now.a > 0) {
+            append_number(tx, (now.e - state.e) / now.a);
+            if (std::fabs(std::stod(tx) * now.a - (now.e - state.e)) > 1e-6) tx.clear();
+        }
+        if (tx.empty())
+            s += a + " 0 0 " + d + " " + e + " " + f + " Tm (";
+        else
+            s += tx + " 0 Td (";
         s += run + ") Tj\n";
+        state = now;
     }
 
     static bool is_blank(const TextMark& t) { return t.code == ' '; }
@@ -595,6 +630,7 @@ class PdfWriter : public PageWriter {
         int left = text.front().x;
         for (const TextMark& t : text) left = std::min(left, t.x);
         s += "BT 3 Tr\n";
+        TextState state;
         const TextMark* prev = nullptr;  // the last mark shown
         for (std::size_t i = 0; i < text.size();) {
             const TextMark& first = text[i];
@@ -616,7 +652,7 @@ class PdfWriter : public PageWriter {
                         const int w = k == n ? first.x - at : k * room / cells;
                         std::string run;
                         append_code(run, std::uint8_t(k));
-                        show(s, 'B', run, at, first.y, w, first.height, height_pt);
+                        show(s, 'B', run, at, first.y, w, first.height, height_pt, state);
                         at += w;
                         n -= k;
                     }
@@ -633,10 +669,11 @@ class PdfWriter : public PageWriter {
                     width += text[j].width;
                 if (j - i == 1) {
                     append_code(run, first.code);
-                    show(s, 'F', run, first.x, first.y, first.width, first.height, height_pt);
+                    show(s, 'F', run, first.x, first.y, first.width, first.height, height_pt,
+                         state);
                 } else {
                     append_code(run, std::uint8_t(j - i));
-                    show(s, 'B', run, first.x, first.y, width, first.height, height_pt);
+                    show(s, 'B', run, first.x, first.y, width, first.height, height_pt, state);
                 }
             } else {
                 for (; j < text.size(); ++j) {
@@ -646,7 +683,7 @@ class PdfWriter : public PageWriter {
                         break;
                     append_code(run, t.code);
                 }
-                show(s, 'F', run, first.x, first.y, first.width, first.height, height_pt);
+                show(s, 'F', run, first.x, first.y, first.width, first.height, height_pt, state);
             }
             prev = &text[j - 1];
             i = j;
