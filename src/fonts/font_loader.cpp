@@ -74,6 +74,17 @@ const u8* keep_text(FontState& font, const u8* text, std::size_t n) {
     return font.font_area.data();
 }
 
+void loaded_font_name(const FontState& font, char (&field)[8]) {
+    std::memcpy(field, "       ", sizeof field);
+    const u8 f = font.loaded_font;
+    if (f < 10) {
+        field[0] = static_cast<char>('0' + f);
+    } else {
+        field[0] = static_cast<char>('0' + f / 10 % 10);
+        field[1] = static_cast<char>('0' + f % 10);
+    }
+}
+
 bool load_font(FontState& font, FontFiles& files, u8 c1, u8 c2) {
     // The number is computed in 8 bits and stored before the file is opened.
     font.loaded_font = c2 == ' ' ? low8(c1 - '0') : low8((c1 - '0') * 10 + (c2 - '0'));

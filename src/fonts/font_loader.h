@@ -18,6 +18,15 @@ bool load_font(FontState& font, FontFiles& files, u8 c1, u8 c2);
 // bytes of text (at most kFontAreaRoom) to the area's start and returns
 // the copy.
 const u8* keep_text(FontState& font, const u8* text, std::size_t n);
+// The font file's name after "FONT" as the last load_font was asked for it:
+// the one or two digits of loaded_font, then blanks up to 7 characters.
+// The digit commands drop a leading zero, so these are the digits load_font
+// was given.
+void loaded_font_name(const FontState& font, char (&field)[8]);
+// A new print line begins: a cached font is looked at again when next used.
+inline void start_font_line(FontState& font) {
+    ++font.line;
+}
 // Offset of code's GlyphRecord in font_area (modulo 65,536).
 inline u16 find_glyph(const FontState& font, u8 code) {
     std::size_t at = kGlyphTableOffset + 2 * static_cast<std::size_t>(glyph_entry_number(code));

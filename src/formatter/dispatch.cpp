@@ -68,7 +68,6 @@ void reset_formatter(FormatterRun& run) {
     f.fill_width = 0;
     f.fill_words = 0;
     f.justify_flip = 0;
-    run.style.double_width = false;  // no printer code is sent for this
 }
 
 }  // namespace vls

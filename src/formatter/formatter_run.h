@@ -15,7 +15,7 @@ namespace vls {
 
 struct FormatterRun {
     FormatterState& formatter;
-    StyleState& style;
+    const StyleState& style;      // read: the stream interpreter sets it
     const PrintOptions& options;  // graphics or direct mode
     StreamRun& interpreter;
     Console& console;  // messages and page stops

@@ -26,6 +26,11 @@ bool even_page(const FormatterRun& run) {
     return mod16(run.formatter.page_number, 2) == 0;
 }
 
+bool formatter_page(const FormatterRun& run, i16& page) {
+    page = run.formatter.page_number;
+    return run.formatter.active;
+}
+
 void send_line_feeds(FormatterRun& run, i16 n) {
     for (i16 k = 0; k < n; ++k) feed_char(run.interpreter, '\n');
 }

@@ -25,5 +25,8 @@ void end_page(FormatterRun& run);
 void send_line_feeds(FormatterRun& run, i16 n);
 // 1 when the current page is even (page 0 counts as even).
 bool even_page(const FormatterRun& run);
+// The number of the page being laid out while the formatter runs (0 before
+// its first page); false while it is dormant.
+bool formatter_page(const FormatterRun& run, i16& page);
 
 }  // namespace vls

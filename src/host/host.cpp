@@ -25,6 +25,7 @@
 #include "platform/input_encoding.h"
 #include "platform/name_field.h"
 #include "platform/posix_platform.h"
+#include "render/line_renderer.h"
 
 namespace vls {
 
@@ -504,7 +505,7 @@ std::optional<int> open_preview(const HostOptions& o, PosixPlatform& posix, Serv
 void set_run_options(Run& run, const HostOptions& o, const RunFiles& files,
                      PreviewText* preview_text, ProgressDisplay* progress) {
     run.options.pause_steps = pauses_steps(files, o.batch);
-    run.line.glyph_observer = preview_text;
+    watch_glyphs(run.render, preview_text);
     run.options.eject = o.eject;
     if (o.literal) {
         run.options.literal = true;

@@ -3,12 +3,13 @@
 #include <array>
 #include <cstdint>
 
+#include "render/line_renderer.h"
+
 namespace vls {
 
 namespace {
 
 constexpr int kRulerColumns = 1920;  // the print line [1/240 in]
-constexpr i16 kDebtRest = -15;       // vertical_debt with the head at rest [1/216 in]
 constexpr i16 kTickAdvance = 36;     // what the row of ticks takes, a line of 1/6 inch
 
 // The row of ticks: from the top pin down, four pins every 1/10 inch and
@@ -36,7 +37,7 @@ bool print_ruler_line(Run& run) {
     if (marks == 0 || marks > 2 || line[static_cast<std::size_t>(marks + 1)] != '\n') return false;
     // The top of form's row at the head's first position; the others placed
     // as a line is, the head at the line's rest.
-    if (marks == 1) run.printer.line_starts(kDebtRest - run.band.vertical_debt, kTickAdvance);
+    if (marks == 1) announce_line(run.render, kTickAdvance);
     static const std::array<u8, kRulerColumns> row = tick_row();
     run.printer.graphics_pass(EscpDevice::Density::k240, 0, 0, row.data(), kRulerColumns);
     // A row as a line leaves an empty line, which advances the paper below

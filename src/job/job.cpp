@@ -183,20 +183,12 @@ bool read_input_byte(Run& run) {
     return true;
 }
 
-// The font failure message. The name field is rebuilt from loaded_font:
-// the digit commands drop a leading zero, so the digits load_font was given
-// are always those of the number.
+// The font failure message, with the name of the font file last asked for.
 [[noreturn]] void font_failure(Run& run) {
     char text[64] = "";
     std::strcat(text, message(kMsgFontMissing));
-    char field[8] = "       ";
-    u8 f = run.font.loaded_font;
-    if (f < 10) {
-        field[0] = static_cast<char>('0' + f);
-    } else {
-        field[0] = static_cast<char>('0' + f / 10 % 10);
-        field[1] = static_cast<char>('0' + f % 10);
-    }
+    char field[8];
+    loaded_font_name(run.font, field);
     std::strcat(text, field);  // "FONT" + 7 = 11 characters
     fail(run, text);
 }
@@ -204,10 +196,11 @@ bool read_input_byte(Run& run) {
 // Tells the page listener a page number it was not told yet.
 void tell_page(Run& run) {
     const PageListener& listener = run.page_listener;
-    if (listener.page == nullptr || !run.formatter.active) return;
-    if (run.formatter.page_number == run.job.page_told) return;
-    run.job.page_told = run.formatter.page_number;
-    listener.page(listener.context, run.formatter.page_number);
+    i16 page = 0;
+    if (listener.page == nullptr || !formatter_page(run.formatting, page)) return;
+    if (page == run.job.page_told) return;
+    run.job.page_told = page;
+    listener.page(listener.context, page);
 }
 
 // Under --literal the text's backslashes print as themselves, so the job

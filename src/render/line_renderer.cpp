@@ -66,10 +66,13 @@ void pay_feed(RenderRun& run, const StyleState& s) {
     run.band.vertical_debt = kDebtRest;
 }
 
+void announce_line(RenderRun& run, i16 advance) {
+    // The head rests 3/216 inch above row 0 when vertical_debt is -15.
+    run.printer.line_starts(kDebtRest - run.band.vertical_debt, advance);
+}
+
 bool print_line(RenderRun& run, const StyleState& s, const FontDigits& digits) {
-    // On forms, the line is placed first: the head rests 3/216 inch above
-    // row 0 when vertical_debt is -15.
-    run.printer.line_starts(kDebtRest - run.band.vertical_debt, s.line_advance);
+    announce_line(run, s.line_advance);
     i16 t = render_line(run, run.band.vertical_debt, s.line_advance);
     if (t == kLineFailed) return false;
     if (run.line.glyph_observer != nullptr)
@@ -77,7 +80,7 @@ bool print_line(RenderRun& run, const StyleState& s, const FontDigits& digits) {
     run.line.column = 0;
     run.band.vertical_debt = sub16(add16(run.band.vertical_debt, t), s.line_advance);
     reset_line(run);
-    ++run.font.line;  // fonts used from here on are checked again
+    start_font_line(run.font);
     // Until a font digit command has run, the selected font is the loaded one
     // and the digits are not needed.
     return run.font.loaded_font == s.selected_font ||
@@ -91,6 +94,10 @@ void form_feed(RenderRun& run) {
 
 bool select_font(RenderRun& run, int number, const FontDigits& digits) {
     return number == run.font.loaded_font || load_font(run.font, run.files, digits[0], digits[1]);
+}
+
+void watch_glyphs(RenderRun& run, GlyphObserver* observer) {
+    run.line.glyph_observer = observer;
 }
 
 void widen_blanks(RenderRun& run, i16 extra, i16 extra_left) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "base/int16.h"
+#include "render/glyph_observer.h"
 #include "render/render_run.h"
 #include "render/style_state.h"
 
@@ -34,6 +35,10 @@ bool line_full(const RenderRun& run);
 bool feed_owed(const RenderRun& run);
 void pay_feed(RenderRun& run, const StyleState& s);
 
+// Tells the printer that a line `advance` high [1/216 in] starts here, the
+// print head at its rest above the line's top row (a printer of forms
+// places the line on its form first). print_line does it for each line.
+void announce_line(RenderRun& run, i16 advance);
 // Prints the line and starts the next one. A line that drew another font
 // than s.selected_font reloads that one, FONT<digits>; false when a font
 // file could not be loaded.
@@ -50,5 +55,7 @@ void widen_blanks(RenderRun& run, i16 extra, i16 extra_left);
 // From now on the formatter lays out the lines: blanks before a line's first
 // character are its margin, neither underlined nor widened.
 void start_formatted_lines(RenderRun& run);
+// Tells `observer` (none: nullptr) of every glyph placed and line printed.
+void watch_glyphs(RenderRun& run, GlyphObserver* observer);
 
 }  // namespace vls

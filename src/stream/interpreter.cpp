@@ -211,6 +211,7 @@ void feed_widened_line(StreamRun& run, TextRef text, i16 extra, i16 extra_left) 
 
 void start_formatting(StreamRun& run) {
     run.stream.formatted = true;
+    run.style.double_width = false;
     start_formatted_lines(run.render);
 }
 

@@ -21,6 +21,7 @@ void feed_line(StreamRun& run, TextRef text);
 void feed_widened_line(StreamRun& run, TextRef text, i16 extra, i16 extra_left);
 // From now on the formatter drives the interpreter: a form feed in the text
 // is then the formatter's, and blanks that begin a line are its margin.
+// Double width goes off, without a printer code.
 void start_formatting(StreamRun& run);
 // One character; false when a font file was missing or invalid.
 bool interpret_char(StreamRun& run, u8 c);
