@@ -105,15 +105,16 @@ TEST(TextUtils, SmallRoutines) {
     EXPECT_EQ(text_length(t), 5);
     EXPECT_EQ(skip_blanks(t, 1), 3);
     EXPECT_EQ(skip_blanks(t, 3), 3);
-    EXPECT_EQ(starts_with(".", t, 3), 1);
-    EXPECT_EQ(starts_with(".y", t, 3), 0);
-    EXPECT_EQ(starts_with("", t, 1), 1);
-    EXPECT_EQ(starts_with("x\n", t, 4), 1);
-    EXPECT_EQ(starts_with("\n?", t, 5), 0);  // the NUL does not match
+    EXPECT_TRUE(starts_with(".", t, 3));
+    EXPECT_FALSE(starts_with(".y", t, 3));
+    EXPECT_TRUE(starts_with("", t, 1));
+    EXPECT_TRUE(starts_with("x\n", t, 4));
+    EXPECT_FALSE(starts_with("\n?", t, 5));  // the NUL does not match
     EXPECT_EQ(to_upper('a'), 'A');
     EXPECT_EQ(to_upper('{'), '{');
     EXPECT_EQ(to_upper('Z'), 'Z');
-    EXPECT_EQ(is_digit('0') + is_digit('9') + is_digit('/') + is_digit(':'), 2);
+    EXPECT_TRUE(is_digit('0') && is_digit('9'));
+    EXPECT_FALSE(is_digit('/') || is_digit(':'));
     EXPECT_EQ(min_of(3, -2), -2);
     EXPECT_EQ(max_of(3, -2), 3);
 }

@@ -211,7 +211,7 @@ Argument parse_argument(TextRef line, i16 start) {
     Argument arg;
     arg.sign = line[j];
     if (arg.sign == '+' || arg.sign == '-') j = add16(j, 1);
-    while (is_digit(line[j]) != 0) {
+    while (is_digit(line[j])) {
         arg.value = add16(mul16(arg.value, 10), static_cast<i16>(line[j] - '0'));
         j = add16(j, 1);
     }
@@ -236,7 +236,7 @@ void do_dot_command(FormatterRun& run, TextRef line) {
     std::array<u8, 4> command{0, to_upper(line[i]), to_upper(line[i + 1]), 0};
     DotCall call{line, i, parse_argument(line, add16(i, 2))};
     for (const DotCommand& c : kDotCommands) {
-        if (starts_with(c.key, command, 1) != 0) {
+        if (starts_with(c.key, command, 1)) {
             c.run(run, call);
             return;
         }

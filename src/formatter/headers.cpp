@@ -92,7 +92,7 @@ i16 hf_part_width(TextRef text, i16 position) {
     u8 wide = 0;
     i16 width = 0;
     i16 p = position;
-    while (text[p] != '\n' && text[p] != 0 && starts_with("...", text, p) == 0) {
+    while (text[p] != '\n' && text[p] != 0 && !starts_with("...", text, p)) {
         if (text[p] == '\\') {
             u8 next = text[p + 1];
             // A lone backslash at the end of the text counts nothing and ends
@@ -104,7 +104,7 @@ i16 hf_part_width(TextRef text, i16 position) {
             } else if (next == 'W' || next == 'w') {
                 wide = wide != 0 ? 0 : 1;
                 p = add16(p, 2);
-            } else if (is_digit(next) != 0 && is_digit(text[p + 2]) != 0) {
+            } else if (is_digit(next) && is_digit(text[p + 2])) {
                 p = add16(p, 3);
             } else {
                 p = add16(p, 2);
@@ -131,7 +131,7 @@ void build_hf_line(const FormatterRun& run, TextRef text, TextRef out) {
     bool separated = false;
     i16 p = 1;
     while (text[p] != 0) {
-        if (starts_with("...", text, p) == 0) {
+        if (!starts_with("...", text, p)) {
             p = add16(p, 1);
             continue;
         }
@@ -183,7 +183,7 @@ void print_hf_line(FormatterRun& run, TextRef out) {
     i16 offset = even_page(run) ? run.formatter.even_offset : run.formatter.odd_offset;
     for (i16 k = 0; k < offset; ++k) feed_char(run.interpreter, ' ');
     for (i16 p = 1; out[p] != 0; ++p) {
-        if (starts_with("&&", out, p) != 0) {
+        if (starts_with("&&", out, p)) {
             std::array<u8, 8> digits{};
             i16 k = format_number(run.formatter.page_number, digits, 1);
             if (k == 2) feed_char(run.interpreter, ' ');

@@ -13,10 +13,10 @@ i16 skip_blanks(TextRef text, i16 i) {
     return i;
 }
 
-u8 starts_with(const char* key, TextRef text, i16 p) {
+bool starts_with(const char* key, TextRef text, i16 p) {
     for (int k = 0; key[k] != 0; ++k)
-        if (text[p + k] != static_cast<u8>(key[k])) return 0;
-    return 1;
+        if (text[p + k] != static_cast<u8>(key[k])) return false;
+    return true;
 }
 
 }  // namespace vls

@@ -8,8 +8,7 @@ namespace {
 
 bool word_stop(TextRef line, i16 p) {
     u8 c = line[p];
-    return c == 0 || c == ' ' || c == '\t' || c == '\n' || c == '-' ||
-           starts_with("\\-", line, p) != 0;
+    return c == 0 || c == ' ' || c == '\t' || c == '\n' || c == '-' || starts_with("\\-", line, p);
 }
 
 }  // namespace
@@ -26,7 +25,7 @@ i16 next_word(FormatterRun& run, TextRef line, i16 position, TextRef word) {
     }
     f.word_soft_hyphen = false;
     f.word_hard_hyphen = false;
-    if (starts_with("\\-", line, p) != 0) {
+    if (starts_with("\\-", line, p)) {
         n = add16(n, 1);
         word[n] = '-';
         p = add16(p, 2);
@@ -54,7 +53,7 @@ i16 printed_width(FormatterRun& run, TextRef text) {
     while (text[i] != 0) {
         if (digit_skip) {
             digit_skip = false;
-            if (is_digit(text[i]) != 0) {
+            if (is_digit(text[i])) {
                 i = add16(i, 1);
                 continue;
             }
@@ -67,7 +66,7 @@ i16 printed_width(FormatterRun& run, TextRef text) {
             // interpreter takes the blank behind it as its command character)
             // and the measure ends at the NUL instead of stepping over it.
             if (c == 0) break;
-            if (is_digit(c) != 0)
+            if (is_digit(c))
                 digit_skip = true;
             else if (to_upper(c) == 'W')
                 wide = !wide;
