@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "job/run_fixture.h"
+#include "formatter/formatter_fixture.h"
 
 namespace vls {
 namespace {
@@ -110,9 +110,9 @@ TEST(DotCommands, ArgumentRules) {
         {".PN 7\n.PN +3\n", next_page, 10},
     };
     for (const Case& c : cases) {
-        RunFixture f(Setup::kFormatter);
+        FormatterFixture f;
         f.lines(c.lines);
-        EXPECT_EQ(c.get(f.run.formatter), c.want) << c.lines;
+        EXPECT_EQ(c.get(f.formatter), c.want) << c.lines;
         EXPECT_EQ(f.fake.console.text, "") << c.lines;
     }
 }
@@ -129,7 +129,7 @@ TEST(DotCommands, FlushBeforeTheEffect) {
         {".SW 80", "aaa bbb\n"}, {".LI 7", "aaa bbb\n"},
     };
     for (const Case& c : cases) {
-        RunFixture f(Setup::kFormatter);
+        FormatterFixture f;
         std::string out = f.print(std::string("aaa\n") + c.command + "\nbbb\n");
         EXPECT_EQ(out.substr(0, std::string(c.first_line).size()), c.first_line) << c.command;
     }
@@ -148,10 +148,10 @@ TEST(DotCommands, InvalidCommandsAndComments) {
         {"..PL 5\n", ""},
     };
     for (const Case& c : cases) {
-        RunFixture f(Setup::kFormatter);
+        FormatterFixture f;
         f.lines(c.line);
         EXPECT_EQ(f.fake.console.text, c.console) << c.line;
-        EXPECT_EQ(f.run.formatter.page_length, 66) << c.line;
+        EXPECT_EQ(f.formatter.page_length, 66) << c.line;
         EXPECT_TRUE(f.fake.printer.bytes.empty()) << c.line;
     }
 }
@@ -168,7 +168,7 @@ TEST(DotCommands, LinesPerInch) {
         {".LI 7\n", ""},
     };
     for (const Case& c : cases) {
-        RunFixture f(Setup::kFormatter);
+        FormatterFixture f;
         f.lines(c.line);
         std::string sent = f.fake.printer.text();
         EXPECT_EQ(sent, c.code) << c.line;
@@ -187,13 +187,13 @@ TEST(DotCommands, FillingModes) {
         {".NW\n.RR\n", 0, 0},
     };
     for (const Case& c : cases) {
-        RunFixture f(Setup::kFormatter);
+        FormatterFixture f;
         f.lines(c.lines);
-        EXPECT_EQ(f.run.formatter.justify, c.justify) << c.lines;
-        EXPECT_EQ(f.run.formatter.no_wrap, c.no_wrap) << c.lines;
+        EXPECT_EQ(f.formatter.justify, c.justify) << c.lines;
+        EXPECT_EQ(f.formatter.no_wrap, c.no_wrap) << c.lines;
     }
-    RunFixture r(Setup::kFormatter);
-    r.run.formatter.right_margin = 12;
+    FormatterFixture r;
+    r.formatter.right_margin = 12;
     EXPECT_EQ(r.print(".RR\naaaa bbb cc dd\n").substr(0, 18), "aaaa bbb cc\ndd\n\n\n\n");
 }
 

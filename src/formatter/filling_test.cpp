@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "fonts/font_loader.h"
+#include "formatter/formatter_fixture.h"
 #include "formatter/justify.h"
 #include "formatter/words.h"
-#include "job/run_fixture.h"
 
 namespace vls {
 namespace {
@@ -24,8 +24,8 @@ const char* kExample =
     "And so on, and so forth! Is it? Yes.\n";
 
 TEST(Filling, WorkedExampleInDirectMode) {
-    RunFixture f(Setup::kFormatter);
-    f.run.formatter.right_margin = 30;
+    FormatterFixture f;
+    f.formatter.right_margin = 30;
     std::string out = f.print(kExample);
     EXPECT_EQ(head(out, 4),
               "Now  is  the time for all good\n"
@@ -34,18 +34,18 @@ TEST(Filling, WorkedExampleInDirectMode) {
               "forth! Is it? Yes.\n");
     // The end of the input fills the rest of the 66-line body.
     EXPECT_EQ(out.size(), head(out, 4).size() + 62);
-    EXPECT_EQ(f.run.formatter.justify_flip, 1);  // three justified lines
+    EXPECT_EQ(f.formatter.justify_flip, 1);  // three justified lines
 }
 
 // The same text in graphics mode: the same breaks, only the sentence blanks
 // in the text, and the pad dots seen in where each word of the printed line
 // was placed (pitch 24).
 TEST(Filling, WorkedExampleInGraphicsMode) {
-    RunFixture f(Setup::kFormatter);
-    f.run.options.graphics_mode = true;
+    FormatterFixture f;
+    f.options.graphics_mode = true;
     f.fake.files.content["FONT1"] = test_font_file();
-    ASSERT_TRUE(load_font(f.run.font, f.run.services.fonts, '1', ' '));
-    f.run.formatter.right_margin = 30;
+    ASSERT_TRUE(load_font(f.font, f.services.fonts, '1', ' '));
+    f.formatter.right_margin = 30;
     struct Line {
         const char* text;
         int quotient, remainder;
@@ -61,10 +61,10 @@ TEST(Filling, WorkedExampleInGraphicsMode) {
     int emitted = 0;
     for (std::size_t at = 0; at < text.size();) {
         std::size_t end = text.find_first_of(" \n", at);
-        i16 page_line = f.run.formatter.page_line;
+        i16 page_line = f.formatter.page_line;
         f.lines(text.substr(at, end - at) + "\n");
         at = end + 1;
-        if (f.run.formatter.page_line == page_line) continue;
+        if (f.formatter.page_line == page_line) continue;
         ASSERT_LT(emitted, 3);
         const Line& l = lines[emitted++];
         std::string s = l.text;
@@ -72,16 +72,16 @@ TEST(Filling, WorkedExampleInGraphicsMode) {
         for (std::size_t col = 0; col < s.size(); ++col) {
             if (col > 0 && s[col] != ' ' && s[col - 1] == ' ') ++gap;
             if (col == 0 || (s[col] != ' ' && s[col - 1] == ' ')) {
-                EXPECT_EQ(f.run.line.column_x[col],
+                EXPECT_EQ(f.line.column_x[col],
                           col * 24 + gap * l.quotient + std::min(gap, l.remainder))
                     << l.text << " column " << col;
             }
         }
     }
     EXPECT_EQ(emitted, 3);
-    EXPECT_EQ(string_of(f.run.formatter.fill_line).substr(0, f.run.formatter.fill_length),
+    EXPECT_EQ(string_of(f.formatter.fill_line).substr(0, f.formatter.fill_length),
               "forth! Is it? Yes. ");
-    EXPECT_EQ(f.run.formatter.justify_flip, 1);
+    EXPECT_EQ(f.formatter.justify_flip, 1);
 }
 
 TEST(Filling, HyphensAndBreaks) {
@@ -109,8 +109,8 @@ TEST(Filling, HyphensAndBreaks) {
         {40, "one two\n\tthree\n", "one two three\n"},
     };
     for (const Case& c : cases) {
-        RunFixture f(Setup::kFormatter);
-        f.run.formatter.right_margin = c.room;
+        FormatterFixture f;
+        f.formatter.right_margin = c.room;
         std::string out = f.print(c.input);
         EXPECT_EQ(out.substr(0, std::string(c.output).size()), c.output) << c.input;
         EXPECT_EQ(out.find_first_not_of('\n', std::string(c.output).size()), std::string::npos)
@@ -139,7 +139,7 @@ TEST(Filling, ParagraphsIndentsCentringAndNoWrap) {
         {".CE\n\nx\n", std::string(40, ' ') + "\nx\n"},
     };
     for (const Case& c : cases) {
-        RunFixture f(Setup::kFormatter);
+        FormatterFixture f;
         std::string out = f.print(c.input);
         EXPECT_EQ(out.substr(0, c.output.size()), c.output) << c.input;
     }
@@ -156,37 +156,37 @@ TEST(Filling, PrintedWidth) {
                                                            // nothing
     };
     for (const Case& c : cases) {
-        RunFixture f(Setup::kFormatter);
+        FormatterFixture f;
         auto t = text_of(c.text);
-        EXPECT_EQ(printed_width(f.run.formatting, t), c.width) << c.text;
+        EXPECT_EQ(printed_width(f.formatting, t), c.width) << c.text;
     }
 }
 
 TEST(Filling, WordEndingInLoneBackslashKeepsEveryCharacter) {
-    RunFixture f(Setup::kFormatter);
+    FormatterFixture f;
     f.lines("ab\\ cd\n");
-    EXPECT_EQ(string_of(f.run.formatter.fill_line), "ab\\ cd ");
-    EXPECT_EQ(f.run.formatter.fill_width, 6);
+    EXPECT_EQ(string_of(f.formatter.fill_line), "ab\\ cd ");
+    EXPECT_EQ(f.formatter.fill_width, 6);
 }
 
 TEST(Filling, DoubleWidthMessagesAndHyphens) {
-    RunFixture f(Setup::kFormatter);
+    FormatterFixture f;
     f.lines("aa \\Wbb cc\\W dd\n");
     EXPECT_EQ(f.fake.console.text, "\r\n\aERROR - Double Width active beyond word");
 
     // A soft hyphen measured in double width takes two cells away when the
     // next piece joins; a word ending with a hyphen draws no message.
-    RunFixture g(Setup::kFormatter);
+    FormatterFixture g;
     g.lines("\\Wab\\-\ncd\\W\n");
     EXPECT_EQ(g.fake.console.text, "");
-    EXPECT_EQ(string_of(g.run.formatter.fill_line), "\\Wabcd\\W ");
-    EXPECT_EQ(g.run.formatter.fill_width, 9);
+    EXPECT_EQ(string_of(g.formatter.fill_line), "\\Wabcd\\W ");
+    EXPECT_EQ(g.formatter.fill_width, 9);
 
-    RunFixture h(Setup::kFormatter);
+    FormatterFixture h;
     h.lines("\\Wab-\ncd\\W\n");
     EXPECT_EQ(h.fake.console.text, "");
-    EXPECT_EQ(string_of(h.run.formatter.fill_line), "\\Wab-cd\\W ");
-    EXPECT_EQ(h.run.formatter.fill_width, 11);  // the hyphen keeps its two cells
+    EXPECT_EQ(string_of(h.formatter.fill_line), "\\Wab-cd\\W ");
+    EXPECT_EQ(h.formatter.fill_width, 11);  // the hyphen keeps its two cells
 }
 
 TEST(Filling, NextWord) {
@@ -207,14 +207,14 @@ TEST(Filling, NextWord) {
         {"ab", 1, "ab", 3, 0, 0},  // a word that runs into the NUL is still taken
     };
     for (const Case& c : cases) {
-        RunFixture f(Setup::kFormatter);
+        FormatterFixture f;
         auto line = text_of(c.line);
         WordBuffer word{};
         word.fill(0xA5);
-        EXPECT_EQ(next_word(f.run.formatting, line, c.start, word), c.next) << c.line;
+        EXPECT_EQ(next_word(f.formatting, line, c.start, word), c.next) << c.line;
         EXPECT_EQ(string_of(word), c.word) << c.line;
-        EXPECT_EQ(f.run.formatter.word_soft_hyphen, c.soft) << c.line;
-        EXPECT_EQ(f.run.formatter.word_hard_hyphen, c.hard) << c.line;
+        EXPECT_EQ(f.formatter.word_soft_hyphen, c.soft) << c.line;
+        EXPECT_EQ(f.formatter.word_hard_hyphen, c.hard) << c.line;
     }
 }
 
@@ -227,14 +227,14 @@ TEST(Filling, JustifiedLineNeverOverrunsFillLine) {
     for (int k = 0; k < 7; ++k) seven += word + " ";
     const std::string input = seven + "\n" + seven + "\n";
     for (u8 graphics : {u8{0}, u8{1}}) {
-        RunFixture f(graphics ? Setup::kGraphics : Setup::kDirect);
+        FormatterFixture f(graphics ? Setup::kGraphics : Setup::kDirect);
         f.lines(".EN\n");
-        f.run.formatter.hf_line.fill(0xA5);  // the bytes behind fill_line
+        f.formatter.hf_line.fill(0xA5);  // the bytes behind fill_line
         f.lines(input);
-        EXPECT_TRUE(std::all_of(f.run.formatter.hf_line.begin(), f.run.formatter.hf_line.end(),
+        EXPECT_TRUE(std::all_of(f.formatter.hf_line.begin(), f.formatter.hf_line.end(),
                                 [](u8 b) { return b == 0xA5; }));
         // The words after the break wait whole in fill_line.
-        EXPECT_EQ(string_of(f.run.formatter.fill_line).substr(0, f.run.formatter.fill_length),
+        EXPECT_EQ(string_of(f.formatter.fill_line).substr(0, f.formatter.fill_length),
                   word + " " + word + " " + word + " ");
         if (graphics == 1) continue;
         // The first line: every character of its 11 words, within index 253.

@@ -3,22 +3,22 @@
 #include <gtest/gtest.h>
 
 #include "base/messages.h"
-#include "job/run_fixture.h"
+#include "formatter/formatter_fixture.h"
 
 namespace vls {
 namespace {
 
 // The laid-out line for a stored text, as build_hf_line leaves hf_line.
-std::string layout(RunFixture& f, const std::string& text) {
+std::string layout(FormatterFixture& f, const std::string& text) {
     auto t = text_of(text);
-    auto& out = f.run.formatter.hf_line;
+    auto& out = f.formatter.hf_line;
     for (int p = 1; p <= 254; ++p) out[p] = ' ';
-    build_hf_line(f.run.formatting, t, out);
+    build_hf_line(f.formatting, t, out);
     return string_of(out);
 }
 
 TEST(Headers, ThreePartLayout) {
-    RunFixture f(Setup::kFormatter);
+    FormatterFixture f;
     std::string line = layout(f, " Page &&...Title...Right\n");
     EXPECT_EQ(line.size(), 81u);  // LF at 81, NUL at 82
     EXPECT_EQ(line.substr(0, 7), "Page &&");
@@ -46,7 +46,7 @@ TEST(Headers, ThreePartLayout) {
         {20, "...\\Wab\\W\n", std::string(16, ' ') + "\\Wab\\W\n"},
     };
     for (const Case& c : cases) {
-        f.run.formatter.hf_width = static_cast<i16>(c.width - 2);
+        f.formatter.hf_width = static_cast<i16>(c.width - 2);
         EXPECT_EQ(layout(f, c.text), c.line) << c.text;
     }
 }
@@ -70,18 +70,18 @@ TEST(Headers, OversizedPartsStayInsideTheLine) {
         {"..." + std::string(246, 'z') + "\n", std::string(246, 'z') + "\n"},
     };
     for (const Case& c : cases) {
-        RunFixture f(Setup::kFormatter);
-        f.run.formatter.fill_line.fill(0xA5);  // the bytes in front of hf_line
-        f.run.formatter.hf_line[0] = 0xA5;
+        FormatterFixture f;
+        f.formatter.fill_line.fill(0xA5);  // the bytes in front of hf_line
+        f.formatter.hf_line[0] = 0xA5;
         std::string line = layout(f, c.text);
         EXPECT_LE(line.size(), 253u) << c.text;
         EXPECT_EQ(line.back(), '\n') << c.text;
         EXPECT_EQ(line.substr(line.size() - c.must_hold.size()), c.must_hold) << c.text;
-        EXPECT_EQ(f.run.formatter.hf_line[0], 0xA5) << c.text;
-        EXPECT_TRUE(std::all_of(f.run.formatter.fill_line.begin(), f.run.formatter.fill_line.end(),
+        EXPECT_EQ(f.formatter.hf_line[0], 0xA5) << c.text;
+        EXPECT_TRUE(std::all_of(f.formatter.fill_line.begin(), f.formatter.fill_line.end(),
                                 [](u8 b) { return b == 0xA5; }));
     }
-    RunFixture f(Setup::kFormatter);
+    FormatterFixture f;
     EXPECT_EQ(layout(f, "..." + wide_middle + "\n").substr(0, 100), wide_middle);
 }
 
@@ -112,11 +112,11 @@ TEST(Headers, PageNumbers) {
         {0, "Page  0 end\n"},
     };
     for (const Case& c : cases) {
-        RunFixture f(Setup::kFormatter);
-        f.run.stream.line_ok = true;
-        f.run.formatter.page_number = c.page;
+        FormatterFixture f;
+        f.stream.line_ok = true;
+        f.formatter.page_number = c.page;
         auto out = text_of("Page && end\n");
-        print_hf_line(f.run.formatting, out);
+        print_hf_line(f.formatting, out);
         EXPECT_EQ(f.fake.printer.text(), c.printed) << c.page;
     }
     std::array<u8, 8> digits{};
@@ -130,60 +130,60 @@ TEST(Headers, PageNumbers) {
 }
 
 TEST(Headers, StoreRoomRule) {
-    RunFixture f(Setup::kFormatter);
+    FormatterFixture f;
     // Each line stores 100 text bytes (through the LF) and takes 103.
     std::string hundred = ".EH" + std::string(99, 'h') + "\n";
     for (int k = 0; k < 9; ++k) f.lines(hundred);
     EXPECT_EQ(f.fake.console.text, "");
-    EXPECT_EQ(f.run.formatter.hf_free, 927);
+    EXPECT_EQ(f.formatter.hf_free, 927);
     f.lines(hundred);  // 123 > 73 free bytes
     EXPECT_EQ(f.fake.console.text, message(kMsgHeaderFooterFull));
-    EXPECT_EQ(f.run.formatter.hf_count[kEvenHeader], 9);
+    EXPECT_EQ(f.formatter.hf_count[kEvenHeader], 9);
     // 51 bytes need 74, one more than is free.
     f.fake.console.text.clear();
     f.lines(".EF" + std::string(50, 'f') + "\n");
     EXPECT_EQ(f.fake.console.text, message(kMsgHeaderFooterFull));
-    EXPECT_EQ(f.run.formatter.hf_count[kEvenFooter], 0);
-    EXPECT_EQ(f.run.formatter.hf_free, 927);
+    EXPECT_EQ(f.formatter.hf_count[kEvenFooter], 0);
+    EXPECT_EQ(f.formatter.hf_free, 927);
     // 50 bytes need exactly the 73 that are free; then 20 stay free for good.
     f.fake.console.text.clear();
     f.lines(".EF" + std::string(49, 'f') + "\n");
     EXPECT_EQ(f.fake.console.text, "");
-    EXPECT_EQ(f.run.formatter.hf_free, 980);
-    EXPECT_EQ(f.run.formatter.even_body_end, 65);
+    EXPECT_EQ(f.formatter.hf_free, 980);
+    EXPECT_EQ(f.formatter.even_body_end, 65);
     f.lines(".OF\n");
     EXPECT_EQ(f.fake.console.text, message(kMsgHeaderFooterFull));
-    EXPECT_EQ(f.run.formatter.hf_count[kOddFooter], 0);
-    EXPECT_EQ(f.run.formatter.odd_body_end, 66);
+    EXPECT_EQ(f.formatter.hf_count[kOddFooter], 0);
+    EXPECT_EQ(f.formatter.odd_body_end, 66);
 }
 
 TEST(Headers, KindsKeepTheirOrderAcrossInterleavedRecords) {
-    RunFixture f(Setup::kFormatter);
+    FormatterFixture f;
     f.lines(".EH one\n.OH odd\n.eh two\n.EF foot\n.EH three\n");
-    f.run.stream.line_ok = true;
-    print_hf_kind(f.run.formatting, kEvenHeader);
+    f.stream.line_ok = true;
+    print_hf_kind(f.formatting, kEvenHeader);
     EXPECT_EQ(f.out(), " one\n two\n three\n");
-    EXPECT_EQ(f.run.formatter.hf_count, (std::array<i16, 4>{3, 1, 1, 0}));
+    EXPECT_EQ(f.formatter.hf_count, (std::array<i16, 4>{3, 1, 1, 0}));
     // The page length grows to hold all stored lines and a body line.
     f.lines(".PL 1\n");
-    EXPECT_EQ(f.run.formatter.page_length, 6);
+    EXPECT_EQ(f.formatter.page_length, 6);
 }
 
 TEST(Headers, AttributesSavedAndRestored) {
-    RunFixture f(Setup::kFormatter);
+    FormatterFixture f;
     f.lines(".EH head\n");
-    f.run.stream.line_ok = true;
-    f.run.style.bold = 1;
-    f.run.style.underline = 1;
-    f.run.style.italic = 1;
-    f.run.style.vertical_shift = 10;
-    print_hf_kind(f.run.formatting, kEvenHeader);
+    f.stream.line_ok = true;
+    f.style.bold = 1;
+    f.style.underline = 1;
+    f.style.italic = 1;
+    f.style.vertical_shift = 10;
+    print_hf_kind(f.formatting, kEvenHeader);
     EXPECT_EQ(f.out(), " head\n");
-    EXPECT_EQ(f.run.style.bold, 1);
-    EXPECT_EQ(f.run.style.underline, 1);
-    EXPECT_EQ(f.run.style.italic, 1);
-    EXPECT_EQ(f.run.style.half_height, 0);
-    EXPECT_EQ(f.run.style.double_width, 0);
+    EXPECT_EQ(f.style.bold, 1);
+    EXPECT_EQ(f.style.underline, 1);
+    EXPECT_EQ(f.style.italic, 1);
+    EXPECT_EQ(f.style.half_height, 0);
+    EXPECT_EQ(f.style.double_width, 0);
     // Plain print before the header ("\\c"), and after it plain print again
     // and the toggles of what was on: "\\b" (ESC E), "\\i" (no code), "\\u".
     const std::string plain(
@@ -196,9 +196,9 @@ TEST(Headers, AttributesSavedAndRestored) {
                                          std::string("\x1b-\x01"));
 
     // An empty kind sends nothing at all.
-    RunFixture g(Setup::kFormatter);
-    g.run.stream.line_ok = true;
-    print_hf_kind(g.run.formatting, kOddFooter);
+    FormatterFixture g;
+    g.stream.line_ok = true;
+    print_hf_kind(g.formatting, kOddFooter);
     EXPECT_TRUE(g.fake.printer.bytes.empty());
 }
 

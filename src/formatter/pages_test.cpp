@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "formatter/filling.h"
-#include "job/run_fixture.h"
+#include "formatter/formatter_fixture.h"
 
 namespace vls {
 namespace {
@@ -45,7 +45,7 @@ TEST(Pages, LengthBodyEndsAndSpacing) {
         {".LM 4\n.TI -2\n", "x\ny\n", "  x\n    y\n" + blank_lines(64)},
     };
     for (const Case& c : cases) {
-        RunFixture f(Setup::kFormatter);
+        FormatterFixture f;
         f.lines(c.setup);
         f.lines(".NW\n");
         EXPECT_EQ(f.print(c.text), c.printed) << c.setup;
@@ -82,7 +82,7 @@ TEST(Pages, BreaksSkipsAndNumbers) {
         {"a\nb\nc\n.WW\nwords\n.PN\nx\n", "a\nb\nc\n  1\nwords\n\n\n  2\nx\n\n\n  3\n"},
     };
     for (const Case& c : cases) {
-        RunFixture f(Setup::kFormatter);
+        FormatterFixture f;
         f.lines(setup);
         EXPECT_EQ(f.print(c.text), c.printed) << c.text;
     }
@@ -91,34 +91,34 @@ TEST(Pages, BreaksSkipsAndNumbers) {
 TEST(Pages, ConditionalBreakAtTheBodyEnd) {
     // Body end 63: on line 60, 5 more lines pass it (60 + 5 - 1 = 64); on 59 not.
     for (int before : {59, 60}) {
-        RunFixture f(Setup::kFormatter);
+        FormatterFixture f;
         f.lines(".PL 66\n.EF x\n.OF x\n.EF y\n.OF y\n.EF z\n.OF z\n.NW\n");
-        EXPECT_EQ(f.run.formatter.even_body_end, 63);
+        EXPECT_EQ(f.formatter.even_body_end, 63);
         f.lines(body(before - 1));
         f.lines(".CP 5\n");
-        EXPECT_EQ(f.run.formatter.page_line > 63, before == 60) << before;
+        EXPECT_EQ(f.formatter.page_line > 63, before == 60) << before;
         std::string out = f.out();
         EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), before == 60 ? 66 : 58) << before;
     }
 }
 
 TEST(Pages, ConditionalBreakWithPendingWordsAfterPageEnd) {
-    RunFixture f(Setup::kFormatter);
+    FormatterFixture f;
     f.lines(".PL 2\nL1\n.FP\nL2\n.FP\nwords\n.CP 1\n");
     // The pending line goes on a new page, which is then ended at once.
     EXPECT_EQ(f.out(), "L1\nL2\nwords\n\n");
-    EXPECT_EQ(f.run.formatter.page_number, 2);
+    EXPECT_EQ(f.formatter.page_number, 2);
 }
 
 TEST(Pages, FooterLineAddedToAnOpenPage) {
-    RunFixture f(Setup::kFormatter);
+    FormatterFixture f;
     f.lines(".PL 4\n.NW\na\n.EF e\n.OF o\n");
-    EXPECT_EQ(f.run.formatter.odd_body_end, 3);
+    EXPECT_EQ(f.formatter.odd_body_end, 3);
     EXPECT_EQ(f.print("b\n"), "a\nb\n\n o\n");
 }
 
 TEST(Pages, PromptAfterEveryPage) {
-    RunFixture f(Setup::kFormatter);
+    FormatterFixture f;
     f.lines(".PL 2\n.ST\n.NW\n");
     EXPECT_EQ(f.print(body(3)), body(3) + "\n");
     const std::string prompt = "\r\nPress a key to print next page Printing page...";
@@ -126,33 +126,33 @@ TEST(Pages, PromptAfterEveryPage) {
     EXPECT_EQ(f.fake.console.key_waits, 2u);
 
     // A page that ended with the input is not followed by another prompt.
-    RunFixture g(Setup::kFormatter);
+    FormatterFixture g;
     g.lines(".PL 2\n.ST\n.NW\n");
     g.print(body(2));
     EXPECT_EQ(g.fake.console.text, prompt);
 }
 
 TEST(Pages, EndOfInputWithoutFormatterDoesNothing) {
-    RunFixture f(Setup::kDirect);
+    FormatterFixture f(Setup::kDirect);
     f.lines("plain\n");
-    finish_document(f.run.formatting);
+    finish_document(f.formatting);
     EXPECT_EQ(f.out(), "plain\n");
 }
 
 TEST(Pages, PadValuesServeOneLine) {
-    RunFixture f(Setup::kFormatter);
-    f.run.stream.line_ok = true;
-    f.run.formatter.pad_quotient = 8;
-    f.run.formatter.pad_remainder = 1;
-    f.run.formatter.indent = 3;
+    FormatterFixture f;
+    f.stream.line_ok = true;
+    f.formatter.pad_quotient = 8;
+    f.formatter.pad_remainder = 1;
+    f.formatter.indent = 3;
     auto line = text_of("x y\n");
-    emit_line(f.run.formatting, line);
+    emit_line(f.formatting, line);
     EXPECT_EQ(f.out(), "   x y\n");
-    EXPECT_EQ(f.run.formatter.pad_quotient, 0);
-    EXPECT_EQ(f.run.formatter.pad_remainder, 0);
-    EXPECT_EQ(f.run.line.space_extra, 0);
-    EXPECT_EQ(f.run.formatter.indent, 0);
-    EXPECT_EQ(f.run.formatter.page_line, 2);
+    EXPECT_EQ(f.formatter.pad_quotient, 0);
+    EXPECT_EQ(f.formatter.pad_remainder, 0);
+    EXPECT_EQ(f.line.space_extra, 0);
+    EXPECT_EQ(f.formatter.indent, 0);
+    EXPECT_EQ(f.formatter.page_line, 2);
 }
 
 }  // namespace

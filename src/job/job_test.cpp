@@ -9,6 +9,7 @@
 #include "fonts/font_builder.h"
 #include "job/run_fixture.h"
 #include "platform/fake_services.h"
+#include "render/render_fixture.h"
 
 namespace vls {
 namespace {

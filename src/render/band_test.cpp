@@ -3,23 +3,22 @@
 #include <gtest/gtest.h>
 
 #include "fonts/font_loader.h"
-#include "job/run_fixture.h"
 #include "render/placement.h"
+#include "render/render_fixture.h"
 
 namespace vls {
 namespace {
 
 // Band columns from..to of the last rendered row.
-std::vector<u8> band(const Run& run, int from, int to) {
-    return std::vector<u8>(run.band.band_buffer.begin() + from,
-                           run.band.band_buffer.begin() + to + 1);
+std::vector<u8> band(const BandState& b, int from, int to) {
+    return std::vector<u8>(b.band_buffer.begin() + from, b.band_buffer.begin() + to + 1);
 }
 
 // The first and last columns with ink, or {-1, -1}.
-std::pair<int, int> ink_span(const Run& run) {
+std::pair<int, int> ink_span(const BandState& b) {
     int first = -1, last = -1;
     for (int i = 0; i < kBandColumns; ++i)
-        if (run.band.band_buffer[i]) {
+        if (b.band_buffer[i]) {
             if (first < 0) first = i;
             last = i;
         }
@@ -46,25 +45,25 @@ TEST(RenderRow, CentresGlyphsInTheirCell) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RunFixture f;
+        RenderFixture f;
         f.use_font(1, make_test_font(c.width, true, 0x81));
-        f.run.style.proportional = c.proportional;
-        f.run.style.pitch_dots = c.pitch;
+        f.style.proportional = c.proportional;
+        f.style.pitch_dots = c.pitch;
         f.place(c.column == 0 ? "A" : " A");
-        ASSERT_TRUE(render_row(f.run.render, 12));
-        EXPECT_EQ(ink_span(f.run), std::make_pair(c.first, c.last));
-        EXPECT_EQ(f.run.band.band_end, c.last + 10);
+        ASSERT_TRUE(render_row(f.render, 12));
+        EXPECT_EQ(ink_span(f.band), std::make_pair(c.first, c.last));
+        EXPECT_EQ(f.band.band_end, c.last + 10);
     }
 }
 
 TEST(RenderRow, CondensedMergesColumnPairs) {
-    RunFixture f;
+    RenderFixture f;
     f.use_font(1, font_with("A", one_strip({1, 2, 4, 8, 16, 32, 64})));
-    f.run.style.pitch_dots = 14;
+    f.style.pitch_dots = 14;
     f.place('A');
-    ASSERT_TRUE(render_row(f.run.render, 12));
+    ASSERT_TRUE(render_row(f.render, 12));
     // 4 columns centred in 14: 5 to the right.
-    EXPECT_EQ(band(f.run, 4, 10), (std::vector<u8>{0, 3, 12, 48, 64, 0, 0}));
+    EXPECT_EQ(band(f.band, 4, 10), (std::vector<u8>{0, 3, 12, 48, 64, 0, 0}));
 }
 
 TEST(RenderRow, HalfHeightFoldsTheFirstThreeStrips) {
@@ -82,18 +81,18 @@ TEST(RenderRow, HalfHeightFoldsTheFirstThreeStrips) {
         {0x55, 0xAA, 0x00, 0x0F, 0x0F, 0x00},
     };
     for (const Case& c : cases) {
-        RunFixture f;
+        RenderFixture f;
         f.use_font(1, font_with("A", Glyph{1,
                                            false,
                                            {GlyphStrip{0, {c.s0}}, GlyphStrip{1, {c.s1}},
                                             GlyphStrip{2, {c.s2}}}}));
-        f.run.style.proportional = 1;
-        f.run.style.half_height = 1;
+        f.style.proportional = 1;
+        f.style.half_height = 1;
         f.place('A');
         u8 out[3];
         for (int k = 0; k < 3; ++k) {
-            ASSERT_TRUE(render_row(f.run.render, static_cast<i16>(12 + k)));
-            out[k] = f.run.band.band_buffer[0];
+            ASSERT_TRUE(render_row(f.render, static_cast<i16>(12 + k)));
+            out[k] = f.band.band_buffer[0];
         }
         EXPECT_EQ(out[0], c.o0) << std::hex << int(c.s0) << " " << int(c.s1) << " " << int(c.s2);
         EXPECT_EQ(out[1], c.o1);
@@ -104,7 +103,7 @@ TEST(RenderRow, HalfHeightFoldsTheFirstThreeStrips) {
 TEST(RenderRow, HalfHeightOfShortAndTallGlyphs) {
     // A one-strip glyph folds as if strips 1 and 2 were blank; strip 3 of a
     // four-strip glyph prints nothing under half height.
-    RunFixture f;
+    RenderFixture f;
     FontBuilder b;
     b.set('A', Glyph{1, false, {GlyphStrip{0, {0xFF}}}});
     b.set('B', Glyph{1,
@@ -112,12 +111,12 @@ TEST(RenderRow, HalfHeightOfShortAndTallGlyphs) {
                      {GlyphStrip{-4, {0}}, GlyphStrip{-3, {0}}, GlyphStrip{-2, {0}},
                       GlyphStrip{0, {0xFF}}}});
     f.use_font(1, b.build());
-    f.run.style.proportional = 1;
-    f.run.style.half_height = 1;
+    f.style.proportional = 1;
+    f.style.half_height = 1;
     f.place("AB");
-    ASSERT_TRUE(render_row(f.run.render, 12));
-    EXPECT_EQ(f.run.band.band_buffer[0], 0x0F);
-    EXPECT_EQ(ink_span(f.run), std::make_pair(0, 0));  // nothing of B's strip 3 at column 1
+    ASSERT_TRUE(render_row(f.render, 12));
+    EXPECT_EQ(f.band.band_buffer[0], 0x0F);
+    EXPECT_EQ(ink_span(f.band), std::make_pair(0, 0));  // nothing of B's strip 3 at column 1
 }
 
 TEST(RenderRow, DoubleWidthAndBold) {
@@ -143,42 +142,42 @@ TEST(RenderRow, DoubleWidthAndBold) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RunFixture f;
+        RenderFixture f;
         f.use_font(1, font_with("A", one_strip({0x11, 0x22, 0x44})));
-        f.run.style.proportional = 1;
-        f.run.style.bold = c.bold;
-        f.run.style.double_width = c.double_width;
-        f.run.style.italic = c.italic;
+        f.style.proportional = 1;
+        f.style.bold = c.bold;
+        f.style.double_width = c.double_width;
+        f.style.italic = c.italic;
         f.place('A');
-        ASSERT_TRUE(render_row(f.run.render, 12));
-        EXPECT_EQ(band(f.run, 0, 11), c.columns);
-        EXPECT_EQ(f.run.band.band_end, c.band_end);
+        ASSERT_TRUE(render_row(f.render, 12));
+        EXPECT_EQ(band(f.band, 0, 11), c.columns);
+        EXPECT_EQ(f.band.band_end, c.band_end);
     }
 }
 
 TEST(RenderRow, ItalicSlantsEachDotOneColumnPerHeight) {
-    RunFixture f;
+    RenderFixture f;
     f.use_font(1, font_with("A", one_strip({0xFF})));
-    f.run.style.proportional = 1;
-    f.run.style.italic = 1;
-    f.run.style.bold = 1;
+    f.style.proportional = 1;
+    f.style.italic = 1;
+    f.style.bold = 1;
     f.place('A');
-    ASSERT_TRUE(render_row(f.run.render, 12));
+    ASSERT_TRUE(render_row(f.render, 12));
     // The diagonal from bit 0 at column 0 to bit 7 at column 7, and its bold copy.
     std::vector<u8> expected = {0x01, 0x02, 0x05, 0x0A, 0x14, 0x28, 0x50, 0xA0, 0x40, 0x80, 0};
-    EXPECT_EQ(band(f.run, 0, 10), expected);
+    EXPECT_EQ(band(f.band, 0, 10), expected);
 }
 
 TEST(RenderRow, BandEndCoversTheOverreach) {
     for (u8 double_width : {u8{0}, u8{1}}) {
-        RunFixture f;
+        RenderFixture f;
         f.use_font(1, make_test_font(10));
-        f.run.style.proportional = 1;
-        f.run.style.double_width = double_width;
-        f.run.line.dot_x = 100;
+        f.style.proportional = 1;
+        f.style.double_width = double_width;
+        f.line.dot_x = 100;
         f.place('A');
-        ASSERT_TRUE(render_row(f.run.render, 12));
-        EXPECT_EQ(f.run.band.band_end, double_width ? 129 : 119);
+        ASSERT_TRUE(render_row(f.render, 12));
+        EXPECT_EQ(f.band.band_end, double_width ? 129 : 119);
     }
 }
 
@@ -188,24 +187,23 @@ TEST(RenderRow, AlternatingFontsAreDrawnWithoutLoads) {
     // (as a line with a font above 31 is), each change of font loads it.
     for (bool from_records : {false, true}) {
         SCOPED_TRACE(from_records ? "from the records" : "drawn at placement");
-        RunFixture f;
+        RenderFixture f;
         f.add_font(1, make_test_font(12, true, 0x01));
         f.add_font(2, make_test_font(12, true, 0x02));
-        if (from_records) f.run.line.drawn = 0;
+        if (from_records) f.line.drawn = 0;
         for (int font : {1, 2, 2, 1}) {
-            ASSERT_TRUE(
-                load_font(f.run.font, f.run.services.fonts, static_cast<u8>('0' + font), ' '));
-            f.run.style.selected_font = static_cast<u8>(font);
+            ASSERT_TRUE(load_font(f.font, f.services.fonts, static_cast<u8>('0' + font), ' '));
+            f.style.selected_font = static_cast<u8>(font);
             f.place('A');
         }
         f.fake.files.opened.clear();
-        ASSERT_TRUE(render_row(f.run.render, 12));
+        ASSERT_TRUE(render_row(f.render, 12));
         const std::vector<std::string> loads =
             from_records ? std::vector<std::string>{"FONT2", "FONT1"} : std::vector<std::string>{};
         EXPECT_EQ(f.fake.files.opened, loads);
-        EXPECT_EQ(f.run.font.loaded_font, 1);
+        EXPECT_EQ(f.font.loaded_font, 1);
         for (int c = 0; c < 4; ++c)
-            EXPECT_EQ(f.run.band.band_buffer[24 * c + 6], c == 1 || c == 2 ? 0x02 : 0x01) << c;
+            EXPECT_EQ(f.band.band_buffer[24 * c + 6], c == 1 || c == 2 ? 0x02 : 0x01) << c;
     }
 }
 
@@ -231,9 +229,9 @@ TEST(RenderRow, DrawnRowsEqualRowsFromTheRecords) {
         std::vector<std::vector<u8>> drawn, recorded;
         std::vector<int> drawn_end, recorded_end;
         for (int pass = 0; pass < 2; ++pass) {
-            RunFixture f;
+            RenderFixture f;
             f.use_font(1, font_with("A_", tall));
-            StyleState& s = f.run.style;
+            StyleState& s = f.style;
             s.bold = st.bold;
             s.italic = st.italic;
             s.double_width = st.double_width;
@@ -242,15 +240,15 @@ TEST(RenderRow, DrawnRowsEqualRowsFromTheRecords) {
             s.proportional = st.proportional;
             s.pitch_dots = st.pitch;
             s.vertical_shift = st.shift;
-            f.run.line.drawn = pass == 0;
+            f.line.drawn = pass == 0;
             // A line that reaches past the right end, so that the clipping shows.
             f.place(std::string(90, 'A'));
-            ASSERT_EQ(f.run.line.drawn, pass == 0);
-            ASSERT_EQ(f.run.line.dirty_rows != 0, pass == 0);
+            ASSERT_EQ(f.line.drawn, pass == 0);
+            ASSERT_EQ(f.line.dirty_rows != 0, pass == 0);
             for (i16 r = 0; r < kRows; ++r) {
-                ASSERT_TRUE(render_row(f.run.render, r));
-                (pass == 0 ? drawn : recorded).push_back(band(f.run, 0, kBandColumns - 1));
-                (pass == 0 ? drawn_end : recorded_end).push_back(f.run.band.band_end);
+                ASSERT_TRUE(render_row(f.render, r));
+                (pass == 0 ? drawn : recorded).push_back(band(f.band, 0, kBandColumns - 1));
+                (pass == 0 ? drawn_end : recorded_end).push_back(f.band.band_end);
             }
         }
         EXPECT_EQ(drawn, recorded);
@@ -292,15 +290,15 @@ TEST(PlaceGlyph, TheGlyphTableDrawsAsTheFontBytes) {
         std::vector<u8> bitmap[2];
         std::vector<int> ends[2], state[2];
         for (int pass = 0; pass < 2; ++pass) {
-            RunFixture f;
+            RenderFixture f;
             f.use_font(1, font_with("A", c.g));
-            if (pass == 1) f.run.font.glyphs = nullptr;
-            f.run.style.proportional = c.proportional;
-            f.run.style.pitch_dots = c.pitch;
-            f.run.style.vertical_shift = c.shift;
-            f.run.line.pool_next = c.pool_next;
+            if (pass == 1) f.font.glyphs = nullptr;
+            f.style.proportional = c.proportional;
+            f.style.pitch_dots = c.pitch;
+            f.style.vertical_shift = c.shift;
+            f.line.pool_next = c.pool_next;
             f.place(std::string(static_cast<std::size_t>(c.count), 'A'));
-            const LineState& line = f.run.line;
+            const LineState& line = f.line;
             for (const auto& row : line.line_bitmap)
                 bitmap[pass].insert(bitmap[pass].end(), row.begin(), row.end());
             ends[pass].assign(line.row_end.begin(), line.row_end.end());
@@ -320,21 +318,21 @@ TEST(PlaceGlyph, TheGlyphTableDrawsAsTheFontBytes) {
 TEST(RenderRow, ALineThatStopsDrawingKeepsItsDrawnStrips) {
     std::vector<std::vector<u8>> rows[2];
     for (int pass = 0; pass < 2; ++pass) {
-        RunFixture f;
+        RenderFixture f;
         f.add_font(1, make_test_font(12, true, 0x01));
         f.add_font(2, make_test_font(12, true, 0x02));
-        ASSERT_TRUE(load_font(f.run.font, f.run.services.fonts, '1', ' '));
-        if (pass == 1) f.run.line.drawn = 0;
+        ASSERT_TRUE(load_font(f.font, f.services.fonts, '1', ' '));
+        if (pass == 1) f.line.drawn = 0;
         f.place("AA");
-        f.run.style.selected_font = 2;  // FONT1 is still loaded: recorded from here
+        f.style.selected_font = 2;  // FONT1 is still loaded: recorded from here
         f.place("AA");
-        f.run.style.selected_font = 1;
+        f.style.selected_font = 1;
         f.place('A');
-        ASSERT_EQ(f.run.line.drawn, 0);
-        EXPECT_EQ(f.run.line.dirty_rows != 0, pass == 0);
+        ASSERT_EQ(f.line.drawn, 0);
+        EXPECT_EQ(f.line.dirty_rows != 0, pass == 0);
         for (i16 r = 0; r < kRows; ++r) {
-            ASSERT_TRUE(render_row(f.run.render, r));
-            rows[pass].push_back(band(f.run, 0, kBandColumns - 1));
+            ASSERT_TRUE(render_row(f.render, r));
+            rows[pass].push_back(band(f.band, 0, kBandColumns - 1));
         }
         for (int c = 0; c < 5; ++c)
             EXPECT_EQ(rows[pass][12][24 * c + 6], c == 2 || c == 3 ? 0x02 : 0x01) << pass << c;
@@ -343,21 +341,21 @@ TEST(RenderRow, ALineThatStopsDrawingKeepsItsDrawnStrips) {
 }
 
 TEST(RenderRow, TwoDigitFontsAndAMissingFont) {
-    RunFixture f;
+    RenderFixture f;
     f.add_font(1, make_test_font());
     f.add_font(23, make_test_font());
-    ASSERT_TRUE(load_font(f.run.font, f.run.services.fonts, '2', '3'));
-    f.run.line.drawn = 0;  // both glyphs recorded
-    f.run.style.selected_font = 23;
+    ASSERT_TRUE(load_font(f.font, f.services.fonts, '2', '3'));
+    f.line.drawn = 0;  // both glyphs recorded
+    f.style.selected_font = 23;
     f.place('A');
-    f.run.style.selected_font = 5;  // FONT5 does not exist
+    f.style.selected_font = 5;  // FONT5 does not exist
     f.place('A');
-    ASSERT_TRUE(load_font(f.run.font, f.run.services.fonts, '1', ' '));
+    ASSERT_TRUE(load_font(f.font, f.services.fonts, '1', ' '));
     f.fake.files.opened.clear();
-    EXPECT_FALSE(render_row(f.run.render, 12));
+    EXPECT_FALSE(render_row(f.render, 12));
     EXPECT_EQ(f.fake.files.opened, (std::vector<std::string>{"FONT5"}));
-    f.run.line.row_lists[12] = f.run.line.record_pool[f.run.line.row_lists[12]].next;
-    EXPECT_TRUE(render_row(f.run.render, 12));
+    f.line.row_lists[12] = f.line.record_pool[f.line.row_lists[12]].next;
+    EXPECT_TRUE(render_row(f.render, 12));
     EXPECT_EQ(f.fake.files.opened, (std::vector<std::string>{"FONT5", "FONT23"}));
 }
 
@@ -366,13 +364,13 @@ TEST(RenderRow, TallGlyphsPrintTheirOwnStrips) {
     Glyph g{1, false, {}};
     for (int k = 0; k < 10; ++k)
         g.strips.push_back(GlyphStrip{2 * k - 9, {static_cast<u8>(k + 1)}});
-    RunFixture f;
+    RenderFixture f;
     f.use_font(1, font_with("A", g));
-    f.run.style.proportional = 1;
+    f.style.proportional = 1;
     f.place('A');
     for (int k = 0; k < 10; ++k) {
-        ASSERT_TRUE(render_row(f.run.render, static_cast<i16>(3 + 2 * k)));
-        EXPECT_EQ(f.run.band.band_buffer[0], k + 1) << k;
+        ASSERT_TRUE(render_row(f.render, static_cast<i16>(3 + 2 * k)));
+        EXPECT_EQ(f.band.band_buffer[0], k + 1) << k;
     }
 }
 
@@ -396,24 +394,24 @@ TEST(RenderRow, InkOutsideTheBandIsDropped) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RunFixture f;
+        RenderFixture f;
         f.use_font(1, make_test_font(32, true, 0xFF));
         f.place(' ');
-        f.run.line.dot_x = c.dot_x;
-        f.run.style.proportional = c.proportional;
-        f.run.style.bold = c.bold;
-        f.run.style.double_width = c.double_width;
-        f.run.style.italic = c.italic;
-        f.run.style.half_height = c.half_height;
-        f.run.style.pitch_dots = c.pitch;
+        f.line.dot_x = c.dot_x;
+        f.style.proportional = c.proportional;
+        f.style.bold = c.bold;
+        f.style.double_width = c.double_width;
+        f.style.italic = c.italic;
+        f.style.half_height = c.half_height;
+        f.style.pitch_dots = c.pitch;
         f.place('A');
-        f.run.line.space_extra_left = 0x5A5A;  // the field just before the band
-        f.run.band.vertical_debt = 0x3C3C;     // the first field past the work row
-        ASSERT_TRUE(render_row(f.run.render, 12));
-        EXPECT_EQ(ink_span(f.run), c.ink);
-        EXPECT_LE(f.run.band.band_end, 1919);
-        EXPECT_EQ(f.run.line.space_extra_left, 0x5A5A);
-        EXPECT_EQ(f.run.band.vertical_debt, 0x3C3C);
+        f.line.space_extra_left = 0x5A5A;  // the field just before the band
+        f.band.vertical_debt = 0x3C3C;     // the first field past the work row
+        ASSERT_TRUE(render_row(f.render, 12));
+        EXPECT_EQ(ink_span(f.band), c.ink);
+        EXPECT_LE(f.band.band_end, 1919);
+        EXPECT_EQ(f.line.space_extra_left, 0x5A5A);
+        EXPECT_EQ(f.band.vertical_debt, 0x3C3C);
     }
 }
 

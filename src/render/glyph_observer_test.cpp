@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "job/run_fixture.h"
 #include "render/line_renderer.h"
 #include "render/placement.h"
+#include "render/render_fixture.h"
 
 namespace vls {
 namespace {
@@ -35,12 +35,12 @@ void expect_glyph(const PlacedGlyph& g, const Want& w) {
 }
 
 TEST(GlyphObserver, JustificationPadIsReportedApartFromTheAdvance) {
-    RunFixture f;
+    RenderFixture f;
     Recorder rec;
-    f.run.line.glyph_observer = &rec;
+    f.line.glyph_observer = &rec;
     f.use_font(1, make_test_font());
-    f.run.line.formatted = true;
-    widen_blanks(f.run.render, 3, 1);
+    f.line.formatted = true;
+    widen_blanks(f.render, 3, 1);
     f.place("A  B C");
     ASSERT_EQ(rec.glyphs.size(), 6u);
     const Want want[] = {
@@ -78,14 +78,14 @@ TEST(GlyphObserver, CellFollowsWidthShiftAndHalfHeight) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RunFixture f;
+        RenderFixture f;
         Recorder rec;
-        f.run.line.glyph_observer = &rec;
+        f.line.glyph_observer = &rec;
         f.use_font(1, make_test_font());
-        f.run.style.proportional = c.proportional;
-        f.run.style.double_width = c.double_width;
-        f.run.style.half_height = c.half_height;
-        f.run.style.vertical_shift = c.shift;
+        f.style.proportional = c.proportional;
+        f.style.double_width = c.double_width;
+        f.style.half_height = c.half_height;
+        f.style.vertical_shift = c.shift;
         f.place('A');
         ASSERT_EQ(rec.glyphs.size(), 1u);
         expect_glyph(rec.glyphs[0], c.want);
@@ -93,29 +93,29 @@ TEST(GlyphObserver, CellFollowsWidthShiftAndHalfHeight) {
 }
 
 TEST(GlyphObserver, LineIsReportedAfterItsPassesWithRowZeroFromTheHead) {
-    RunFixture f;
+    RenderFixture f;
     Recorder rec;
-    f.run.line.glyph_observer = &rec;
+    f.line.glyph_observer = &rec;
     f.use_font(1, make_test_font());
     f.place("AB");
-    ASSERT_TRUE(print_line(f.run.render, f.run.style, f.run.stream.font_digits));
+    ASSERT_TRUE(print_line(f.render, f.style, f.font_digits));
     // From rest the head stands 3 rows above row 0; the paper is fed to the
     // one pass, at row 12, so row 0 then lies 12 rows above the head.
     ASSERT_EQ(rec.lines.size(), 1u);
     EXPECT_EQ(rec.lines[0], -12);
     EXPECT_EQ(rec.glyphs_at_print, 2u);
     // The printed bytes are those of a run without an observer.
-    RunFixture plain;
+    RenderFixture plain;
     plain.use_font(1, make_test_font());
     plain.place("AB");
-    ASSERT_TRUE(print_line(plain.run.render, plain.run.style, plain.run.stream.font_digits));
+    ASSERT_TRUE(print_line(plain.render, plain.style, plain.font_digits));
     EXPECT_EQ(f.printed(), plain.printed());
 
     // A line without ink moves nothing: the next line's row 0 lies one line
     // advance further down from the same head.
-    ASSERT_TRUE(print_line(f.run.render, f.run.style, f.run.stream.font_digits));
+    ASSERT_TRUE(print_line(f.render, f.style, f.font_digits));
     f.place("C");
-    ASSERT_TRUE(print_line(f.run.render, f.run.style, f.run.stream.font_digits));
+    ASSERT_TRUE(print_line(f.render, f.style, f.font_digits));
     ASSERT_EQ(rec.lines.size(), 3u);
     EXPECT_EQ(rec.lines[1], -12 + 36);
     EXPECT_EQ(rec.lines[2], -12);

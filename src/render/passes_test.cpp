@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "job/run_fixture.h"
 #include "render/line_renderer.h"
 #include "render/placement.h"
+#include "render/render_fixture.h"
 
 namespace vls {
 namespace {
@@ -38,13 +38,13 @@ TEST(FeedPaper, SendsStepsOfUpTo255AndRestoresTheLineSpacing) {
         {1, std::string("\x1b\x33\x01\n\x1b\x33\x24", 7)},
     };
     for (const Case& c : cases) {
-        RunFixture f;
-        EXPECT_EQ(feed_paper(f.run.render, c.n, f.run.style.line_advance), c.n);
+        RenderFixture f;
+        EXPECT_EQ(feed_paper(f.render, c.n, f.style.line_advance), c.n);
         EXPECT_EQ(f.printed(), c.bytes) << c.n;
     }
-    RunFixture f;
-    f.run.style.line_advance = 27;
-    feed_paper(f.run.render, 5, f.run.style.line_advance);
+    RenderFixture f;
+    f.style.line_advance = 27;
+    feed_paper(f.render, 5, f.style.line_advance);
     EXPECT_EQ(f.printed(), std::string("\x1b\x33\x05\n\x1b\x33\x1b", 7));
 }
 
@@ -57,21 +57,21 @@ std::vector<u8> three_row_font() {
 }
 
 TEST(PrintLine, ThreeRowsFromRest) {
-    RunFixture f;
+    RenderFixture f;
     f.use_font(1, three_row_font());
-    f.run.style.proportional = 1;
+    f.style.proportional = 1;
     f.place('A');
-    EXPECT_TRUE(print_line(f.run.render, f.run.style, f.run.stream.font_digits));
+    EXPECT_TRUE(print_line(f.render, f.style, f.font_digits));
     // Each pass runs to band_end = 2 + 9: the two columns and ten blank ones.
     std::string expected = feed(12) + kStep + kStep + kStep +
                            pass(std::string("\x01\x02", 2) + std::string(10, '\0')) + kStep +
                            pass(std::string("\x03\x04", 2) + std::string(10, '\0')) + kStep +
                            pass(std::string("\x05\x06", 2) + std::string(10, '\0'));
     EXPECT_EQ(f.printed(), expected);
-    EXPECT_EQ(f.run.band.vertical_debt, -34);  // -15 + 17 - 36
-    EXPECT_EQ(f.run.line.column, 0);
-    EXPECT_EQ(f.run.line.pool_next, 0);
-    EXPECT_EQ(f.run.line.row_lists[12], kNoRecord);
+    EXPECT_EQ(f.band.vertical_debt, -34);  // -15 + 17 - 36
+    EXPECT_EQ(f.line.column, 0);
+    EXPECT_EQ(f.line.pool_next, 0);
+    EXPECT_EQ(f.line.row_lists[12], kNoRecord);
 }
 
 TEST(PrintLine, EmptyRowsBetweenPassesAreFedInOneStepButTheLastThree) {
@@ -79,14 +79,14 @@ TEST(PrintLine, EmptyRowsBetweenPassesAreFedInOneStepButTheLastThree) {
     // moves before a pass, all but the last three go in one feed; the last
     // three are single steps.
     for (int gap : {1, 2, 3, 4, 5, 8}) {
-        RunFixture f;
+        RenderFixture f;
         f.use_font(
             1,
             font_with("A", Glyph{1, false, {GlyphStrip{0, {0x01}}, GlyphStrip{gap + 1, {0x02}}}}));
-        f.run.style.proportional = 1;
+        f.style.proportional = 1;
         f.place('A');
-        f.run.band.vertical_debt = 0;  // the head stands on row 12
-        ASSERT_TRUE(print_line(f.run.render, f.run.style, f.run.stream.font_digits));
+        f.band.vertical_debt = 0;  // the head stands on row 12
+        ASSERT_TRUE(print_line(f.render, f.style, f.font_digits));
         const int moves = gap + 1;
         std::string between = moves > 3 ? feed(moves - 3) : "";
         for (int k = 0; k < std::min(moves, 3); ++k) between += kStep;
@@ -97,25 +97,25 @@ TEST(PrintLine, EmptyRowsBetweenPassesAreFedInOneStepButTheLastThree) {
 }
 
 TEST(RenderLine, ResultIsThePaperAdvanceSent) {
-    RunFixture f;
+    RenderFixture f;
     f.use_font(1, three_row_font());
     f.place('A');
-    EXPECT_EQ(render_line(f.run.render, -15, f.run.style.line_advance), 17);
+    EXPECT_EQ(render_line(f.render, -15, f.style.line_advance), 17);
     f.fake.printer.bytes.clear();
     // The head already stands on row 12: no feed before the first pass.
-    EXPECT_EQ(render_line(f.run.render, 0, f.run.style.line_advance), 2);
+    EXPECT_EQ(render_line(f.render, 0, f.style.line_advance), 2);
     EXPECT_EQ(f.printed().substr(0, 1), "\r");
 }
 
 TEST(PrintLine, LineWithoutInkSendsNothing) {
-    RunFixture f;
+    RenderFixture f;
     f.use_font(1, font_with("A", one_strip({0, 0, 0})));
     for (bool with_records : {false, true}) {
-        f.run.band.vertical_debt = -15;
+        f.band.vertical_debt = -15;
         if (with_records) f.place("AA");
-        EXPECT_TRUE(print_line(f.run.render, f.run.style, f.run.stream.font_digits));
+        EXPECT_TRUE(print_line(f.render, f.style, f.font_digits));
         EXPECT_EQ(f.printed(), "");
-        EXPECT_EQ(f.run.band.vertical_debt, -51);
+        EXPECT_EQ(f.band.vertical_debt, -51);
     }
 }
 
@@ -127,12 +127,12 @@ TEST(PrintLine, FullWidthRowInEachQuality) {
         std::size_t columns;
     };
     for (const Case& c : {Case{2, "\r\x1bZ\x80\x07", 1920}, Case{1, "\r\x1bY\xc0\x03", 960}}) {
-        RunFixture f;
+        RenderFixture f;
         f.use_font(1, make_test_font(12, true, 0x81));
-        f.run.options.quality = c.quality;
+        f.options.quality = c.quality;
         f.place(std::string(80, 'A'));
-        f.run.band.vertical_debt = 0;
-        EXPECT_TRUE(print_line(f.run.render, f.run.style, f.run.stream.font_digits));
+        f.band.vertical_debt = 0;
+        EXPECT_TRUE(print_line(f.render, f.style, f.font_digits));
         std::string out = f.printed();
         ASSERT_EQ(out.size(), c.header.size() + c.columns);
         EXPECT_EQ(out.substr(0, c.header.size()), c.header);
@@ -144,13 +144,13 @@ TEST(PrintLine, FullWidthRowInEachQuality) {
 }
 
 TEST(PrintLine, FastModeMergesPairsWithAnOddCount) {
-    RunFixture f;
+    RenderFixture f;
     f.use_font(1, font_with("A", one_strip({0x01, 0x02, 0x04})));
-    f.run.options.quality = 1;
-    f.run.style.proportional = 1;
+    f.options.quality = 1;
+    f.style.proportional = 1;
     f.place('A');
-    f.run.band.vertical_debt = 0;
-    EXPECT_TRUE(print_line(f.run.render, f.run.style, f.run.stream.font_digits));
+    f.band.vertical_debt = 0;
+    EXPECT_TRUE(print_line(f.render, f.style, f.font_digits));
     // 13 columns (0 to band_end 12) give 7 merged ones, the last one alone.
     EXPECT_EQ(f.printed(), std::string("\r\x1bY\x07\x00\x03\x04\0\0\0\0\0", 12));
 }
@@ -169,16 +169,17 @@ TEST(PrintLine, FastModeMergesNothingPastTheBandEnd) {
         {1200, 1201, std::string("\x01\x02", 2) + std::string(599, '\0')},
     };
     for (const Case& c : cases) {
-        RunFixture f(Setup::kGraphics);
-        f.run.options.quality = 1;
-        auto& row = f.run.line.line_bitmap[12];
+        RenderFixture f;
+        f.use_font(1, make_test_font());
+        f.options.quality = 1;
+        auto& row = f.line.line_bitmap[12];
         row[0] = 0x01;
         row[2] = 0x02;
         row[static_cast<std::size_t>(c.ink)] |= 0x80;
-        f.run.line.row_end[12] = c.row_end;
-        f.run.line.dirty_rows = 1u << 12;
-        f.run.band.vertical_debt = 0;
-        EXPECT_TRUE(print_line(f.run.render, f.run.style, f.run.stream.font_digits));
+        f.line.row_end[12] = c.row_end;
+        f.line.dirty_rows = 1u << 12;
+        f.band.vertical_debt = 0;
+        EXPECT_TRUE(print_line(f.render, f.style, f.font_digits));
         const std::string out = f.printed();
         ASSERT_EQ(out.substr(0, 3), "\r\x1bY") << c.row_end;
         EXPECT_EQ(out.substr(5), c.merged) << c.row_end;
@@ -192,15 +193,15 @@ TEST(PrintLine, MarginSkipSendsBlanksOf24Columns) {
     };
     for (Case c : {Case{100, 3}, Case{35, 0}, Case{36, 1}, Case{0, 0}, Case{59, 1}, Case{60, 2}}) {
         for (u8 quality : {u8{2}, u8{3}}) {
-            RunFixture f;
+            RenderFixture f;
             f.use_font(1, font_with("A", one_strip({0x81})));
-            f.run.options.skip_margin = true;
-            f.run.options.quality = quality;
-            f.run.style.proportional = 1;
-            f.run.line.dot_x = c.first_ink;
+            f.options.skip_margin = true;
+            f.options.quality = quality;
+            f.style.proportional = 1;
+            f.line.dot_x = c.first_ink;
             f.place('A');
-            f.run.band.vertical_debt = 0;
-            EXPECT_TRUE(print_line(f.run.render, f.run.style, f.run.stream.font_digits));
+            f.band.vertical_debt = 0;
+            EXPECT_TRUE(print_line(f.render, f.style, f.font_digits));
             // band_end = first_ink + 10; the pass starts at column 24 * blanks.
             std::string columns =
                 std::string(c.first_ink - 24 * c.blanks, '\0') + "\x81" + std::string(10, '\0');
@@ -213,53 +214,53 @@ TEST(PrintLine, MarginSkipSendsBlanksOf24Columns) {
 }
 
 TEST(PrintLine, LetterQualityRepeatsThePassOneColumnRight) {
-    RunFixture f;
+    RenderFixture f;
     f.use_font(1, font_with("A", one_strip({0x11, 0x22})));
-    f.run.options.quality = 3;
-    f.run.style.proportional = 1;
+    f.options.quality = 3;
+    f.style.proportional = 1;
     f.place('A');
-    f.run.band.vertical_debt = 0;
-    EXPECT_TRUE(print_line(f.run.render, f.run.style, f.run.stream.font_digits));
+    f.band.vertical_debt = 0;
+    EXPECT_TRUE(print_line(f.render, f.style, f.font_digits));
     std::string first = std::string("\x11\x22", 2) + std::string(10, '\0');
     EXPECT_EQ(f.printed(), pass(first) + pass('\0' + first.substr(0, 11)));
 }
 
 TEST(PrintLine, ReloadsTheSelectedFont) {
-    RunFixture f;
+    RenderFixture f;
     f.add_font(1, make_test_font());
     f.add_font(12, make_test_font());
     f.use_font(1, make_test_font());
-    f.run.stream.font_digits = {'1', '2'};
-    f.run.style.selected_font = 12;
+    f.font_digits = {'1', '2'};
+    f.style.selected_font = 12;
     f.place('A');  // placed in font 1, as the test put it
     f.fake.files.opened.clear();
-    EXPECT_TRUE(print_line(f.run.render, f.run.style, f.run.stream.font_digits));
+    EXPECT_TRUE(print_line(f.render, f.style, f.font_digits));
     EXPECT_EQ(f.fake.files.opened, (std::vector<std::string>{"FONT12"}));
-    EXPECT_EQ(f.run.font.loaded_font, 12);
+    EXPECT_EQ(f.font.loaded_font, 12);
 
     // Same font: no load.
     f.fake.files.opened.clear();
-    EXPECT_TRUE(print_line(f.run.render, f.run.style, f.run.stream.font_digits));
+    EXPECT_TRUE(print_line(f.render, f.style, f.font_digits));
     EXPECT_TRUE(f.fake.files.opened.empty());
 
     // Reload failure after a printed line.
-    f.run.stream.font_digits = {'7', ' '};
-    f.run.style.selected_font = 7;
-    EXPECT_FALSE(print_line(f.run.render, f.run.style, f.run.stream.font_digits));
+    f.font_digits = {'7', ' '};
+    f.style.selected_font = 7;
+    EXPECT_FALSE(print_line(f.render, f.style, f.font_digits));
 }
 
 TEST(PrintLine, FontFailureWhileRenderingLeavesTheLine) {
-    RunFixture f;
+    RenderFixture f;
     f.use_font(1, three_row_font());
     f.place('A');
-    f.run.style.selected_font = 4;  // no FONT4
+    f.style.selected_font = 4;  // no FONT4
     f.place('A');
-    f.run.style.selected_font = 1;
-    EXPECT_FALSE(print_line(f.run.render, f.run.style, f.run.stream.font_digits));
+    f.style.selected_font = 1;
+    EXPECT_FALSE(print_line(f.render, f.style, f.font_digits));
     EXPECT_EQ(f.printed(), "");
-    EXPECT_EQ(f.run.band.vertical_debt, -15);
-    EXPECT_EQ(f.run.line.column, 2);
-    EXPECT_NE(f.run.line.row_lists[12], kNoRecord);
+    EXPECT_EQ(f.band.vertical_debt, -15);
+    EXPECT_EQ(f.line.column, 2);
+    EXPECT_NE(f.line.row_lists[12], kNoRecord);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <tuple>
 #include <vector>
 
-#include "job/run_fixture.h"
+#include "stream/stream_fixture.h"
 
 namespace vls {
 namespace {
@@ -45,14 +45,14 @@ std::string lower_letters(std::string s) {
 void check(bool graphics, const std::vector<CommandCase>& cases) {
     for (const CommandCase& c : cases) {
         for (const std::string& text : {c.text, lower_letters(c.text)}) {
-            RunFixture t(graphics ? Setup::kGraphics : Setup::kDirect);
+            StreamFixture t(graphics ? Setup::kGraphics : Setup::kDirect);
             t.feed(text);
             StyleState want;
             c.change(want);
             EXPECT_EQ(t.printed(), c.sent) << text;
-            EXPECT_EQ(fields(t.run.style), fields(want)) << text;
+            EXPECT_EQ(fields(t.style), fields(want)) << text;
             EXPECT_EQ(t.fake.console.text, "") << text;
-            EXPECT_EQ(t.run.line.column, 0) << text;
+            EXPECT_EQ(t.line.column, 0) << text;
         }
     }
 }
@@ -138,47 +138,47 @@ TEST(Commands, QualityInBothModes) {
     for (bool graphics : {false, true}) {
         for (auto [text, quality] : std::vector<std::pair<std::string, u8>>{
                  {"\\F", 1}, {"\\l", 3}, {"\\L\\q", 2}, {"\\f\\L", 3}}) {
-            RunFixture t(graphics ? Setup::kGraphics : Setup::kDirect);
+            StreamFixture t(graphics ? Setup::kGraphics : Setup::kDirect);
             t.feed(text);
-            EXPECT_EQ(t.run.options.quality, quality) << text;
+            EXPECT_EQ(t.options.quality, quality) << text;
             EXPECT_EQ(t.printed(), "") << text;
         }
     }
 }
 
 TEST(Commands, ColourGoesOutAtOnceAheadOfTheLine) {
-    RunFixture t(Setup::kGraphics);
+    StreamFixture t(Setup::kGraphics);
     t.feed("ab\\!cd");
     EXPECT_EQ(t.printed(), "\x1br\x00"s);
-    EXPECT_EQ(t.run.line.column, 4);
+    EXPECT_EQ(t.line.column, 4);
 }
 
 TEST(Commands, BackslashPairIsAPrintedCharacterInGraphicsMode) {
-    RunFixture t(Setup::kGraphics);
+    StreamFixture t(Setup::kGraphics);
     t.feed("a\\\\");
-    EXPECT_EQ(t.run.line.column, 2);
+    EXPECT_EQ(t.line.column, 2);
     EXPECT_EQ(t.printed(), "");
 
     // It counts for the full-line check, and clears line_wrapped.
-    RunFixture full(Setup::kGraphics);
+    StreamFixture full(Setup::kGraphics);
     full.feed("\\<" + std::string(131, 'x') + "\\\\");
-    EXPECT_EQ(full.run.line.column, 0);
-    EXPECT_EQ(full.run.stream.line_wrapped, 1);
+    EXPECT_EQ(full.line.column, 0);
+    EXPECT_EQ(full.stream.line_wrapped, 1);
     full.feed("\\\\");
-    EXPECT_EQ(full.run.line.column, 1);
-    EXPECT_EQ(full.run.stream.line_wrapped, 0);
+    EXPECT_EQ(full.line.column, 1);
+    EXPECT_EQ(full.stream.line_wrapped, 0);
 }
 
 TEST(Commands, DigitAndRawCommandsSetTheirStateInBothModes) {
     for (bool graphics : {false, true}) {
-        RunFixture t(graphics ? Setup::kGraphics : Setup::kDirect);
+        StreamFixture t(graphics ? Setup::kGraphics : Setup::kDirect);
         for (char d = '0'; d <= '9'; ++d) {
-            do_backslash_command(t.run.interpreter, static_cast<u8>(d));
-            EXPECT_EQ(t.run.stream.font_digits[0], d);
-            EXPECT_EQ(t.run.stream.font_digit_pending, 1);
+            do_backslash_command(t.interpreter, static_cast<u8>(d));
+            EXPECT_EQ(t.stream.font_digits[0], d);
+            EXPECT_EQ(t.stream.font_digit_pending, 1);
         }
-        do_backslash_command(t.run.interpreter, '[');
-        EXPECT_EQ(t.run.stream.raw_mode, 1);
+        do_backslash_command(t.interpreter, '[');
+        EXPECT_EQ(t.stream.raw_mode, 1);
         EXPECT_TRUE(t.fake.files.opened.empty());
         EXPECT_EQ(t.printed(), "");
     }
@@ -200,13 +200,13 @@ TEST(Commands, InvalidCommandIsReportedAndChangesNothing) {
     };
     for (bool graphics : {false, true}) {
         for (const auto& [text, tail] : cases) {
-            RunFixture t(graphics ? Setup::kGraphics : Setup::kDirect);
+            StreamFixture t(graphics ? Setup::kGraphics : Setup::kDirect);
             t.feed(text);
             EXPECT_EQ(t.fake.console.text, head + tail) << text;
             EXPECT_EQ(t.printed(), "") << text;
-            EXPECT_EQ(t.run.line.column, 0) << text;
-            EXPECT_EQ(fields(t.run.style), fields(StyleState{})) << text;
-            EXPECT_EQ(t.run.stream.pending_backslash, 0) << text;
+            EXPECT_EQ(t.line.column, 0) << text;
+            EXPECT_EQ(fields(t.style), fields(StyleState{})) << text;
+            EXPECT_EQ(t.stream.pending_backslash, 0) << text;
         }
     }
 }

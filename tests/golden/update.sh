@@ -8,14 +8,14 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 source=$(cd "$here/../.." && pwd)
 build=$(cd "${1:-$source/build}" && pwd)
-cmake --build "$build" --target vls80 vls_tests escpview escpview_pngdiff vls_pass_listing
+cmake --build "$build" --target vls80 formatter_tests escpview escpview_pngdiff vls_pass_listing
 
 before=$(mktemp -d)
 trap 'rm -rf "$before"' EXIT
 cp "$here"/*.out "$here"/*.png "$before"/
 cp "$here"/*.passes "$before"/ 2>/dev/null || true
 
-VLS_UPDATE_GOLDEN=1 "$build/vls_tests" --gtest_filter='Documents/GoldenDocument.*' > /dev/null ||
+VLS_UPDATE_GOLDEN=1 "$build/formatter_tests" --gtest_filter='Documents/GoldenDocument.*' > /dev/null ||
     echo "(the direct-mode run reported failures; the .out files are written anyway)"
 sh "$here/graphics_test.sh" update "$build/vls80" "$build/src/escpview/escpview" \
     "$build/src/escpview/escpview_pngdiff" "$build/tests/golden/vls_pass_listing" "$source"

@@ -1,5 +1,6 @@
 // File identities of the POSIX platform, which let the font loader reuse a
-// decoded font while its file is unchanged.
+// decoded font while its file is unchanged: tested through the font loader,
+// so among the font layer's tests.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>

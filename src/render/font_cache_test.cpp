@@ -1,17 +1,19 @@
-// Reuse of decoded fonts on a platform that can tell that a file is unchanged.
+// Reuse of decoded fonts on a platform that can tell that a file is unchanged,
+// also while the renderer reloads fonts for the rows of a line.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "devices/escp_device.h"
 #include "fonts/font_builder.h"
 #include "fonts/font_loader.h"
-#include "job/run.h"
 #include "platform/fake_services.h"
 #include "render/line_renderer.h"
 #include "render/passes.h"
 #include "render/placement.h"
+#include "render/render_run.h"
 
 namespace vls {
 namespace {
@@ -45,16 +47,30 @@ class StampingFiles : public FakeFiles {
     }
 };
 
-// A run on those files and the fakes of the other roles.
+// The records of RenderFixture over the services of the test's.
+struct Records {
+    explicit Records(Services s) : services(s) {}
+    Services services;
+    PrintOptions options;
+    StyleState style;
+    FontDigits font_digits{};
+    LineState line;
+    BandState band;
+    FontState font;
+    EscpDevice printer{services.ports, services.console, options.printer_port};
+    RenderRun render{line, band, font, services.fonts, printer, options};
+};
+
+// The render records on those files and the fakes of the other roles.
 struct StampingRun {
     StampingFiles files;
     FakeServices others;
-    vls::Run run{
+    Records run{
         Services{others.system, files, files, others.console, others.screen, others.printer}};
 };
 
 // Loads font f (0-99) by its digits.
-bool load_font_number(Run& run, int f) {
+bool load_font_number(Records& run, int f) {
     if (f < 10) return load_font(run.font, run.services.fonts, static_cast<u8>('0' + f), ' ');
     return load_font(run.font, run.services.fonts, static_cast<u8>('0' + f / 10),
                      static_cast<u8>('0' + f % 10));
@@ -66,7 +82,7 @@ std::string font_file(int width) {
 }
 
 // Width byte of 'A' in the loaded font.
-int width_of_a(const Run& run) {
+int width_of_a(const Records& run) {
     return font_byte(run.font, find_glyph(run.font, 'A')) & 0x1F;
 }
 
@@ -75,7 +91,7 @@ TEST(FontCache, ReusesUnchangedFilesLookingAtThemOnceALine) {
         SCOPED_TRACE(name_stamps ? "identity without opening" : "identity of the open file");
         StampingRun fake;
         fake.files.name_stamps = name_stamps;
-        vls::Run& run = fake.run;
+        Records& run = fake.run;
         for (int f = 1; f <= 10; ++f)
             fake.files.content["FONT" + std::to_string(f)] = font_file(f + 2);
         // Each load in a line of its own: two fonts in turn, then more fonts
@@ -116,7 +132,7 @@ TEST(FontCache, AChangedMissingOrInvalidFileIsSeenAtTheNextLine) {
         SCOPED_TRACE(name_stamps ? "identity without opening" : "identity of the open file");
         StampingRun fake;
         fake.files.name_stamps = name_stamps;
-        vls::Run& run = fake.run;
+        Records& run = fake.run;
         fake.files.content["FONT1"] = font_file(10);
         fake.files.content["FONT2"] = font_file(12);
         ASSERT_TRUE(load_font(run.font, run.services.fonts, '2', ' '));
@@ -154,7 +170,7 @@ TEST(FontCache, AChangedMissingOrInvalidFileIsSeenAtTheNextLine) {
 TEST(FontCache, PrintsTheSameBytesAsReadingEachTime) {
     // A line mixing fonts reloads them while its rows are rendered.
     auto print = [](StampingRun& fake) {
-        vls::Run& run = fake.run;
+        Records& run = fake.run;
         fake.files.content["FONT1"] = font_file(10);
         fake.files.content["FONT2"] = std::string(font_file(16));
         fake.files.content["FONT2"].resize(9000, '\x5A');  // a file with trailing bytes
@@ -164,9 +180,9 @@ TEST(FontCache, PrintsTheSameBytesAsReadingEachTime) {
             place_glyph(run.render, run.style, 'A');
             ++run.line.column;
         }
-        run.stream.font_digits = {'1', ' '};
+        run.font_digits = {'1', ' '};
         run.style.selected_font = 1;
-        EXPECT_TRUE(print_line(run.render, run.style, run.stream.font_digits));
+        EXPECT_TRUE(print_line(run.render, run.style, run.font_digits));
         return fake.others.printer.bytes;
     };
     StampingRun plain, stamping;

@@ -2,20 +2,17 @@
 // line is printed, and the paper owed after it.
 #include <gtest/gtest.h>
 
-#include "job/run_fixture.h"
 #include "render/passes.h"
 #include "stream/interpreter.h"
+#include "stream/stream_fixture.h"
 
 namespace vls {
 namespace {
 
-struct LineRun : RunFixture {
+struct LineRun : StreamFixture {
     LineRun() {
         use_font(1, make_test_font(12, true, 0x81));
-        run.stream.line_ok = true;
-    }
-    void feed(const std::string& s) {
-        for (char c : s) feed_char(run.interpreter, static_cast<u8>(c));
+        stream.line_ok = true;
     }
 };
 
@@ -26,20 +23,20 @@ TEST(LineLimits, The80thCharacterAtPitch24PrintsTheLine) {
     t.feed("A");  // line_extent reaches 1920
     const std::string after_full_line = t.printed();
     EXPECT_NE(after_full_line, "");
-    EXPECT_EQ(t.run.line.column, 0);
-    EXPECT_EQ(t.run.stream.line_wrapped, 1);
+    EXPECT_EQ(t.line.column, 0);
+    EXPECT_EQ(t.stream.line_wrapped, 1);
     t.feed("\n");  // prints nothing more: no empty line
     EXPECT_EQ(t.printed(), after_full_line);
-    EXPECT_EQ(t.run.stream.line_wrapped, 0);
+    EXPECT_EQ(t.stream.line_wrapped, 0);
 
     // A longer line goes on on the next print line; its LF prints that.
     LineRun u;
     u.feed(std::string(81, 'A'));
     const std::size_t first_line = u.printed().size();
-    EXPECT_EQ(u.run.line.column, 1);
+    EXPECT_EQ(u.line.column, 1);
     u.feed("\n");
     EXPECT_GT(u.printed().size(), first_line);
-    EXPECT_EQ(u.run.line.column, 0);
+    EXPECT_EQ(u.line.column, 0);
 }
 
 // Column count of the last ESC Z pass in out.
@@ -51,13 +48,13 @@ int last_pass_columns(const std::string& out) {
 
 TEST(LineLimits, TabAtColumn130FillsTheLastTwoColumnsAndPrintsTheLine) {
     LineRun t;
-    t.run.style.pitch_dots = 14;
-    t.run.style.underline = 1;      // makes the blanks visible as underline strips
+    t.style.pitch_dots = 14;
+    t.style.underline = 1;          // makes the blanks visible as underline strips
     t.feed(std::string(130, 'A'));  // 1820 dots
     EXPECT_EQ(t.printed(), "");
     t.feed("\t");
-    EXPECT_EQ(t.run.line.column, 0);
-    EXPECT_EQ(t.run.stream.line_wrapped, 1);
+    EXPECT_EQ(t.line.column, 0);
+    EXPECT_EQ(t.stream.line_wrapped, 1);
     // The underline row ends with the blank of column 131: its 6 condensed
     // columns start at 131 * 14 + 4, and 9 more columns follow.
     EXPECT_EQ(last_pass_columns(t.printed()), 131 * 14 + 4 + 6 + 9 + 1);
@@ -72,14 +69,14 @@ TEST(LineLimits, PaperOwedAfterALineIsFedAtOnce) {
                                        false,
                                        {GlyphStrip{0, {0x01, 0x02}}, GlyphStrip{1, {0x03, 0x04}},
                                         GlyphStrip{2, {0x05, 0x06}}}}));
-    t.run.style.proportional = 1;
+    t.style.proportional = 1;
     t.feed("A\n");
     // Rows 12 to 14 from rest leave vertical_debt at -34: 19 more are fed.
     const std::string tail = std::string("\x1b\x33\x13\n\x1b\x33\x24", 7);
     const std::string out = t.printed();
     ASSERT_GE(out.size(), tail.size());
     EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
-    EXPECT_EQ(t.run.band.vertical_debt, -15);
+    EXPECT_EQ(t.band.vertical_debt, -15);
 
     // A second line starts from rest again: the same bytes once more.
     t.feed("A\n");
