@@ -39,8 +39,7 @@ done
 # drawn by the virtual printer (when vlsfont was built with it).
 if "$vlsfont" specimen 2>&1 | grep -q usage; then
   mkdir -p "$here/samples"
-  grep -v '^#' "$manifest" | while read -r file rest; do
-    [ -n "$file" ] || continue
+  grep '^FONT' "$manifest" | while read -r file rest; do
     "$vlsfont" specimen --sample --crop --dpi 150 "$here/$file" -o "$here/samples/$file.png" > /dev/null
   done
 fi

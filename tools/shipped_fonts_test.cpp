@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -140,15 +141,24 @@ std::array<CellGlyph, 256> shipped_glyphs(int n) {
 }
 
 TEST(ShippedFonts, TheDefaultFaceIsAFixedPitchDesign) {
-    // FONT1 and its bold FONT12: one width for every glyph, so that columns
-    // line up and double width spaces evenly.
+    // FONT1 and its bold FONT12: every glyph its ink, centred, within the
+    // 24-column cell and at least 14 columns wide, so that the cell centres
+    // the ink, neighbours never touch and double width keeps narrow glyphs
+    // near the middle of their cell.
     for (int n : {1, 12}) {
         SCOPED_TRACE(n);
         std::array<CellGlyph, 256> g = shipped_glyphs(n);
-        for (int c = 0; c < 256; ++c)
-            if (vls::is_printable(c) && !vls::is_blank(c) && !is_joining_code(c) && c != '_') {
-                EXPECT_EQ(g[c].width, g['0'].width) << hex_code(c);
-            }
+        for (int c = 0; c < 256; ++c) {
+            if (!vls::is_printable(c) || vls::is_blank(c) || is_joining_code(c) || c == '_')
+                continue;
+            SCOPED_TRACE(hex_code(c));
+            EXPECT_GE(g[c].width, 14);
+            EXPECT_LE(g[c].width, 24);
+            std::uint32_t all = 0;
+            for (auto r : g[c].rows) all |= r;
+            const int left = std::countr_zero(all), right = g[c].width - 32 + std::countl_zero(all);
+            EXPECT_LE(std::abs(left - right), 2);  // a dot moved for the printer
+        }
     }
 }
 
@@ -178,13 +188,14 @@ TEST(ShippedFonts, EachPitchHasAFaceThatReadsLikeATypedPage) {
 }
 
 TEST(ShippedFonts, SmallLettersOfTheDefaultFaceCannotPassForCapitals) {
-    // The ascenders of l, f and t rise above the capitals; l has no foot to
-    // the right only (an L), f's bar crosses its stem (not an F), and none
-    // is drawn as its capital.
+    // The ascenders of l, f and t reach as high as the capitals (which take
+    // the 18 rows above the baseline that the line's body gives); l has no
+    // foot to the right only (an L), f's bar crosses its stem (not an F),
+    // and none is drawn as its capital.
     std::array<CellGlyph, 256> g = shipped_glyphs(1);
     const int cap_top = g['H'].top();
     for (char c : std::string("lfbdhk"))
-        EXPECT_LT(g[static_cast<unsigned char>(c)].top(), cap_top) << c;
+        EXPECT_LE(g[static_cast<unsigned char>(c)].top(), cap_top) << c;
     for (char c : std::string("lfijt")) {
         const CellGlyph &small = g[static_cast<unsigned char>(c)],
                         &capital = g[static_cast<unsigned char>(c - 'a' + 'A')];
@@ -209,6 +220,46 @@ TEST(ShippedFonts, SmallLettersOfTheDefaultFaceCannotPassForCapitals) {
             span(f.rows[static_cast<std::size_t>(y)]).second > f_stem_hi)
             crosses = true;
     EXPECT_TRUE(crosses) << "f's bar does not cross its stem";
+}
+
+TEST(ShippedFonts, TheDefaultFaceKeepsApartWhatReadersConfused) {
+    // In FONT1 and FONT12: the one has no foot (it read as l), m keeps its
+    // counters open (it clotted: at least 5 empty columns, 4 in the bold
+    // with its stems of three dots), M's middle reaches below half its
+    // height (it read as H), and the comma is a clear mark of at least 9 rows (7 read as small).
+    for (auto [n, counter] : {std::pair{1, 5}, std::pair{12, 4}}) {
+        SCOPED_TRACE(n);
+        std::array<CellGlyph, 256> g = shipped_glyphs(n);
+        auto columns = [](std::uint32_t r) {
+            return r ? 32 - std::countl_zero(r) - std::countr_zero(r) : 0;
+        };
+        const CellGlyph& one = g['1'];
+        EXPECT_LE(columns(one.rows[static_cast<std::size_t>(one.bottom())]), 5) << "a foot";
+        // m at mid x-height: two gaps of at least 5 columns between the stems.
+        const CellGlyph& m = g['m'];
+        const std::uint32_t mid = m.rows[static_cast<std::size_t>((m.top() + m.bottom()) / 2)];
+        int gaps = 0, run = 0;
+        for (int x = std::countr_zero(mid); x < 32 - std::countl_zero(mid); ++x) {
+            if (mid >> x & 1) {
+                gaps += run >= counter;
+                run = 0;
+            } else {
+                ++run;
+            }
+        }
+        EXPECT_EQ(gaps, 2) << "m's counters";
+        // M: the lowest ink between its stems.
+        const CellGlyph& M = g['M'];
+        std::uint32_t all = 0;
+        for (auto r : M.rows) all |= r;
+        const int lo = std::countr_zero(all), hi = 31 - std::countl_zero(all), w = hi - lo + 1;
+        const std::uint32_t middle = ((1u << (w / 3)) - 1) << (lo + w / 3);
+        int vertex = 0;
+        for (int y = M.top(); y <= M.bottom(); ++y)
+            if (M.rows[static_cast<std::size_t>(y)] & middle) vertex = y;
+        EXPECT_GT(vertex - M.top(), (M.bottom() - M.top()) / 2) << "M's middle";
+        EXPECT_GE(g[','].bottom() - g[','].top() + 1, 9) << "the comma";
+    }
 }
 
 TEST_P(ShippedFont, RoundTripsThroughBdfExactly) {
