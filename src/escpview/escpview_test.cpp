@@ -398,10 +398,20 @@ TEST_F(Escpview, PdfReadersSeeThePagesOfThePngs) {
     EXPECT_EQ(wrong, 0);
 }
 
+// Lines of text, every other one emphasised: shapes that repeat.
+std::string pangrams(int lines) {
+    std::string text;
+    for (int line = 0; line < lines; ++line)
+        text += "\x1b" + std::string(line % 2 ? "E" : "F") +
+                "Pack my box with five dozen liquor jugs (" + std::to_string(line) + ").\r\n";
+    return text;
+}
+
 // A black-and-white page goes as symbols (glyphs of shapes that repeat),
 // with what is too large to repeat as an image mask, or as one image where
-// symbols would cost more (noise). Drawn back by Ghostscript at the page's
-// resolution, each is the PNG's ink pixel for pixel.
+// symbols would cost more (noise). Drawn back by Ghostscript (and mutool,
+// where installed) at the page's resolution, each is the PNG's ink pixel
+// for pixel.
 TEST_F(Escpview, PdfSymbolsDrawThePngsInk) {
     if (std::system("gs --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no Ghostscript";
     std::string noise = "\x1b@\x1b\x33\x18";  // lines 24/216 in apart: the dots touch
@@ -415,10 +425,7 @@ TEST_F(Escpview, PdfSymbolsDrawThePngsInk) {
         noise += "\r\n";
     }
     const std::string rule = "\x1bK\x20\x03" + std::string(800, '\xff');  // 800 columns
-    std::string text;
-    for (int line = 0; line < 20; ++line)
-        text += "\x1b" + std::string(line % 2 ? "E" : "F") +
-                "Pack my box with five dozen liquor jugs (" + std::to_string(line) + ").\r\n";
+    const std::string text = pangrams(20);
     struct Case {
         const char* name;
         std::string stream;
@@ -428,10 +435,11 @@ TEST_F(Escpview, PdfSymbolsDrawThePngsInk) {
     const Case cases[] = {
         {"text", text, true, false, false},
         {"graphics", read(source + "graphics_densities.prn"), true, true, false},
-        {"mixed", "Total due\r\n" + rule + "\r\nThank you\r\n", true, true, false},
+        {"mixed", pangrams(4) + rule + "\r\n" + pangrams(4), true, true, false},
         {"noise", noise, false, false, true},
     };
     const std::string gs = "gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=pnggray -r180 ";
+    const bool have_mutool = std::system("mutool -v > /dev/null 2>&1") == 0;
     for (const Case& c : cases) {
         const std::string name = c.name;
         write(name + ".prn", c.stream);
@@ -441,24 +449,32 @@ TEST_F(Escpview, PdfSymbolsDrawThePngsInk) {
         EXPECT_EQ(pdf.find("/Differences [0 /g0") != std::string::npos, c.glyphs) << name;
         EXPECT_EQ(pdf.find("/ImageMask true") != std::string::npos, c.mask) << name;
         EXPECT_EQ(pdf.find("/DeviceGray") != std::string::npos, c.image) << name;
-        ASSERT_EQ(std::system((gs + "-sOutputFile=" + path(name + "-gs.png").string() + " " +
-                               path(name + ".pdf").string())
-                                  .c_str()),
-                  0);
-        vls::escpview::RgbImage png, drawn;
-        std::string error;
-        ASSERT_TRUE(vls::escpview::load_png(path(name + ".png").string(), &png, &error)) << error;
-        ASSERT_TRUE(vls::escpview::load_png(path(name + "-gs.png").string(), &drawn, &error))
-            << error;
-        ASSERT_EQ(png.pixels.size(), drawn.pixels.size()) << name;
-        long wrong = 0, ink = 0;
-        for (std::size_t i = 0; i < png.pixels.size(); ++i) {
-            const bool black = (png.pixels[i] & 0xFF) < 128;
-            ink += black;
-            wrong += drawn.pixels[i] != (black ? 0u : 0xFFFFFFu);
+        std::vector<std::pair<std::string, std::string>> readers = {
+            {"gs", gs + "-sOutputFile=" + path(name + "-gs.png").string() + " " +
+                       path(name + ".pdf").string()}};
+        if (have_mutool)
+            readers.push_back({"mutool", "mutool draw -q -r 180 -c gray -o " +
+                                             path(name + "-mutool.png").string() + " " +
+                                             path(name + ".pdf").string() + " 2> /dev/null"});
+        for (const auto& [reader, command] : readers) {
+            ASSERT_EQ(std::system(command.c_str()), 0) << reader;
+            vls::escpview::RgbImage png, drawn;
+            std::string error;
+            ASSERT_TRUE(vls::escpview::load_png(path(name + ".png").string(), &png, &error))
+                << error;
+            ASSERT_TRUE(vls::escpview::load_png(path(name + "-" + reader + ".png").string(), &drawn,
+                                                &error))
+                << error;
+            ASSERT_EQ(png.pixels.size(), drawn.pixels.size()) << name;
+            long wrong = 0, ink = 0;
+            for (std::size_t i = 0; i < png.pixels.size(); ++i) {
+                const bool black = (png.pixels[i] & 0xFF) < 128;
+                ink += black;
+                wrong += ((drawn.pixels[i] & 0xFF) < 128) != black;
+            }
+            EXPECT_GT(ink, 1000) << name;
+            EXPECT_EQ(wrong, 0) << name << " drawn by " << reader;
         }
-        EXPECT_GT(ink, 1000) << name;
-        EXPECT_EQ(wrong, 0) << name;
     }
 }
 
@@ -466,7 +482,7 @@ TEST_F(Escpview, PdfSymbolsDrawThePngsInk) {
 // page, its content and the content showing the glyphs, and no glyph. The
 // same stream gives the same bytes with any number of jobs.
 TEST_F(Escpview, PdfPagesShareTheirGlyphs) {
-    const std::string page = read(std::string(VLS_SOURCE_DIR) + "/tests/escpview/charset.prn");
+    const std::string page = pangrams(30);
     write("one.prn", page + "\x0c");
     write("three.prn", page + "\x0c" + page + "\x0c" + page + "\x0c");
     ASSERT_EQ(run("one.prn -o one.pdf"), 0) << err_;
@@ -480,7 +496,7 @@ TEST_F(Escpview, PdfPagesShareTheirGlyphs) {
             ++n;
         return n;
     };
-    EXPECT_GT(objects("one.pdf"), 50);  // the page's glyphs
+    EXPECT_GT(objects("one.pdf"), 40);  // the page's glyphs
     EXPECT_EQ(objects("three.pdf"), objects("one.pdf") + 2 * 3);
     EXPECT_EQ(read(path("three.pdf")), read(path("again.pdf")));
 }

@@ -432,8 +432,9 @@ class PdfWriter : public PageWriter {
         return compress_rows(ink, 0, ink.height, false, &page->data);
     }
 
-    // The glyph a shape is drawn with, added to the fonts when new.
-    int glyph_of(const Bitmap& shape, std::uint64_t hash) {
+    // The glyph a shape is drawn with, added to the fonts when new and
+    // `add`; else -1.
+    int glyph_of(const Bitmap& shape, std::uint64_t hash, bool add) {
         auto it = glyph_by_hash_.find(hash);
         int last = -1;
         if (it != glyph_by_hash_.end())
@@ -441,6 +442,7 @@ class PdfWriter : public PageWriter {
                 if (known_[std::size_t(k)].shape == shape) return known_[std::size_t(k)].glyph;
                 last = k;
             }
+        if (!add) return -1;
         if (font_glyphs_ == 256) end_font();
         if (font_glyphs_ == 0) {
             fonts_.push_back(next_++);
@@ -501,18 +503,25 @@ class PdfWriter : public PageWriter {
     // of the invisible layer alone.
     void draw_symbols(const EncodedPage& page, std::string* packed, std::vector<int>* fonts) {
         const SymbolPage& symbols = page.symbols;
+        // A shape the page shows once or twice, and no earlier page made a
+        // glyph, is drawn where it stands: as a glyph it would cost its own
+        // object, here it is packed with the content.
+        std::vector<int> uses(symbols.shapes.size(), 0);
+        for (const SymbolPage::Place& p : symbols.places) ++uses[std::size_t(p.shape)];
         std::vector<int> glyph(symbols.shapes.size());
         for (std::size_t s = 0; s < symbols.shapes.size(); ++s)
-            glyph[s] = glyph_of(symbols.shapes[s], symbols.hashes[s]);
+            glyph[s] = glyph_of(symbols.shapes[s], symbols.hashes[s], uses[s] > kInlineUses);
         struct Shown {
             int x, y, glyph, width;  // y: the bottom edge, from the page's foot
         };
-        std::vector<Shown> shown;
+        std::vector<Shown> shown, inline_shapes;  // of these, glyph is the shape
         shown.reserve(symbols.places.size());
         for (const SymbolPage::Place& p : symbols.places) {
             const Bitmap& shape = symbols.shapes[std::size_t(p.shape)];
-            shown.push_back(
-                {p.x, page.height - p.y - shape.height, glyph[std::size_t(p.shape)], shape.width});
+            const int g = glyph[std::size_t(p.shape)];
+            (g >= 0 ? shown : inline_shapes)
+                .push_back(
+                    {p.x, page.height - p.y - shape.height, g >= 0 ? g : p.shape, shape.width});
         }
         std::sort(shown.begin(), shown.end(), [](const Shown& a, const Shown& b) {
             return a.y != b.y ? a.y > b.y : a.x < b.x;
@@ -548,7 +557,20 @@ class PdfWriter : public PageWriter {
             x = g.x + g.width;
         }
         if (open) s += ")]TJ\n";
-        s += "ET EMC Q\n";
+        s += "ET EMC\n";
+        for (const Shown& g : inline_shapes) {
+            const Bitmap& shape = symbols.shapes[std::size_t(g.glyph)];
+            const std::string w = std::to_string(shape.width), h = std::to_string(shape.height);
+            // A 4096th of a pixel low: readers that widen an image to the
+            // pixels it touches (mupdf) find its top edge on the pixel, not
+            // a rounding error above it.
+            s += "q " + w + " 0 0 " + h + " " + std::to_string(g.x) + " ";
+            append(s, "%.5f", g.y - 0.00024);
+            s += " cm BI /IM true /W " + w + " /H " + h + " /D [1 0] ID\n";
+            s.append(shape.bits.begin(), shape.bits.end());
+            s += "\nEI Q\n";
+        }
+        s += "Q\n";
         std::sort(fonts->begin(), fonts->end());
         std::vector<std::uint8_t> z;
         DeflateStream deflate(Effort::small);
@@ -835,6 +857,7 @@ class PdfWriter : public PageWriter {
         int glyph;
         int next;  // the next shape of the same hash, or -1
     };
+    static constexpr int kInlineUses = 2;
     static constexpr std::size_t kMaxKnown = 16384;
     static constexpr std::size_t kMaxKnownBytes = 8 << 20;
     std::unordered_map<std::uint64_t, int> glyph_by_hash_;  // its first shape in known_
