@@ -222,7 +222,10 @@ void VirtualPrinter::on_escape(const EscCommand& cmd, const std::uint8_t* a, int
     (this->*cmd.run)(cmd, a, n);
 }
 
+// Initialising clears the line buffer as the margin commands do: data not
+// yet printed is lost.
 void VirtualPrinter::reset(const EscCommand&, Args, int) {
+    paper_.drop_line();
     reset();
 }
 

@@ -592,9 +592,9 @@ TEST(Printer, InternationalCharacterSets) {
 namespace vls::escpview {
 namespace {
 
-// ESC l and ESC Q clear the printer's line buffer: what the line held is
-// not printed; a line ended by CR (or moved off by a feed) was printed.
-TEST(Printer, MarginsDropTheLineBeforeThem) {
+// ESC l, ESC Q and ESC @ clear the printer's line buffer: what the line held
+// is not printed; a line ended by CR (or moved off by a feed) was printed.
+TEST(Printer, ClearingTheLineBufferDropsTheLineBeforeIt) {
     auto page_of = [](const Bytes& input) {
         auto pages = print(input);
         EXPECT_EQ(pages.size(), 1u);
@@ -616,6 +616,11 @@ TEST(Printer, MarginsDropTheLineBeforeThem) {
          graphics('K', bytes({0xFF, 0xFF})) + bytes({kEsc, 'l', 0}) + text("ZZ") + kCrLf, zz},
         {"after CR", text("YYYY\r") + bytes({kEsc, 'l', 0}) + text("ZZ") + kCrLf, yz},
         {"refused", text("YYYY\r") + bytes({kEsc, 'l', 200}) + text("ZZ") + kCrLf, yz},
+        {"ESC @", text("YYYY") + bytes({kEsc, '@'}) + text("ZZ") + kCrLf, zz},
+        {"ESC @ after CR", text("YYYY\r") + bytes({kEsc, '@'}) + text("ZZ") + kCrLf, yz},
+        // and initialising cancels the margin the dropped data stood in
+        {"ESC @ in a margin",
+         bytes({kEsc, 'l', 10}) + text("YYYY") + bytes({kEsc, '@'}) + text("ZZ") + kCrLf, zz},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
