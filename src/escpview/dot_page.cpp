@@ -3,9 +3,20 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <new>
 
+#include "base/code_page.h"
+
 namespace vls::escpview {
+
+char32_t national_text_unicode(std::uint8_t code) {
+    // The currency sign, the diaeresis and O and o with stroke (the extra
+    // glyphs of charset.h), which code page 437 lacks.
+    static constexpr char32_t kExtras[] = {0xA4, 0xA8, 0xD8, 0xF8};
+    if (code >= 1 && code <= std::size(kExtras)) return kExtras[code - 1];
+    return code >= 0x80 ? vls::code_page_to_unicode(vls::kCp437, code) : 0;
+}
 
 DotPage::Plane::Plane(const Plane& other) {
     *this = other;

@@ -30,7 +30,14 @@ struct TextMark {
     int width;   // advance [1/720 in]
     int height;  // cell height [1/216 in]
     std::uint8_t code;
+    // A letter of an international set (ESC R): `code` is its code page 437
+    // code, or 1 to 4 for the four it lacks (national_text_unicode()),
+    // whatever code page the rest of the text is in.
+    bool national = false;
 };
+
+// The character a national mark's code stands for; 0 for none.
+char32_t national_text_unicode(std::uint8_t code);
 
 class DotPage {
   public:

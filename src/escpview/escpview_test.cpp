@@ -101,6 +101,29 @@ TEST_F(Escpview, PdfTextCanBeFoundAndCopied) {
     EXPECT_NE(got.find("yours truly"), std::string::npos) << got;
 }
 
+// The letters of an international set read as that country's letters in
+// the text layer, whatever code page the printer's upper half is set to.
+TEST_F(Escpview, NationalLettersReadTheSameInEveryCodePage) {
+    if (std::system("pdftotext -v > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "pdftotext is not installed";
+    // France: @ { } | ~ print a e-acute e-grave u-grave and a diaeresis;
+    // then the upper-half code 85h, and Germany's [ and ].
+    write("t.prn", "\x1bR\x01@{}|~\x85\x1bR\x02[]\r\n");
+    for (const char* page : {"437", "852", "850"}) {
+        SCOPED_TRACE(page);
+        ASSERT_EQ(run("--code-page " + std::string(page) + " t.prn -o t.pdf"), 0) << err_;
+        ASSERT_EQ(
+            std::system(
+                ("pdftotext " + path("t.pdf").string() + " " + path("t.txt").string()).c_str()),
+            0);
+        const std::string upper = std::string(page) == "852" ? "\u016F" : "\u00E0";
+        EXPECT_NE(
+            read(path("t.txt")).find("\u00E0\u00E9\u00E8\u00F9\u00A8" + upper + "\u00C4\u00DC"),
+            std::string::npos)
+            << read(path("t.txt"));
+    }
+}
+
 TEST_F(Escpview, OptionsSetResolutionPaperAndStdin) {
     write("one.prn", kPage);
     struct Case {

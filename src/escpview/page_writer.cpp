@@ -211,6 +211,8 @@ class PdfWriter : public PageWriter {
                    (image.height - page->image_top - page->image_rows) * row_pt);
         }
         page->has_text = !text.empty();
+        page->has_national =
+            std::any_of(text.begin(), text.end(), [](const TextMark& t) { return t.national; });
         add_text(text, page->height_pt, page->content);
         // The text layer is most of a text page's content: packed, it is a fifth.
         std::vector<std::uint8_t> packed;
@@ -223,6 +225,7 @@ class PdfWriter : public PageWriter {
 
     bool put(EncodedPage& page, std::string* error) override {
         if (!page.error.empty()) return *error = page.error, failed_ = true, false;
+        if (page.has_national && national_font_ == 0) add_national_font();
         const int page_obj = next_++, contents = next_++;
         const int image = page.image_rows > 0 ? next_++ : 0;
         pages_.push_back(page_obj);
@@ -239,6 +242,7 @@ class PdfWriter : public PageWriter {
         if (page.has_text || !fonts.empty()) {
             dict += " /Font <<";
             if (page.has_text) dict += " /F " + ref(kFont) + " /B " + ref(kBlankFont);
+            if (page.has_national) dict += " /N " + ref(national_font_);
             for (int f : fonts)
                 dict += " /S" + std::to_string(f) + " " + ref(fonts_[std::size_t(f)]);
             dict += " >>";
@@ -636,7 +640,7 @@ class PdfWriter : public PageWriter {
         state = now;
     }
 
-    static bool is_blank(const TextMark& t) { return t.code == ' '; }
+    static bool is_blank(const TextMark& t) { return t.code == ' ' && !t.national; }
     // The longest run one character of the blank font stands for: readers
     // take at most 254 hex digits for one code's text.
     static constexpr int kMaxRun = 60;
@@ -701,11 +705,13 @@ class PdfWriter : public PageWriter {
                 for (; j < text.size(); ++j) {
                     const TextMark& t = text[j];
                     if (j > i && (!same_line(t, first) || t.width != first.width ||
-                                  t.x != text[j - 1].x + text[j - 1].width || is_blank(t)))
+                                  t.x != text[j - 1].x + text[j - 1].width || is_blank(t) ||
+                                  t.national != first.national))
                         break;
                     append_code(run, t.code);
                 }
-                show(s, 'F', run, first.x, first.y, first.width, first.height, height_pt, state);
+                show(s, first.national ? 'N' : 'F', run, first.x, first.y, first.width,
+                     first.height, height_pt, state);
             }
             prev = &text[j - 1];
             i = j;
@@ -781,6 +787,44 @@ class PdfWriter : public PageWriter {
         return s + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
     }
 
+    // The letters of the international sets, in a font of their own that a
+    // file holds only when a page uses it (so that other files stay as
+    // they are): their code page 437 codes, and codes 1 to 4 for the four
+    // that code page lacks.
+    void add_national_font() {
+        national_font_ = next_++;
+        const int unicode = next_++;
+        object(national_font_,
+               "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000]"
+               " /FontMatrix [0.001 0 0 0.001 0 0] /FirstChar 0 /LastChar 255"
+               " /Widths [" +
+                   repeat_text("500 ", 256) + "] /Encoding " + ref(kEncoding) + " /CharProcs " +
+                   ref(kCharProcs) + " /Resources << >> /ToUnicode " + ref(unicode) +
+                   " /FontDescriptor " + ref(kDescriptor) + " >>");
+        std::string s =
+            "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+            "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+            "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+            "1 begincodespacerange\n<00> <FF>\nendcodespacerange\n";
+        std::string chars;
+        int count = 0;
+        for (int c = 1; c < 256; ++c)
+            if (const char32_t u = national_text_unicode(std::uint8_t(c))) {
+                char line[24];
+                std::snprintf(line, sizeof line, "<%02X> <%04X>\n", c, unsigned(u));
+                chars += line;
+                // A bfchar block holds at most 100 codes.
+                if (++count == 100) {
+                    s += "100 beginbfchar\n" + chars + "endbfchar\n";
+                    chars.clear();
+                    count = 0;
+                }
+            }
+        if (count) s += std::to_string(count) + " beginbfchar\n" + chars + "endbfchar\n";
+        stream_object(unicode, "",
+                      s + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n");
+    }
+
     static std::string to_unicode_cmap(const vls::CodePage& code_page) {
         std::string s =
             "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
@@ -848,6 +892,7 @@ class PdfWriter : public PageWriter {
     std::vector<long> offsets_;  // of each object, by number
     std::vector<int> pages_;     // page objects
     int next_ = kFirstPage;
+    int national_font_ = 0;  // the national font's object, once written
     bool failed_ = false;
     int errno_ = 0;
 

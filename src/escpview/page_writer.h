@@ -58,7 +58,8 @@ struct EncodedPage {
     double width_pt = 0;  // the page's size on paper [1/72 in]
     double height_pt = 0;
     bool has_text = false;
-    std::string error;  // when encoding failed
+    bool has_national = false;  // text in the national font (TextMark::national)
+    std::string error;          // when encoding failed
 };
 
 class PageWriter {

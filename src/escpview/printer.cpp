@@ -15,12 +15,11 @@ constexpr std::array<int, 8> kDensityStep = {12, 6, 6, 3, 9, 10, 8, 5};
 
 // The international sets of ESC R: the 12 codes each replaces, and what
 // each prints there, a code page 437 code or kX + i for the glyph
-// kNationalGlyphs[i] (with the code page 437 code the text layer shows).
+// kNationalGlyphs[i] (the text layer's national code i + 1).
 constexpr std::array<std::uint8_t, 12> kNationalCodes = {0x23, 0x24, 0x40, 0x5B, 0x5C, 0x5D,
                                                          0x5E, 0x60, 0x7B, 0x7C, 0x7D, 0x7E};
 constexpr std::uint16_t kX = 256;
 constexpr std::uint16_t kCurrency = kX, kDiaeresis = kX + 1, kOSlash = kX + 2, koSlash = kX + 3;
-constexpr std::array<std::uint8_t, kNationalExtras> kExtraText = {'*', '"', 'O', 'o'};
 constexpr std::uint16_t kNationalSets[][12] = {
     {'#', '$', '@', '[', '\\', ']', '^', '`', '{', '|', '}', '~'},                 // 0 USA
     {'#', '$', 0x85, 0xF8, 0x87, 0x15, '^', '`', 0x82, 0x97, 0x8A, kDiaeresis},    // 1 France
@@ -37,15 +36,23 @@ constexpr std::uint16_t kNationalSets[][12] = {
     {'#', '$', 0xA0, 0xAD, 0xA5, 0xA8, 0x82, 0x81, 0xA1, 0xA4, 0xA2, 0xA3},  // 12 Latin America
 };
 
-// What code `c` prints in set `set`: its glyph and the code the text layer shows.
-std::pair<const CharGlyph*, std::uint8_t> national_glyph(int set, std::uint8_t c) {
+struct Printed {
+    const CharGlyph* glyph;
+    std::uint8_t text;  // the code the text layer shows
+    bool national;      // `text` is a national code (TextMark::national)
+};
+
+// What code `c` prints in set `set`. A letter of the set's own is noted as
+// such, so that the text layer shows it whatever the code page; the lower
+// half of every code page is that of code page 437.
+Printed national_glyph(int set, std::uint8_t c) {
     for (std::size_t i = 0; i < kNationalCodes.size(); ++i) {
         if (kNationalCodes[i] != c) continue;
         const std::uint16_t v = kNationalSets[set][i];
-        if (v >= kX) return {&kNationalGlyphs[v - kX], kExtraText[v - kX]};
-        return {&kCharset[v], std::uint8_t(v)};
+        if (v >= kX) return {&kNationalGlyphs[v - kX], std::uint8_t(v - kX + 1), true};
+        return {&kCharset[v], std::uint8_t(v), v >= 0x80};
     }
-    return {&kCharset[c], c};
+    return {&kCharset[c], c, false};
 }
 
 // Accepts n as 0/1 or as the digits "0"/"1"; -1 for anything else.
@@ -137,14 +144,15 @@ void VirtualPrinter::draw_glyph(const CharGlyph& g, int width) {
 }
 
 void VirtualPrinter::on_char(std::uint8_t c) {
-    auto [glyph, text] = national_glyph(national_, c);
+    auto [glyph, text, national] = national_glyph(national_, c);
     // The upper half in the code page the printer is set to.
     if (c >= 0x80) glyph = &page_glyph(*options_.code_page, c);
     const int width = advance(*glyph);
     // A character that does not fit starts a new line at the left margin.
     if (x_ + width > right_ && x_ > left_) line_feed(line_spacing_);
     draw_glyph(*glyph, width);
-    paper_.mark_text({x_, 0, width, script_ ? 16 : kGlyphRows, text}, script_ == 2 ? 8 : 0);
+    paper_.mark_text({x_, 0, width, script_ ? 16 : kGlyphRows, text, national},
+                     script_ == 2 ? 8 : 0);
     x_ += width;
     last_advance_ = width;
 }

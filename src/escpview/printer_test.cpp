@@ -572,9 +572,10 @@ TEST(Printer, InternationalCharacterSets) {
             for (auto [x, y] : dots_of(pages[0].dots))
                 if (x >= x0 && x < x0 + marks[i].width) got.insert({x - x0, y - marks[i].y});
             EXPECT_EQ(got, want);
-            if (w >= 0) {
-                EXPECT_EQ(marks[i].code, w);
-            }
+            // Noted as national letters where code pages differ: the upper
+            // half, and extra glyph i as code i + 1.
+            EXPECT_EQ(marks[i].code, w >= 0 ? w : -w);
+            EXPECT_EQ(marks[i].national, w < 0 || w >= 0x80);
         }
         EXPECT_EQ(marks.back().code, 'A');  // other codes are unchanged
     }
