@@ -1,4 +1,4 @@
-// The records a render test works on, fresh, over the fake platform: the
+// The records a render test works on, fresh, over the platform's fakes: the
 // renderer's line, band and font, and what the layers above hand it (the
 // character attributes, the font digits, the print options); helpers to load
 // fonts, place characters and read back what reached the printer.
