@@ -89,6 +89,10 @@ int main(int argc, char** argv) {
     std::string error;
     if (!spool_job(in, folder, name, options, limits, &result, &error))
         return fail(kFailed, "job " + std::to_string(job) + ": " + error);
+    if (result.file.empty()) {
+        std::fprintf(stderr, "INFO: job %ld sent no data; no PDF written\n", job);
+        return kOk;
+    }
 
     // The job's owner reads the file, no one else.
     if (geteuid() == 0) {

@@ -136,7 +136,10 @@ bool serve_raw_printer(const ListenOptions& options, std::string* error) {
                 const bool ok = spool_job(fd, options.folder, spool_file_name(job, ""), preview,
                                           options.limits, &result, &failure);
                 close(fd);
-                if (ok)
+                if (ok && result.file.empty())
+                    std::fprintf(stderr, "escpview: job %ld from %s: no data; nothing written\n",
+                                 job, from.c_str());
+                else if (ok)
                     std::fprintf(stderr, "escpview: job %ld from %s: %ld bytes, %d page%s, %s\n",
                                  job, from.c_str(), result.bytes, result.pages,
                                  result.pages == 1 ? "" : "s", result.file.c_str());

@@ -72,6 +72,9 @@ bool spool_job(int fd, const std::string& folder, const std::string& name,
         }
         preview->feed(buffer, std::size_t(n));
     }
+    // A connection that sends nothing (a port probe, a status check) is no
+    // job: a printer prints nothing for it, so no blank page is written.
+    if (result->bytes == 0) return true;
     if (!preview->finish(error)) {
         // The first pages of a job over the page limit are not the job.
         if (!preview->files().empty()) *error += " (and removed again)";

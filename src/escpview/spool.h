@@ -21,7 +21,7 @@ struct SpoolLimits {
 struct SpoolResult {
     long bytes = 0;
     int pages = 0;
-    std::string file;  // the PDF written
+    std::string file;  // the PDF written; empty when the stream was empty
 };
 
 // "job-N.pdf", or "job-N-TITLE.pdf" with the title's safe characters (at
@@ -31,7 +31,7 @@ std::string spool_file_name(long job, const std::string& title);
 // Prints the stream read from `fd` to its end into `folder`/`name`. False
 // with `error` set (and nothing written) when the stream is longer than the
 // limits allow, is silent too long, cannot be read, or the PDF cannot be
-// written.
+// written. A stream without a byte writes no file (true, `file` empty).
 bool spool_job(int fd, const std::string& folder, const std::string& name,
                const PreviewOptions& options, const SpoolLimits& limits, SpoolResult* result,
                std::string* error);

@@ -38,8 +38,8 @@ TEST(Spool, FileNamesKeepTitlesInTheFolder) {
     EXPECT_EQ(name, "job-7-" + std::string(48, 'x') + ".pdf");
 }
 
-// A job over a limit, or silent too long, leaves no file; one within them
-// leaves its PDF whole.
+// A job over a limit, silent too long or empty leaves no file; one within
+// them leaves its PDF whole.
 TEST(Spool, JobsWithinTheirLimitsOrNotAtAll) {
     const vls::test::ScratchDir scratch("spool");
     const std::string dir = scratch.path().string();
@@ -62,6 +62,10 @@ TEST(Spool, JobsWithinTheirLimitsOrNotAtAll) {
     EXPECT_EQ(r.pages, 2);
     EXPECT_EQ(r.file, dir + "/job-1.pdf");
     ASSERT_TRUE(fs::remove(r.file));
+    // A connection that sends nothing leaves no blank page behind.
+    ASSERT_TRUE(job("", limits, false, &r, &error)) << error;
+    EXPECT_TRUE(r.file.empty());
+    EXPECT_EQ(r.pages, 0);
 
     limits.max_bytes = 10;
     EXPECT_FALSE(job("more than ten bytes", limits, false, &r, &error));
