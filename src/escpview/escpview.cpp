@@ -233,9 +233,33 @@ int parse_command_line(int argc, char** argv, CommandLine* cl) {
     }
     if (help) return -1;
     cl->serving = !listen.address.empty();
-    if (cl->serving ? !input.empty() || !outputs.empty() || listen.folder.empty()
-                    : input.empty() || outputs.empty() || !listen.folder.empty()) {
+    if (argc <= 1) {
         std::fputs(kUsage, stderr);
+        return 2;
+    }
+    // What the command line lacks or has too much of, said rather than the
+    // whole summary.
+    const char* wrong = nullptr;
+    std::string host, port;
+    if (cl->serving) {
+        if (!split_listen_address(listen.address, &host, &port))
+            error = "--listen wants PORT or HOST:PORT, not '" + listen.address + "'";
+        else if (!input.empty())
+            wrong = "--listen takes no input file: each connection is a job";
+        else if (!outputs.empty())
+            wrong = "--listen writes each job into --output-dir, not to -o";
+        else if (listen.folder.empty())
+            wrong = "--listen wants --output-dir=DIR for the jobs' PDFs";
+    } else if (input.empty()) {
+        wrong = "no input file (a printer stream, or - for standard input)";
+    } else if (outputs.empty()) {
+        wrong = "no output: give -o OUT.pdf or -o OUT.png";
+    } else if (!listen.folder.empty()) {
+        wrong = "--output-dir goes with --listen";
+    }
+    if (wrong) error = wrong;
+    if (!error.empty()) {
+        vls::args::print_usage_error("escpview", error);
         return 2;
     }
     options.printer.paper = paper == "a4" ? kA4 : kLetter;

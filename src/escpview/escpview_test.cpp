@@ -191,7 +191,15 @@ TEST_F(Escpview, RefusesBadArguments) {
         {"one.prn two.prn -o a.png", 2, "one input file only"},
         {"one.prn -o no/such/dir/a.pdf", 1, "cannot write no/such/dir/a.pdf"},
         {"one.prn -o no/such/dir/a.png", 1, "cannot write no/such/dir/a.png"},
-        {"one.prn", 2, "usage"},
+        // What is missing or too much is said, not only the summary.
+        {"one.prn", 2, "no output: give -o OUT.pdf or -o OUT.png"},
+        {"-o a.png", 2, "no input file"},
+        {"one.prn -o a.png --output-dir=.", 2, "--output-dir goes with --listen"},
+        {"--listen=9100", 2, "--listen wants --output-dir=DIR"},
+        {"--listen=9100 --output-dir=. one.prn", 2, "--listen takes no input file"},
+        {"--listen=9100 --output-dir=. -o a.pdf", 2, "--listen writes each job into"},
+        {"--listen=99999 --output-dir=.", 2, "--listen wants PORT or HOST:PORT, not '99999'"},
+        {"--listen=host: --output-dir=.", 2, "--listen wants PORT or HOST:PORT"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(run(c.args), c.status) << c.args;

@@ -39,8 +39,9 @@ std::string peer_name(const sockaddr_storage& a) {
     return host;
 }
 
-// "PORT", "HOST:PORT" or "[HOST]:PORT" into its host (loopback when none) and port.
-bool split_address(const std::string& address, std::string* host, std::string* port) {
+}  // namespace
+
+bool split_listen_address(const std::string& address, std::string* host, std::string* port) {
     const std::size_t colon = address.rfind(':');
     *host = colon == std::string::npos ? "127.0.0.1" : address.substr(0, colon);
     *port = colon == std::string::npos ? address : address.substr(colon + 1);
@@ -52,11 +53,9 @@ bool split_address(const std::string& address, std::string* host, std::string* p
     return !host->empty();
 }
 
-}  // namespace
-
 bool serve_raw_printer(const ListenOptions& options, std::string* error) {
     std::string host, port;
-    if (!split_address(options.address, &host, &port)) {
+    if (!split_listen_address(options.address, &host, &port)) {
         *error = "--listen wants PORT or HOST:PORT, not '" + options.address + "'";
         return false;
     }

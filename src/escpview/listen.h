@@ -18,6 +18,11 @@ struct ListenOptions {
     PreviewOptions preview;
 };
 
+// "PORT", "HOST:PORT" or "[HOST]:PORT" into its host (the loopback address
+// when none) and port; false when it is none of these or the port is over
+// 65535.
+bool split_listen_address(const std::string& address, std::string* host, std::string* port);
+
 // Serves until the process ends; returns only when it cannot start (with
 // `error` set). Reports the address it listens on, and each job, on stderr.
 bool serve_raw_printer(const ListenOptions& options, std::string* error);
