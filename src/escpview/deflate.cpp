@@ -67,15 +67,17 @@ struct ZlibStream {
 
 #if VLS_HAVE_ISAL
 
+// ISA-L at level 0. Its level 1 is not reproducible: with pages compressed
+// side by side, the same calls on the same bytes (state and level buffer
+// cleared) now and then give another, equally valid stream, its matcher
+// pairing the bytes one place out of step from a stream's start. Level 0
+// has no such step; its files are a fifth larger for text, as fast.
 struct IsalStream {
-    isal_zstream z;
-    std::vector<std::uint8_t> level_buf = std::vector<std::uint8_t>(ISAL_DEF_LVL1_DEFAULT);
+    isal_zstream z{};
 
     IsalStream() {
         isal_deflate_init(&z);
-        z.level = 1;
-        z.level_buf = level_buf.data();
-        z.level_buf_size = std::uint32_t(level_buf.size());
+        z.level = 0;
         z.gzip_flag = IGZIP_ZLIB;
         z.flush = NO_FLUSH;
     }

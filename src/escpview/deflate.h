@@ -1,8 +1,9 @@
-// A zlib-format (RFC 1950) deflate stream. Fast: ISA-L's fastest matching
-// level (zlib's fastest, run-length strategy, where the build has no ISA-L).
-// Page images are 12 MB of grey a page at 360 dpi; ISA-L's level 1 packs
-// them three to six times faster than zlib's fastest strategy, in files
-// about as small (smaller for text, a quarter larger for dense graphics).
+// A zlib-format (RFC 1950) deflate stream; the same bytes in give the same
+// bytes out. Fast: ISA-L's level 0 (zlib's fastest, run-length strategy,
+// where the build has no ISA-L). Page images are 12 MB of grey a page at
+// 360 dpi; ISA-L packs them about three times faster than zlib's fastest
+// strategy (20 pages of text: 0.4 s against 1.2 s), in files a twentieth
+// larger for text and half as large for colour.
 // Small: zlib's level 5, for the 1-bit pages of a PDF, whose 1.5 MB it packs
 // in about 18 ms to a sixth less than ISA-L's best level (level 6: 8% less
 // again in 31 ms).

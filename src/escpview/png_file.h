@@ -23,7 +23,7 @@ struct PngOptions {
     PngFilter filter = PngFilter::kNone;  // the same filter on every row
     bool runs = false;                    // zlib's run-length strategy (Z_RLE)
     // ISA-L's deflate in place of libpng's zlib (unfiltered rows only; the
-    // level and strategy are then ISA-L's level 1).
+    // level and strategy are then ISA-L's level 0).
     bool fast_deflate = false;
     // The resolution the file states (its pHYs chunk), where not 0 [1/in].
     double dpi_x = 0, dpi_y = 0;
