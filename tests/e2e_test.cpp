@@ -628,6 +628,24 @@ TEST_F(Vls80, PreviewOfARunEndedBySignalIsRemoved) {
     }
 }
 
+// --preview-grey: a PDF preview's pages as 8-bit grey images, the dots'
+// soft edges kept; without it they are black and white.
+TEST_F(Vls80, PreviewGreyKeepsTheShades) {
+    write("in.txt", "abc\n");
+    Result ink = run({"--lpt1=/dev/null", "--preview=ink.pdf", "in.txt", "/D"});
+    Result grey = run({"--lpt1=/dev/null", "--preview-grey", "--preview=grey.pdf", "in.txt", "/D"});
+    ASSERT_EQ(ink.status, 0) << ink.err;
+    ASSERT_EQ(grey.status, 0) << grey.err;
+    EXPECT_EQ(read("ink.pdf").find("/BitsPerComponent 8"), std::string::npos);
+    EXPECT_NE(read("grey.pdf").find("/DeviceGray /BitsPerComponent 8"), std::string::npos);
+
+    Result alone = run({"--preview-grey", "in.txt", "/D"});
+    EXPECT_EQ(alone.status, 2);
+    EXPECT_NE(alone.err.find("--preview-grey goes with --preview=OUT.pdf"), std::string::npos)
+        << alone.err;
+    EXPECT_FALSE(exists("lpt1.prn")) << "nothing runs";
+}
+
 TEST_F(Vls80, PreviewPutsEachOfOurPagesOnOneSheet) {
     // Two full pages in the shipped FONT1, whose descenders on line 66 reach
     // past 11 inches from the head's first position.

@@ -53,6 +53,8 @@ constexpr char kHelp[] =
     "  --preview=OUT.pdf, --preview=OUT.png\n"
     "          also print the stream on a virtual printer into OUT: one PDF, or\n"
     "          one PNG a page (OUT-1.png, OUT-2.png ... for several pages)\n"
+    "  --preview-grey  a PDF preview's pages in 8-bit grey, the dots' soft\n"
+    "          edges as in the PNG pages\n"
     "  --batch       draw nothing on the screen and never wait for a key\n"
     "  --encoding=NAME\n"
     "          the input's character set: any name iconv knows (UTF-8,\n"
@@ -252,6 +254,7 @@ bool parse_host_options(int argc, char** argv, HostOptions& o, std::string& erro
         {"--lpt3", args::Takes::after_equals, "DEST", text(o.lpt[2])},
         {"--fonts", args::Takes::after_equals, "DIR", text(o.fonts_dir)},
         {"--preview", args::Takes::after_equals, "OUT.pdf", text(o.preview)},
+        {"--preview-grey", args::Takes::nothing, "", args::flag(o.preview_grey)},
         {"--batch", args::Takes::nothing, "", args::flag(o.batch)},
         {"--encoding", args::Takes::after_equals, "NAME", encoding},
         {"--utf8", args::Takes::nothing, "", utf8},
@@ -278,6 +281,10 @@ bool parse_host_options(int argc, char** argv, HostOptions& o, std::string& erro
         return true;
     };
     if (!args::parse(argc, argv, 1, options, word, error)) return false;
+    if (o.preview_grey && !o.preview) {
+        error = "--preview-grey goes with --preview=OUT.pdf";
+        return false;
+    }
     // The margins leave room for a line of 1/6 inch on every form.
     const PaperLength form = o.paper.form_length.fine != 0 ? o.paper.form_length : inches(11);
     if (o.paper.top + o.paper.bottom + 36 > form.rounded()) {
@@ -474,6 +481,7 @@ std::optional<int> open_preview(const HostOptions& o, PosixPlatform& posix, Serv
     // The fonts' code page; a direct-mode print's printer is set to it.
     view.code_page = find_code_page(o.code_page);
     view.printer.code_page = view.code_page;
+    if (o.preview_grey) view.pdf_images = escpview::PdfImages::grey;
     std::string error;
     preview = escpview::Preview::open(*o.preview, view, &error);
     if (!preview) {

@@ -19,6 +19,7 @@ struct HostOptions {
     std::array<std::optional<std::string>, 3> lpt;  // --lptN=DEST
     std::optional<std::string> fonts_dir;           // --fonts=DIR
     std::optional<std::string> preview;             // --preview=OUT.pdf|OUT.png
+    bool preview_grey = false;  // --preview-grey: a PDF preview's pages as 8-bit grey images
     bool batch = false;
     std::string encoding = "auto";  // --encoding=NAME; --utf8 is --encoding=UTF-8
     int code_page = 437;            // --code-page=N
