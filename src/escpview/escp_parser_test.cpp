@@ -49,6 +49,8 @@ TEST(EscpParser, SplitsTheStream) {
         {"tab list ends at NUL", bytes({0x1B, 'D', 8, 16, 0, 'q'}), "ED(08 10) c71", 0},
         // Unknown and foreign commands go by their lengths; the rest prints.
         {"24-pin graphics skipped", bytes({0x1B, '*', 39, 2, 0, 1, 2, 3, 4, 5, 6, 'a'}), "c61", 1},
+        {"any 24-dot density skipped", bytes({0x1B, '*', 35, 2, 0, 1, 2, 3, 4, 5, 6, 'a'}), "c61",
+         1},
         {"9-pin graphics skipped", bytes({0x1B, '^', 0, 2, 0, 1, 2, 3, 4, 'b'}), "c62", 1},
         {"extended command skipped", bytes({0x1B, '(', 'U', 1, 0, 10, 'c'}), "c63", 1},
         {"user characters skipped", bytes({0x1B, '&', 0, 'A', 'B'}) + Bytes(24, 7) + text("d"),

@@ -386,7 +386,10 @@ EscTail columns_at_0(const std::uint8_t* a, int) {
 EscTail bit_image(const std::uint8_t* a, int) {  // ESC * m nL nH
     const long columns = word_at(a, 1);
     if (a[0] <= 7) return {EscTail::kColumns, columns};
-    if (a[0] == 32 || a[0] == 33 || (a[0] >= 38 && a[0] <= 40))
+    // 32 to 40: the 24-dot densities, three bytes a column; those a 24-pin
+    // printer lacks are sent with that data too (Ghostscript's epson device
+    // sends 35 at 240 by 216 dpi).
+    if (a[0] >= 32 && a[0] <= 40)
         return {EscTail::kSkip, columns * 3, "graphics for another head skipped"};
     if (a[0] >= 71 && a[0] <= 73)
         return {EscTail::kSkip, columns * 6, "graphics for another head skipped"};
