@@ -59,7 +59,8 @@ constexpr const char* kUsage =
     "  --output-dir=DIR  the folder of the jobs' PDFs (job-N.pdf)\n"
     "  --max-connections N  jobs read at once, 1 to 256 (default 4)\n"
     "  --max-job-bytes N    the longest job, 1 to 4294967296 (default 268435456)\n"
-    "  -h, --help      show this summary\n";
+    "  -h, --help      show this summary\n"
+    "  --version       show the version\n";
 
 constexpr long kDefaultMaxPages = 10000;
 constexpr int kMaxTop = 22 * kYPerInch;  // the longest form [1/216 in]
@@ -141,6 +142,7 @@ struct CommandLine {
     Underlay scan;                     // --underlay: options.underlay points here
     bool serving = false;
     bool help = false;
+    bool version = false;
 };
 
 // Reads the command line into `cl`: -1 when it asks for something, else the
@@ -220,6 +222,7 @@ int parse_command_line(int argc, char** argv, CommandLine* cl) {
          vls::args::integer(listen.limits.max_bytes, 1L, 4294967296L)},
         {"-h", vls::args::Takes::nothing, "", vls::args::flag(help)},
         {"--help", vls::args::Takes::nothing, "", vls::args::flag(help)},
+        {"--version", vls::args::Takes::nothing, "", vls::args::flag(cl->version)},
     };
     auto word = [&](std::string_view w, std::string& why) {
         if (!input.empty()) return why = "one input file only", false;
@@ -231,7 +234,7 @@ int parse_command_line(int argc, char** argv, CommandLine* cl) {
         vls::args::print_usage_error("escpview", error);
         return 2;
     }
-    if (help) return -1;
+    if (help || cl->version) return -1;
     cl->serving = !listen.address.empty();
     if (argc <= 1) {
         std::fputs(kUsage, stderr);
@@ -363,6 +366,10 @@ int run(int argc, char** argv) {
     if (const int status = parse_command_line(argc, argv, &cl); status >= 0) return status;
     if (cl.help) {
         std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (cl.version) {
+        std::printf("escpview %s\n", VLS_VERSION);
         return 0;
     }
     return cl.serving ? serve(cl) : print_file(cl);

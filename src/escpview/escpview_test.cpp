@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -165,6 +166,15 @@ TEST_F(Escpview, ReportsSkippedCommands) {
     EXPECT_NE(err_.find("  ESC ( at byte 8: cut short by the end of the input\n"),
               std::string::npos)
         << err_;
+}
+
+// --help and --version answer on standard output and end at once.
+TEST_F(Escpview, HelpAndVersion) {
+    ASSERT_EQ(run("--version > out.txt"), 0) << err_;
+    const std::string version = read(path("out.txt"));
+    EXPECT_TRUE(std::regex_match(version, std::regex("escpview [0-9]+\\.[0-9]+\n"))) << version;
+    ASSERT_EQ(run("--help > out.txt"), 0) << err_;
+    EXPECT_EQ(read(path("out.txt")).rfind("usage: escpview", 0), 0u);
 }
 
 TEST_F(Escpview, RefusesBadArguments) {
