@@ -223,7 +223,7 @@ TEST(ShippedFonts, SmallLettersOfTheDefaultFaceCannotPassForCapitals) {
 }
 
 TEST(ShippedFonts, TheDefaultFaceKeepsApartWhatReadersConfused) {
-    // In FONT1 and FONT12: the one has no foot (it read as l), m keeps its
+    // In FONT1 and FONT12: the one and r have no foot (1 read as l), m keeps its
     // counters open (it clotted: at least 5 empty columns, 4 in the bold
     // with its stems of three dots), M's middle reaches below half its
     // height (it read as H), and the comma is a clear mark of at least 9 rows (7 read as small).
@@ -233,8 +233,11 @@ TEST(ShippedFonts, TheDefaultFaceKeepsApartWhatReadersConfused) {
         auto columns = [](std::uint32_t r) {
             return r ? 32 - std::countl_zero(r) - std::countr_zero(r) : 0;
         };
-        const CellGlyph& one = g['1'];
-        EXPECT_LE(columns(one.rows[static_cast<std::size_t>(one.bottom())]), 5) << "a foot";
+        for (char c : {'1', 'r'}) {  // r's slab foot and curl read as odd
+            const CellGlyph& glyph = g[static_cast<unsigned char>(c)];
+            EXPECT_LE(columns(glyph.rows[static_cast<std::size_t>(glyph.bottom())]), 5)
+                << c << " has a foot";
+        }
         // m at mid x-height: two gaps of at least 5 columns between the stems.
         const CellGlyph& m = g['m'];
         const std::uint32_t mid = m.rows[static_cast<std::size_t>((m.top() + m.bottom()) / 2)];
