@@ -3,6 +3,7 @@
 
 #ifdef VLS_FUZZ_PRINTER
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -37,8 +38,17 @@ const std::string& scratch_folder() {
     return dir;
 }
 
-// The offset after "startxref" and every in-use entry of the table it
-// points to must lead to what they name: a PDF reader finds its objects.
+// The number after `key` in `dict`, or -1.
+long number_after(const std::string& dict, const char* key) {
+    const std::size_t at = dict.find(key);
+    return at == std::string::npos ? -1
+                                   : std::strtol(dict.c_str() + at + std::strlen(key), nullptr, 10);
+}
+
+// The offset after "startxref" leads to the cross-reference stream, and
+// each of its entries to what it names: an object at an offset, or one in
+// an object stream that is itself at an offset; a PDF reader finds its
+// objects.
 void check_pdf(const std::string& pdf) {
     require(pdf.compare(0, 5, "%PDF-") == 0, "a PDF begins with its header");
     const std::size_t end = pdf.rfind("%%EOF");
@@ -47,18 +57,47 @@ void check_pdf(const std::string& pdf) {
     const std::size_t sx = pdf.rfind("startxref");
     require(sx != std::string::npos, "a PDF has startxref");
     const std::size_t xref = std::strtoul(pdf.c_str() + sx + 9, nullptr, 10);
-    require(xref < pdf.size() && pdf.compare(xref, 4, "xref") == 0, "startxref leads to the table");
-    std::size_t at = pdf.find('\n', xref) + 1;
-    unsigned long first = 0, count = 0;
-    require(std::sscanf(pdf.c_str() + at, "%lu %lu", &first, &count) == 2, "the table has a range");
-    at = pdf.find('\n', at) + 1;
-    for (unsigned long i = 0; i < count; ++i, at += 20) {
-        require(at + 20 <= pdf.size(), "the table's entries are 20 bytes");
-        if (pdf[at + 17] != 'n') continue;
-        const std::size_t off = std::strtoul(pdf.c_str() + at, nullptr, 10);
-        const std::string head = std::to_string(first + i) + " 0 obj";
-        require(off < pdf.size() && pdf.compare(off, head.size(), head) == 0,
-                "each entry leads to its object");
+    require(xref < pdf.size(), "startxref lies in the file");
+    const std::size_t data = pdf.find(">>\nstream\n", xref);
+    require(data != std::string::npos, "startxref leads to a stream");
+    const std::string dict = pdf.substr(xref, data - xref);
+    require(dict.find(" 0 obj\n<< /Type /XRef ") != std::string::npos &&
+                dict.find("/W [1 5 2]") != std::string::npos,
+            "startxref leads to the cross-reference stream");
+    const long count = number_after(dict, "/Size "), length = number_after(dict, "/Length ");
+    require(count > 0 && length > 0 && data + 10 + std::size_t(length) <= pdf.size(),
+            "the cross-reference stream has its size and length");
+    std::vector<std::uint8_t> rows(std::size_t(count) * 8);
+    uLongf n = rows.size();
+    require(uncompress(rows.data(), &n, reinterpret_cast<const Bytef*>(pdf.data() + data + 10),
+                       uLong(length)) == Z_OK &&
+                n == rows.size(),
+            "the cross-reference stream inflates to an entry an object");
+    auto field = [&](long i, int from, int bytes) {
+        long v = 0;
+        for (int k = 0; k < bytes; ++k) v = v * 256 + rows[std::size_t(i) * 8 + from + k];
+        return v;
+    };
+    auto leads_to_object = [&](long offset, long obj) {
+        const std::string head = std::to_string(obj) + " 0 obj";
+        return offset >= 0 && std::size_t(offset) < pdf.size() &&
+               pdf.compare(std::size_t(offset), head.size(), head) == 0;
+    };
+    for (long i = 1; i < count; ++i) {
+        const long type = field(i, 0, 1), a = field(i, 1, 5), b = field(i, 6, 2);
+        if (type == 1) {
+            require(leads_to_object(a, i), "each entry leads to its object");
+        } else {
+            require(type == 2 && a > 0 && a < count && field(a, 0, 1) == 1,
+                    "an object in a stream names a stream at an offset");
+            const long at = field(a, 1, 5);
+            require(leads_to_object(at, a), "an object stream is where its entry says");
+            const std::size_t stop = pdf.find("stream\n", std::size_t(at));
+            const std::string head = pdf.substr(std::size_t(at), stop - std::size_t(at));
+            require(
+                head.find("/Type /ObjStm") != std::string::npos && b < number_after(head, "/N "),
+                "an object lies within its object stream");
+        }
     }
 }
 

@@ -487,7 +487,7 @@ TEST_F(Escpview, PdfSymbolsDrawThePngsInk) {
         ASSERT_EQ(run("--dpi 180 " + name + ".prn -o " + name + ".pdf -o " + name + ".png"), 0)
             << err_;
         const std::string pdf = read(path(name + ".pdf"));
-        EXPECT_EQ(pdf.find("/Differences [0 /g0") != std::string::npos, c.glyphs) << name;
+        EXPECT_EQ(pdf.find(" /S0 ") != std::string::npos, c.glyphs) << name;  // a font of glyphs
         EXPECT_EQ(pdf.find("/ImageMask true") != std::string::npos, c.mask) << name;
         EXPECT_EQ(pdf.find("/DeviceGray") != std::string::npos, c.image) << name;
         std::vector<std::pair<std::string, std::string>> readers = {

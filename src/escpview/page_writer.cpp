@@ -124,24 +124,25 @@ class PdfWriter : public PageWriter {
     PdfWriter(std::string path, std::FILE* file, PdfImages images, const vls::CodePage& code_page)
         : path_(std::move(path)), file_(file), images_(images) {
         offsets_.assign(kFirstPage, 0);
-        out("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
-        object(kFont,
-               "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000]"
-               " /FontMatrix [0.001 0 0 0.001 0 0] /FirstChar 0 /LastChar 255"
-               " /Widths [" +
-                   repeat_text("500 ", 256) + "] /Encoding " + ref(kEncoding) + " /CharProcs " +
-                   ref(kCharProcs) + " /Resources << >> /ToUnicode " + ref(kToUnicode) +
-                   " /FontDescriptor " + ref(kDescriptor) + " >>");
+        in_stream_.assign(kFirstPage, {0, 0});
+        out("%PDF-1.5\n%\xE2\xE3\xCF\xD3\n");
+        packed_dict(kFont,
+                    "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000]"
+                    " /FontMatrix [0.001 0 0 0.001 0 0] /FirstChar 0 /LastChar 255"
+                    " /Widths [" +
+                        repeat_text("500 ", 256) + "] /Encoding " + ref(kEncoding) +
+                        " /CharProcs " + ref(kCharProcs) + " /Resources << >> /ToUnicode " +
+                        ref(kToUnicode) + " /FontDescriptor " + ref(kDescriptor) + " >>");
         // The same empty glyphs, each code n a run of n blanks: readers drop
         // a blank character and guess the blanks from the room between
         // words, but keep a character that stands for several.
-        object(kBlankFont,
-               "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000]"
-               " /FontMatrix [0.001 0 0 0.001 0 0] /FirstChar 0 /LastChar 255"
-               " /Widths [" +
-                   repeat_text("500 ", 256) + "] /Encoding " + ref(kEncoding) + " /CharProcs " +
-                   ref(kCharProcs) + " /Resources << >> /ToUnicode " + ref(kBlankUnicode) +
-                   " /FontDescriptor " + ref(kDescriptor) + " >>");
+        packed_dict(kBlankFont,
+                    "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000]"
+                    " /FontMatrix [0.001 0 0 0.001 0 0] /FirstChar 0 /LastChar 255"
+                    " /Widths [" +
+                        repeat_text("500 ", 256) + "] /Encoding " + ref(kEncoding) +
+                        " /CharProcs " + ref(kCharProcs) + " /Resources << >> /ToUnicode " +
+                        ref(kBlankUnicode) + " /FontDescriptor " + ref(kDescriptor) + " >>");
         // Readers take a Type 3 font whose glyphs are half an em wide for
         // one of its size. The text is 1.35 times as high as the cell, a
         // little less than the lines of six to the inch lie apart, so that
@@ -149,17 +150,17 @@ class PdfWriter : public PageWriter {
         // boxes from 0.555 em above the baseline to 0.185 below it are the
         // cell (a hair less, so that they stay inside a cell cut by the
         // page's edge), the baseline at three quarters of it.
-        object(kDescriptor,
-               "<< /Type /FontDescriptor /FontName /escpview /Flags 1 /FontBBox [0 0 500 1000]"
-               " /ItalicAngle 0 /Ascent 555 /Descent -185 /CapHeight 555 /StemV 80 >>");
+        packed_dict(kDescriptor,
+                    "<< /Type /FontDescriptor /FontName /escpview /Flags 1 /FontBBox [0 0 500 1000]"
+                    " /ItalicAngle 0 /Ascent 555 /Descent -185 /CapHeight 555 /StemV 80 >>");
         std::string names = "<< /Type /Encoding /Differences [0";
         std::string procs = "<< ";
         for (int c = 0; c < 256; ++c) {
             names += " /c" + std::to_string(c);
             procs += "/c" + std::to_string(c) + " " + ref(kBlankGlyph) + " ";
         }
-        object(kEncoding, names + "] >>");
-        object(kCharProcs, procs + ">>");
+        packed_dict(kEncoding, names + "] >>");
+        packed_dict(kCharProcs, procs + ">>");
         // Every glyph draws nothing: the text is there to be found, not seen.
         stream_object(kBlankGlyph, "", "500 0 0 0 0 0 d1\n");
         packed_object(kToUnicode, "", to_unicode_cmap(code_page));
@@ -172,9 +173,9 @@ class PdfWriter : public PageWriter {
                       "1 begincodespacerange\n<00> <FF>\nendcodespacerange\n"
                       "1 beginbfrange\n<00> <FF> <>\nendbfrange\n"
                       "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n");
-        object(kInfo,
-               "<< /Creator (escpview) /Producer (escpview)"
-               " /CreationDate (D:20000101000000Z) >>");
+        packed_dict(kInfo,
+                    "<< /Creator (escpview) /Producer (escpview)"
+                    " /CreationDate (D:20000101000000Z) >>");
     }
     ~PdfWriter() override {
         if (file_) std::fclose(file_);
@@ -280,17 +281,36 @@ class PdfWriter : public PageWriter {
         object(kPages, "<< /Type /Pages /Kids [" + kids + "] /Count " +
                            std::to_string(pages_.size()) + " >>");
         object(kCatalog, "<< /Type /Catalog /Pages " + ref(kPages) + " >>");
-        const long xref = offset_;
-        std::string table =
-            "xref\n0 " + std::to_string(offsets_.size()) + "\n0000000000 65535 f \n";
+        flush_dicts();
+        // The cross-reference stream: for each object its type (0 free, 1 at
+        // an offset, 2 in an object stream), the offset or the stream, and
+        // the generation or the index in the stream.
+        const int xref = next_++;
+        const long xref_at = offset_;
+        begin_object(xref);
+        std::string rows;
+        auto row = [&](int type, long a, int b) {
+            rows += char(type);
+            for (int k = 4; k >= 0; --k) rows += char((a >> (8 * k)) & 0xFF);
+            rows += char((b >> 8) & 0xFF);
+            rows += char(b & 0xFF);
+        };
+        row(0, 0, 0xFFFF);
         for (std::size_t i = 1; i < offsets_.size(); ++i) {
-            char line[24];
-            std::snprintf(line, sizeof line, "%010ld 00000 n \n", offsets_[i]);
-            table += line;
+            if (in_stream_[i].first)
+                row(2, in_stream_[i].first, in_stream_[i].second);
+            else
+                row(1, offsets_[i], 0);
         }
-        out(table + "trailer\n<< /Size " + std::to_string(offsets_.size()) + " /Root " +
-            ref(kCatalog) + " /Info " + ref(kInfo) + " >>\nstartxref\n" + std::to_string(xref) +
-            "\n%%EOF\n");
+        std::vector<std::uint8_t> z;
+        DeflateStream deflate(Effort::small);
+        if (!deflate.add(reinterpret_cast<const std::uint8_t*>(rows.data()), rows.size(), z, true))
+            failed_ = true;
+        out("<< /Type /XRef /Size " + std::to_string(offsets_.size()) + " /W [1 5 2] /Root " +
+            ref(kCatalog) + " /Info " + ref(kInfo) + " /Filter /FlateDecode /Length " +
+            std::to_string(z.size()) + " >>\nstream\n");
+        out(z.data(), z.size());
+        out("\nendstream\nendobj\nstartxref\n" + std::to_string(xref_at) + "\n%%EOF\n");
         if (std::fflush(file_) != 0 || std::ferror(file_)) failed_ = true;
         if (std::fclose(file_) != 0) failed_ = true;
         file_ = nullptr;
@@ -490,13 +510,13 @@ class PdfWriter : public PageWriter {
             names += name;
             procs += name + " " + ref(font_procs_[std::size_t(c)]);
         }
-        object(fonts_.back(), "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 " +
-                                  std::to_string(font_w_) + " " + std::to_string(font_h_) +
-                                  "] /FontMatrix [0.001 0 0 0.001 0 0] /FirstChar 0 /LastChar " +
-                                  std::to_string(font_glyphs_ - 1) + " /Widths [" + widths +
-                                  "] /Encoding << /Differences [0" + names + "] >> /CharProcs <<" +
-                                  procs + " >> /Resources << >> /ToUnicode " + ref(kNoUnicode) +
-                                  " >>");
+        packed_dict(fonts_.back(),
+                    "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 " + std::to_string(font_w_) +
+                        " " + std::to_string(font_h_) +
+                        "] /FontMatrix [0.001 0 0 0.001 0 0] /FirstChar 0 /LastChar " +
+                        std::to_string(font_glyphs_ - 1) + " /Widths [" + widths +
+                        "] /Encoding << /Differences [0" + names + "] >> /CharProcs <<" + procs +
+                        " >> /Resources << >> /ToUnicode " + ref(kNoUnicode) + " >>");
         font_glyphs_ = 0;
     }
 
@@ -848,7 +868,10 @@ class PdfWriter : public PageWriter {
     }
 
     void begin_object(int obj) {
-        if (std::size_t(obj) >= offsets_.size()) offsets_.resize(std::size_t(obj) + 1, 0);
+        if (std::size_t(obj) >= offsets_.size()) {
+            offsets_.resize(std::size_t(obj) + 1, 0);
+            in_stream_.resize(offsets_.size(), {0, 0});
+        }
         offsets_[std::size_t(obj)] = offset_;
         out(std::to_string(obj) + " 0 obj\n");
     }
@@ -861,6 +884,40 @@ class PdfWriter : public PageWriter {
         out("<< " + dict + "/Length " + std::to_string(data.size()) + " >>\nstream\n" + data +
             "\nendstream\nendobj\n");
     }
+    // An object other than a stream, to be packed with others into an
+    // object stream: dictionaries of fonts are most of a small file.
+    void packed_dict(int obj, const std::string& body) {
+        dicts_.emplace_back(obj, body);
+        dict_bytes_ += body.size();
+        if (dict_bytes_ > kMaxDictBytes) flush_dicts();
+    }
+    void flush_dicts() {
+        if (dicts_.empty()) return;
+        const int stream = next_++;
+        std::string head, bodies;
+        for (std::size_t i = 0; i < dicts_.size(); ++i) {
+            const auto& [obj, body] = dicts_[i];
+            head += std::to_string(obj) + " " + std::to_string(bodies.size()) + " ";
+            bodies += body + "\n";
+            if (std::size_t(obj) >= offsets_.size()) {
+                offsets_.resize(std::size_t(obj) + 1, 0);
+                in_stream_.resize(offsets_.size(), {0, 0});
+            }
+            in_stream_[std::size_t(obj)] = {stream, int(i)};
+        }
+        const std::string data = head + bodies;
+        std::vector<std::uint8_t> z;
+        DeflateStream deflate(Effort::small);
+        if (!deflate.add(reinterpret_cast<const std::uint8_t*>(data.data()), data.size(), z, true))
+            failed_ = true;
+        stream_object(stream,
+                      "/Type /ObjStm /N " + std::to_string(dicts_.size()) + " /First " +
+                          std::to_string(head.size()) + " /Filter /FlateDecode ",
+                      std::string(z.begin(), z.end()));
+        dicts_.clear();
+        dict_bytes_ = 0;
+    }
+
     // A stream Flate-compressed, where that makes it smaller.
     void packed_object(int obj, const std::string& dict, const std::string& data) {
         std::vector<std::uint8_t> z;
@@ -890,7 +947,12 @@ class PdfWriter : public PageWriter {
     PdfImages images_;
     long offset_ = 0;
     std::vector<long> offsets_;  // of each object, by number
-    std::vector<int> pages_;     // page objects
+    // Of each object packed in an object stream: the stream and its index.
+    std::vector<std::pair<int, int>> in_stream_;
+    std::vector<std::pair<int, std::string>> dicts_;  // to be packed
+    std::size_t dict_bytes_ = 0;
+    static constexpr std::size_t kMaxDictBytes = 256 << 10;
+    std::vector<int> pages_;  // page objects
     int next_ = kFirstPage;
     int national_font_ = 0;  // the national font's object, once written
     bool failed_ = false;
@@ -902,7 +964,7 @@ class PdfWriter : public PageWriter {
         int glyph;
         int next;  // the next shape of the same hash, or -1
     };
-    static constexpr int kInlineUses = 2;
+    static constexpr int kInlineUses = 8;
     static constexpr std::size_t kMaxKnown = 16384;
     static constexpr std::size_t kMaxKnownBytes = 8 << 20;
     std::unordered_map<std::uint64_t, int> glyph_by_hash_;  // its first shape in known_
