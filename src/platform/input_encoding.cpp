@@ -413,7 +413,12 @@ void InputDecoder::feed(const u8* data, std::size_t n, std::vector<u8>& out) {
         case Mode::ascii: {
             // The last printable ASCII byte waits in held_: a combining
             // accent after it composes with it if the text proves UTF-8.
-            const u8* high = std::find_if(data, data + n, [](u8 b) { return b >= 0x80; });
+            // UTF-32BE's byte-order mark begins with two NULs, bytes that
+            // would otherwise pass as ASCII.
+            const bool utf32be_mark = !ascii_seen_ && held_.empty() && n >= 4 && data[0] == 0 &&
+                                      data[1] == 0 && data[2] == 0xFE && data[3] == 0xFF;
+            const u8* high =
+                utf32be_mark ? data : std::find_if(data, data + n, [](u8 b) { return b >= 0x80; });
             if (high > data) {
                 ascii_seen_ = true;
                 out.insert(out.end(), held_.begin(), held_.end());
@@ -461,7 +466,13 @@ void InputDecoder::decide(bool at_end, std::vector<u8>& out) {
     // is UTF-8, and any other text goes to the scorer.
     const u8* w = window.data();
     const bool at_start = !ascii_seen_ && window.size() >= 2;
-    if (at_start && w[0] == 0xFF && w[1] == 0xFE) {
+    // UTF-32's little-endian mark begins as UTF-16's does: the longer one first.
+    const bool at_start4 = at_start && window.size() >= 4;
+    if (at_start4 && w[0] == 0xFF && w[1] == 0xFE && w[2] == 0 && w[3] == 0) {
+        chosen_ = "UTF-32LE";
+    } else if (at_start4 && w[0] == 0 && w[1] == 0 && w[2] == 0xFE && w[3] == 0xFF) {
+        chosen_ = "UTF-32BE";
+    } else if (at_start && w[0] == 0xFF && w[1] == 0xFE) {
         chosen_ = "UTF-16LE";
     } else if (at_start && w[0] == 0xFE && w[1] == 0xFF) {
         chosen_ = "UTF-16BE";

@@ -155,6 +155,11 @@ TEST(InputEncoding, AutoTakesUtf8OnlyWhenTheTextProvesIt) {
         std::string in, out;
     } cases[] = {
         {"code page 437 box drawing", box, box},
+        // Byte-order marks; UTF-32's little-endian one begins as UTF-16's.
+        {"UTF-16LE", std::string("\377\376c\0\351\0\254 ", 8), "c\202EUR"},
+        {"UTF-16BE", std::string("\376\377\0c\0\351", 6), "c\202"},
+        {"UTF-32LE", std::string("\377\376\0\0c\0\0\0\0\366\1\0", 12), "c?"},
+        {"UTF-32BE", std::string("\0\0\376\377\0\0\0c\0\0\0\351", 12), "c\202"},
         {"ASCII, then code page 437", ascii + box, ascii + box},
         {"UTF-8", "caf\xc3\xa9", "caf\x82"},
         {"UTF-8 after a long ASCII start", ascii + "\xc3\xa9", ascii + "\x82"},
