@@ -25,15 +25,15 @@ std::size_t make_room(std::vector<std::uint8_t>& out, std::size_t used) {
 
 // zlib: the fast effort at its fastest level with the run-length strategy,
 // which finds the runs of white paper at a fraction of the time of hash
-// chains; the small effort at level 5 (see deflate.h).
+// chains; the small effort at level 5, the smallest at 9 (see deflate.h).
 struct ZlibStream {
     z_stream z;
     bool ok = false;
     explicit ZlibStream(Effort effort) {
         std::memset(&z, 0, sizeof z);
-        ok = effort == Effort::fast
-                 ? deflateInit2(&z, 1, Z_DEFLATED, 15, 9, Z_RLE) == Z_OK
-                 : deflateInit2(&z, 5, Z_DEFLATED, 15, 9, Z_DEFAULT_STRATEGY) == Z_OK;
+        ok = effort == Effort::fast ? deflateInit2(&z, 1, Z_DEFLATED, 15, 9, Z_RLE) == Z_OK
+                                    : deflateInit2(&z, effort == Effort::small ? 5 : 9, Z_DEFLATED,
+                                                   15, 9, Z_DEFAULT_STRATEGY) == Z_OK;
     }
     ~ZlibStream() {
         if (ok) deflateEnd(&z);

@@ -6,7 +6,9 @@
 // larger for text and half as large for colour.
 // Small: zlib's level 5, for the 1-bit pages of a PDF, whose 1.5 MB it packs
 // in about 18 ms to a sixth less than ISA-L's best level (level 6: 8% less
-// again in 31 ms).
+// again in 31 ms). Smallest: zlib's level 9, for the short streams of a
+// PDF (contents, glyphs, fonts), where every byte saved is a part in a few
+// hundred of a page.
 #pragma once
 
 #include <cstddef>
@@ -16,7 +18,7 @@
 
 namespace vls::escpview {
 
-enum class Effort { fast, small };
+enum class Effort { fast, small, smallest };
 
 class DeflateStream {
   public:

@@ -476,7 +476,7 @@ TEST_F(Escpview, PdfSymbolsDrawThePngsInk) {
     const Case cases[] = {
         {"text", text, true, false, false},
         {"graphics", read(source + "graphics_densities.prn"), true, true, false},
-        {"mixed", pangrams(4) + rule + "\r\n" + pangrams(4), true, true, false},
+        {"mixed", pangrams(20) + rule + "\r\n" + pangrams(20), true, true, false},
         {"noise", noise, false, false, true},
     };
     const std::string gs = "gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=pnggray -r180 ";
@@ -523,7 +523,7 @@ TEST_F(Escpview, PdfSymbolsDrawThePngsInk) {
 // page, its content and the content showing the glyphs, and no glyph. The
 // same stream gives the same bytes with any number of jobs.
 TEST_F(Escpview, PdfPagesShareTheirGlyphs) {
-    const std::string page = pangrams(30);
+    const std::string page = pangrams(40);
     write("one.prn", page + "\x0c");
     write("three.prn", page + "\x0c" + page + "\x0c" + page + "\x0c");
     ASSERT_EQ(run("one.prn -o one.pdf"), 0) << err_;

@@ -217,7 +217,7 @@ class PdfWriter : public PageWriter {
         add_text(text, page->height_pt, page->content);
         // The text layer is most of a text page's content: packed, it is a fifth.
         std::vector<std::uint8_t> packed;
-        DeflateStream z(Effort::small);
+        DeflateStream z(Effort::smallest);
         if (!z.add(reinterpret_cast<const std::uint8_t*>(page->content.data()),
                    page->content.size(), packed, true))
             page->error = "cannot compress a page for " + path_;
@@ -303,7 +303,7 @@ class PdfWriter : public PageWriter {
                 row(1, offsets_[i], 0);
         }
         std::vector<std::uint8_t> z;
-        DeflateStream deflate(Effort::small);
+        DeflateStream deflate(Effort::smallest);
         if (!deflate.add(reinterpret_cast<const std::uint8_t*>(rows.data()), rows.size(), z, true))
             failed_ = true;
         out("<< /Type /XRef /Size " + std::to_string(offsets_.size()) + " /W [1 5 2] /Root " +
@@ -582,6 +582,9 @@ class PdfWriter : public PageWriter {
         }
         if (open) s += ")]TJ\n";
         s += "ET EMC\n";
+        // One shape's images together: each again is a short match of the last.
+        std::stable_sort(inline_shapes.begin(), inline_shapes.end(),
+                         [](const Shown& a, const Shown& b) { return a.glyph < b.glyph; });
         for (const Shown& g : inline_shapes) {
             const Bitmap& shape = symbols.shapes[std::size_t(g.glyph)];
             const std::string w = std::to_string(shape.width), h = std::to_string(shape.height);
@@ -597,7 +600,7 @@ class PdfWriter : public PageWriter {
         s += "Q\n";
         std::sort(fonts->begin(), fonts->end());
         std::vector<std::uint8_t> z;
-        DeflateStream deflate(Effort::small);
+        DeflateStream deflate(Effort::smallest);
         if (!deflate.add(reinterpret_cast<const std::uint8_t*>(s.data()), s.size(), z, true))
             failed_ = true;
         packed->assign(z.begin(), z.end());
@@ -907,7 +910,7 @@ class PdfWriter : public PageWriter {
         }
         const std::string data = head + bodies;
         std::vector<std::uint8_t> z;
-        DeflateStream deflate(Effort::small);
+        DeflateStream deflate(Effort::smallest);
         if (!deflate.add(reinterpret_cast<const std::uint8_t*>(data.data()), data.size(), z, true))
             failed_ = true;
         stream_object(stream,
@@ -921,7 +924,7 @@ class PdfWriter : public PageWriter {
     // A stream Flate-compressed, where that makes it smaller.
     void packed_object(int obj, const std::string& dict, const std::string& data) {
         std::vector<std::uint8_t> z;
-        DeflateStream deflate(Effort::small);
+        DeflateStream deflate(Effort::smallest);
         if (!deflate.add(reinterpret_cast<const std::uint8_t*>(data.data()), data.size(), z, true))
             failed_ = true;
         if (z.size() + 20 < data.size())
@@ -964,7 +967,7 @@ class PdfWriter : public PageWriter {
         int glyph;
         int next;  // the next shape of the same hash, or -1
     };
-    static constexpr int kInlineUses = 8;
+    static constexpr int kInlineUses = 16;
     static constexpr std::size_t kMaxKnown = 16384;
     static constexpr std::size_t kMaxKnownBytes = 8 << 20;
     std::unordered_map<std::uint64_t, int> glyph_by_hash_;  // its first shape in known_
