@@ -22,6 +22,7 @@
 #include "base/args.h"
 #include "base/paper_units.h"
 #include "escpview/listen.h"
+#include "escpview/page_writer.h"
 #include "escpview/preview.h"
 
 namespace {
@@ -333,6 +334,13 @@ int print_file(const CommandLine& cl) {
                         ", which it would overwrite; nothing was written",
                     2);
     }
+    // A name of no known kind is a mistake of the command line.
+    for (const std::string& out : cl.outputs)
+        if (!make_page_writer_accepts(out)) {
+            if (in != stdin) std::fclose(in);
+            vls::args::print_usage_error("escpview", "the output must end in .pdf or .png: " + out);
+            return 2;
+        }
     auto preview = Preview::open(cl.outputs, cl.options, &error, &guard);
     if (!preview) {
         if (in != stdin) std::fclose(in);

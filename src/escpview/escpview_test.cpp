@@ -186,7 +186,7 @@ TEST_F(Escpview, RefusesBadArguments) {
     };
     const Case cases[] = {
         {"missing.prn -o a.png", 1, "cannot open missing.prn"},
-        {"one.prn -o a.tiff", 1, "must end in .pdf or .png"},
+        {"one.prn -o a.tiff", 2, "the output must end in .pdf or .png: a.tiff"},
         {"--dpi 5 one.prn -o a.png", 2, "--dpi wants a whole number from 36 to 1200, not '5'"},
         {"--dpi 300x one.prn -o a.png", 2, "--dpi wants a whole number"},
         {"--dpi= one.prn -o a.png", 2, "--dpi wants a whole number"},
@@ -357,7 +357,7 @@ TEST_F(Escpview, SeveralOutputsGetEveryPage) {
     EXPECT_EQ(run("two.prn -o twice.pdf -o ./twice.pdf"), 2);
     EXPECT_NE(err_.find("the output ./twice.pdf is the output twice.pdf"), std::string::npos)
         << err_;
-    EXPECT_EQ(run("two.prn -o first.pdf -o second.tiff"), 1);
+    EXPECT_EQ(run("two.prn -o first.pdf -o second.tiff"), 2);
     EXPECT_FALSE(fs::exists(path("twice.pdf")));
     EXPECT_FALSE(fs::exists(path("first.pdf")));
 }
