@@ -94,17 +94,21 @@ int main(int argc, char** argv) {
         return kOk;
     }
 
-    // The job's owner reads the file, no one else.
+    // The job's owner reads the file, no one else. Not root: the scheduler's
+    // user keeps it, and the owner can read it.
+    uid_t uid = static_cast<uid_t>(-1);
+    gid_t gid = static_cast<gid_t>(-1);
+    mode_t mode = 0644;
     if (geteuid() == 0) {
-        if (const passwd* pw = getpwnam(user.c_str()))
-            if (chown(result.file.c_str(), pw->pw_uid, pw->pw_gid) != 0)
-                std::fprintf(stderr, "WARNING: cannot give %s to %s: %s\n", result.file.c_str(),
-                             user.c_str(), std::strerror(errno));
-        chmod(result.file.c_str(), 0600);
-    } else {
-        // Not root: the scheduler's user keeps it, and the owner can read it.
-        chmod(result.file.c_str(), 0644);
+        mode = 0600;
+        if (const passwd* pw = getpwnam(user.c_str())) {
+            uid = pw->pw_uid;
+            gid = pw->pw_gid;
+        }
     }
+    if (!hand_over(result.file, uid, gid, mode, &error))
+        return fail(kFailed, "job " + std::to_string(job) + ": cannot give the PDF to " + user +
+                                 ": " + error);
     std::fprintf(stderr, "INFO: %d page%s in %s\n", result.pages, result.pages == 1 ? "" : "s",
                  result.file.c_str());
     std::fprintf(stderr, "PAGE: total %d\n", result.pages);

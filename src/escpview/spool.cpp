@@ -1,6 +1,8 @@
 #include "escpview/spool.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -84,6 +86,26 @@ bool spool_job(int fd, const std::string& folder, const std::string& name,
     result->pages = preview->pages();
     result->file = path;
     return true;
+}
+
+bool hand_over(const std::string& path, uid_t uid, gid_t gid, mode_t mode, std::string* error) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat st;
+    bool ok =
+        fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == geteuid();
+    if (!ok)
+        *error = path + " is no longer the file written";
+    else if ((uid != static_cast<uid_t>(-1) && fchown(fd, uid, gid) != 0) ||
+             fchmod(fd, mode) != 0) {
+        *error = path + ": " + std::strerror(errno);
+        ok = false;
+    }
+    close(fd);
+    return ok;
 }
 
 }  // namespace vls::escpview

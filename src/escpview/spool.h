@@ -6,6 +6,8 @@
 // bounded in bytes, in pages and in how long it may stay silent.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 #include "escpview/preview.h"
@@ -35,5 +37,13 @@ std::string spool_file_name(long job, const std::string& title);
 bool spool_job(int fd, const std::string& folder, const std::string& name,
                const PreviewOptions& options, const SpoolLimits& limits, SpoolResult* result,
                std::string* error);
+
+// Gives the file written at `path` to `uid`:`gid` (unless uid is -1) with
+// `mode`, through a descriptor of the file itself. In a folder others can
+// write to, the name may meanwhile lead elsewhere: a link put in its place
+// is not followed, and a file that is not the one written (another owner,
+// a second link to it, not a plain file) is left alone. False with `error`
+// set then.
+bool hand_over(const std::string& path, uid_t uid, gid_t gid, mode_t mode, std::string* error);
 
 }  // namespace vls::escpview

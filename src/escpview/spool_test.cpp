@@ -1,6 +1,7 @@
 #include "escpview/spool.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -78,6 +79,45 @@ TEST(Spool, JobsWithinTheirLimitsOrNotAtAll) {
     EXPECT_FALSE(job("never ends", limits, true, &r, &error));
     EXPECT_NE(error.find("no data for 1 seconds"), std::string::npos) << error;
     EXPECT_TRUE(fs::is_empty(dir));  // no PDF, no temporary file
+}
+
+// The PDF is given to its owner as root: a name that leads elsewhere by
+// then (a link, a second name of another file, a pipe) is left alone, and
+// nothing it leads to changes owner or mode.
+TEST(Spool, HandsOverOnlyTheFileItWrote) {
+    const vls::test::ScratchDir scratch("hand_over");
+    const fs::path dir = scratch.path();
+    const bool root = geteuid() == 0;
+    const uid_t uid = root ? 65534 : static_cast<uid_t>(-1);
+    const gid_t gid = root ? 65534 : static_cast<gid_t>(-1);
+    auto make = [](const fs::path& p) {
+        std::FILE* f = std::fopen(p.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("%PDF-", f);
+        std::fclose(f);
+        ASSERT_EQ(chmod(p.c_str(), 0644), 0);
+    };
+    std::string error;
+    make(dir / "job-1.pdf");
+    ASSERT_TRUE(hand_over((dir / "job-1.pdf").string(), uid, gid, 0600, &error)) << error;
+    struct stat st;
+    ASSERT_EQ(stat((dir / "job-1.pdf").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    if (root) {
+        EXPECT_EQ(st.st_uid, uid);
+    }
+
+    make(dir / "victim");
+    fs::create_symlink(dir / "victim", dir / "link.pdf");
+    fs::create_hard_link(dir / "victim", dir / "second.pdf");
+    ASSERT_EQ(mkfifo((dir / "pipe.pdf").c_str(), 0644), 0);
+    for (const char* name : {"link.pdf", "second.pdf", "pipe.pdf", "absent.pdf"}) {
+        EXPECT_FALSE(hand_over((dir / name).string(), uid, gid, 0600, &error)) << name;
+        EXPECT_FALSE(error.empty()) << name;
+    }
+    ASSERT_EQ(stat((dir / "victim").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    EXPECT_EQ(st.st_uid, geteuid());
 }
 
 }  // namespace
