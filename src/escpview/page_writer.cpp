@@ -381,7 +381,14 @@ class PdfWriter : public PageWriter {
         for (int y = 0; y < image.height; ++y) {
             const std::uint8_t* in = image.data.data() + std::size_t(y) * image.stride;
             std::uint8_t* row = ink.bits.data() + std::size_t(y) * ink.row_bytes();
-            for (int x = 0; x < image.width; ++x)
+            const int whole = image.width / 8;  // bytes of eight pixels, without branches
+            for (int b = 0; b < whole; ++b) {
+                const std::uint8_t* p = in + std::size_t(b) * 8;
+                unsigned v = 0;
+                for (int k = 0; k < 8; ++k) v = v << 1 | unsigned(p[k] < 128);
+                row[b] = std::uint8_t(v);
+            }
+            for (int x = whole * 8; x < image.width; ++x)
                 if (in[x] < 128) row[std::size_t(x) / 8] |= std::uint8_t(0x80 >> (x % 8));
         }
         return ink;
