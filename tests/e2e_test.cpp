@@ -708,6 +708,14 @@ TEST_F(Vls80, OwnOptions) {
         EXPECT_EQ(bad.out, "") << args[0];
         EXPECT_FALSE(exists("lpt1.prn")) << args[0];
     }
+    // A font folder that is not there is a mistake, not a silent fall-back
+    // to the shipped fonts.
+    for (const char* fonts : {"--fonts=nowhere", "--fonts=f.txt"}) {
+        Result bad = run({fonts, "f.txt"});
+        EXPECT_EQ(bad.status, 2) << fonts;
+        EXPECT_EQ(bad.err, std::string("vls80: --fonts: ") + (fonts + 8) + " is not a folder\n");
+        EXPECT_FALSE(exists("lpt1.prn")) << fonts;
+    }
     write("--batch", "dash\n");
     EXPECT_EQ(run({"--", "--batch", "/D"}).status, 0) << "-- ends the options";
     EXPECT_EQ(read("lpt1.prn"), "dash\n");

@@ -1,6 +1,7 @@
 #include "host/host.h"
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -387,7 +388,15 @@ bool make_config(const HostOptions& o, PosixConfig& config, std::string& error) 
         else if (env != nullptr && *env != 0)
             config.lpt[i] = env;
     }
-    if (o.fonts_dir) config.font_dirs.push_back(*o.fonts_dir);
+    if (o.fonts_dir) {
+        // A folder typed wrong would pass unseen: the fonts further on serve.
+        struct stat st;
+        if (stat(o.fonts_dir->c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+            error = "--fonts: " + *o.fonts_dir + " is not a folder";
+            return false;
+        }
+        config.font_dirs.push_back(*o.fonts_dir);
+    }
     if (const char* env = std::getenv("VLS80_FONTS"); env != nullptr && *env != 0)
         config.font_dirs.emplace_back(env);
     config.font_dirs.push_back(shipped_fonts_dir());
