@@ -538,7 +538,9 @@ TEST_F(Escpview, PdfPagesShareTheirGlyphs) {
         return n;
     };
     EXPECT_GT(objects("one.pdf"), 40);  // the page's glyphs
-    EXPECT_EQ(objects("three.pdf"), objects("one.pdf") + 2 * 3);
+    // A page, its contents, its glyphs' contents and the one glyph of its
+    // rare shapes.
+    EXPECT_EQ(objects("three.pdf"), objects("one.pdf") + 2 * 4);
     EXPECT_EQ(read(path("three.pdf")), read(path("again.pdf")));
 }
 

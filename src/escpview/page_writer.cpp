@@ -233,19 +233,22 @@ class PdfWriter : public PageWriter {
         // The glyphs first: a page's new shapes become glyphs of the fonts.
         std::vector<int> fonts;
         std::string glyphs;
-        if (page.symbols.found && !page.symbols.places.empty()) draw_symbols(page, &glyphs, &fonts);
+        int rare_font = 0;
+        if (page.symbols.found && !page.symbols.places.empty())
+            draw_symbols(page, &glyphs, &fonts, &rare_font);
         const int glyph_contents = glyphs.empty() ? 0 : next_++;
         std::string dict = "<< /Type /Page /Parent " + ref(kPages) + " /MediaBox [0 0 ";
         append(dict, "%.4f ", page.width_pt);
         append(dict, "%.4f", page.height_pt);
         dict += "] /Resources <<";
         if (image) dict += " /XObject << /Im " + ref(image) + " >>";
-        if (page.has_text || !fonts.empty()) {
+        if (page.has_text || !fonts.empty() || rare_font) {
             dict += " /Font <<";
             if (page.has_text) dict += " /F " + ref(kFont) + " /B " + ref(kBlankFont);
             if (page.has_national) dict += " /N " + ref(national_font_);
             for (int f : fonts)
                 dict += " /S" + std::to_string(f) + " " + ref(fonts_[std::size_t(f)]);
+            if (rare_font) dict += " /R " + ref(rare_font);
             dict += " >>";
         }
         dict += " >> /Contents ";
@@ -532,7 +535,8 @@ class PdfWriter : public PageWriter {
     // string of codes spaced by the room between them, in pixels; the
     // glyphs are marked as text of nothing, so that readers find the text
     // of the invisible layer alone.
-    void draw_symbols(const EncodedPage& page, std::string* packed, std::vector<int>* fonts) {
+    void draw_symbols(const EncodedPage& page, std::string* packed, std::vector<int>* fonts,
+                      int* rare_font) {
         const SymbolPage& symbols = page.symbols;
         // A shape the page shows once or twice, and no earlier page made a
         // glyph, is drawn where it stands: as a glyph it would cost its own
@@ -588,6 +592,15 @@ class PdfWriter : public PageWriter {
             x = g.x + g.width;
         }
         if (open) s += ")]TJ\n";
+        // The rare shapes are one glyph of a font of the page's own, drawn
+        // once at the page's corner: as images of their own, poppler widens
+        // each small image to the screen pixels it touches, and the words
+        // they make read bolder than the rest.
+        std::string rare;
+        if (!inline_shapes.empty()) {
+            *rare_font = next_++;
+            s += "/R 1 Tf 1 0 0 1 0 0 Tm (\\000) Tj\n";
+        }
         s += "ET EMC\n";
         // One shape's images together: each again is a short match of the last.
         std::stable_sort(inline_shapes.begin(), inline_shapes.end(),
@@ -595,16 +608,25 @@ class PdfWriter : public PageWriter {
         for (const Shown& g : inline_shapes) {
             const Bitmap& shape = symbols.shapes[std::size_t(g.glyph)];
             const std::string w = std::to_string(shape.width), h = std::to_string(shape.height);
-            // A 4096th of a pixel low: readers that widen an image to the
-            // pixels it touches (mupdf) find its top edge on the pixel, not
-            // a rounding error above it.
-            s += "q " + w + " 0 0 " + h + " " + std::to_string(g.x) + " ";
-            append(s, "%.5f", g.y - 0.00024);
-            s += " cm BI /IM true /W " + w + " /H " + h + " /D [1 0] ID\n";
-            s.append(shape.bits.begin(), shape.bits.end());
-            s += "\nEI Q\n";
+            // All a 4096th of a pixel low (the glyph's first step): readers
+            // that widen an image to the pixels it touches (mupdf) find its
+            // top edge on the pixel, not a rounding error above it.
+            rare += "q " + w + " 0 0 " + h + " " + std::to_string(g.x) + " " + std::to_string(g.y) +
+                    " cm BI /IM true /W " + w + " /H " + h + " /D [1 0] ID\n";
+            rare.append(shape.bits.begin(), shape.bits.end());
+            rare += "\nEI Q\n";
         }
         s += "Q\n";
+        if (!rare.empty()) {
+            const int proc = next_++;
+            packed_object(proc, "", "0 0 d0 1 0 0 1 0 -0.00024 cm\n" + rare);
+            // A box of zeros says nothing of the glyph's extent.
+            packed_dict(*rare_font,
+                        "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 0 0] /FontMatrix [1 0 0 1 "
+                        "0 0] /FirstChar 0 /LastChar 0 /Widths [0] /Encoding << /Differences [0 "
+                        "/r] >> /CharProcs << /r " +
+                            ref(proc) + " >> /ToUnicode " + ref(kNoUnicode) + " >>");
+        }
         std::sort(fonts->begin(), fonts->end());
         std::vector<std::uint8_t> z;
         DeflateStream deflate(Effort::smallest);
