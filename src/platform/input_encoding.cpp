@@ -399,6 +399,8 @@ void InputDecoder::reset() {
     held_.clear();
     chosen_.clear();
     ascii_seen_ = false;
+    start_.clear();
+    start_known_ = false;
     if (is_auto_encoding(encoding_)) {
         mode_ = Mode::ascii;
     } else if (is_code_page_encoding(encoding_, target_)) {
@@ -411,14 +413,30 @@ void InputDecoder::reset() {
 void InputDecoder::feed(const u8* data, std::size_t n, std::vector<u8>& out) {
     switch (mode_) {
         case Mode::ascii: {
+            // UTF-32BE's byte-order mark begins with two NULs, bytes that
+            // would otherwise pass as ASCII: the text's first bytes wait,
+            // however the text comes cut, until they are the mark or cannot be.
+            if (!start_known_) {
+                static constexpr u8 kMark[4] = {0, 0, 0xFE, 0xFF};
+                std::size_t k = 0;
+                while (k < n && start_.size() < 4 && data[k] == kMark[start_.size()])
+                    start_.push_back(data[k++]);
+                if (start_.size() < 4 && k == n) return;
+                start_known_ = true;
+                std::vector<u8> start;
+                start.swap(start_);
+                if (start.size() == 4) {
+                    held_ = std::move(start);
+                    mode_ = Mode::deciding;
+                } else {
+                    feed(start.data(), start.size(), out);
+                }
+                feed(data + k, n - k, out);
+                return;
+            }
             // The last printable ASCII byte waits in held_: a combining
             // accent after it composes with it if the text proves UTF-8.
-            // UTF-32BE's byte-order mark begins with two NULs, bytes that
-            // would otherwise pass as ASCII.
-            const bool utf32be_mark = !ascii_seen_ && held_.empty() && n >= 4 && data[0] == 0 &&
-                                      data[1] == 0 && data[2] == 0xFE && data[3] == 0xFF;
-            const u8* high =
-                utf32be_mark ? data : std::find_if(data, data + n, [](u8 b) { return b >= 0x80; });
+            const u8* high = std::find_if(data, data + n, [](u8 b) { return b >= 0x80; });
             if (high > data) {
                 ascii_seen_ = true;
                 out.insert(out.end(), held_.begin(), held_.end());
@@ -451,6 +469,12 @@ void InputDecoder::feed(const u8* data, std::size_t n, std::vector<u8>& out) {
 }
 
 void InputDecoder::finish(std::vector<u8>& out) {
+    if (mode_ == Mode::ascii && !start_known_) {
+        start_known_ = true;  // too short for the mark
+        std::vector<u8> start;
+        start.swap(start_);
+        feed(start.data(), start.size(), out);
+    }
     if (mode_ == Mode::ascii) {
         out.insert(out.end(), held_.begin(), held_.end());
         held_.clear();

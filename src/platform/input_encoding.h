@@ -86,6 +86,9 @@ class InputDecoder {
     std::string encoding_;
     std::string chosen_;
     bool ascii_seen_ = false;  // auto: ASCII came before the first other byte
+    // auto: the text's first bytes while they may begin UTF-32BE's mark
+    std::vector<u8> start_;
+    bool start_known_ = false;  // auto: the mark is there or cannot be
     const CodePage& target_;
     Mode mode_ = Mode::bytes;
     void* cd_ = nullptr;               // iconv_t

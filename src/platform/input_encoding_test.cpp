@@ -177,8 +177,9 @@ TEST(InputEncoding, AutoTakesUtf8OnlyWhenTheTextProvesIt) {
          std::string(kAutoWindow - 1, 'b').insert(0, "\xc3\xa9") + "\xc3\xa9",
          std::string(kAutoWindow - 1, 'b').insert(0, "\x82") + "\x82"},
     };
+    // Pieces of 1 and 3 cut the byte-order marks.
     for (const Case& c : cases)
-        for (std::size_t piece : {0, 1000, 4096})
+        for (std::size_t piece : {0, 1, 3, 1000, 4096})
             EXPECT_EQ(convert("auto", c.in, piece), c.out) << c.what << " in pieces of " << piece;
 }
 
