@@ -11,23 +11,11 @@
 #include <vector>
 
 #include "escpview/deflate.h"
+#include "escpview/png_failure.h"
 
 namespace vls::escpview {
 
 namespace {
-
-// What libpng reports; its error handler jumps back to encode() with this set.
-struct Failure {
-    char message[128];
-};
-
-void on_error(png_structp png, png_const_charp message) {
-    auto* f = static_cast<Failure*>(png_get_error_ptr(png));
-    std::snprintf(f->message, sizeof f->message, "%s", message);
-    png_longjmp(png, 1);
-}
-
-void on_warning(png_structp, png_const_charp) {}
 
 int filter_flag(PngFilter f) {
     switch (f) {
@@ -68,7 +56,7 @@ bool uses_fast_deflate(const PngOptions& options) {
 // The image data of the file (the contents of its IDAT chunks): each row
 // after a filter byte of 0 (none), compressed by ISA-L, in blocks of rows
 // so that the compressor is called a few times a page.
-bool deflate_rows(const PageImage& image, std::vector<std::uint8_t>* out, Failure* failure) {
+bool deflate_rows(const PageImage& image, std::vector<std::uint8_t>* out, PngFailure* failure) {
     try {
         const std::size_t n = std::size_t(image.width) * (image.colour ? 3 : 1) + 1;
         const int block = int(std::max<std::size_t>(1, (std::size_t(1) << 18) / n));
@@ -96,8 +84,9 @@ bool deflate_rows(const PageImage& image, std::vector<std::uint8_t>* out, Failur
 // `idat` holds the compressed image when it was made beforehand
 // (deflate_rows); libpng then frames it in chunks.
 bool encode(std::FILE* file, std::vector<std::uint8_t>* bytes, const PageImage& image,
-            const PngOptions& options, const std::vector<std::uint8_t>* idat, Failure* failure) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, failure, on_error, on_warning);
+            const PngOptions& options, const std::vector<std::uint8_t>* idat, PngFailure* failure) {
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, failure, on_png_error, on_png_warning);
     if (!png)
         return std::snprintf(failure->message, sizeof failure->message, "out of memory"), false;
     png_infop info = png_create_info_struct(png);
@@ -148,7 +137,7 @@ bool write_png_file(const PageImage& image, const std::string& path, std::string
 
 bool write_png(std::FILE* file, const std::string& path, const PageImage& image, std::string* error,
                const PngOptions& options) {
-    Failure failure{};
+    PngFailure failure{};
     std::vector<std::uint8_t> idat;
     const bool fast = uses_fast_deflate(options);
     bool ok = (!fast || deflate_rows(image, &idat, &failure)) &&
@@ -171,7 +160,7 @@ bool write_png(std::FILE* file, const std::string& path, const PageImage& image,
 bool encode_png(const PageImage& image, std::vector<std::uint8_t>* bytes, std::string* error,
                 const PngOptions& options) {
     bytes->clear();
-    Failure failure{};
+    PngFailure failure{};
     std::vector<std::uint8_t> idat;
     const bool fast = uses_fast_deflate(options);
     if ((!fast || deflate_rows(image, &idat, &failure)) &&

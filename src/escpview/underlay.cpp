@@ -6,26 +6,17 @@
 #include <cmath>
 #include <cstdio>
 
+#include "escpview/png_failure.h"
+
 namespace vls::escpview {
 
 namespace {
 
-struct Failure {
-    char message[128];
-};
-
-void on_error(png_structp png, png_const_charp message) {
-    auto* f = static_cast<Failure*>(png_get_error_ptr(png));
-    std::snprintf(f->message, sizeof f->message, "%s", message);
-    png_longjmp(png, 1);
-}
-
-void on_warning(png_structp, png_const_charp) {}
-
 // The reading proper: libpng reports errors by longjmp, so nothing here has
 // a destructor; `grey` is sized before the rows are read into it.
-bool read_png(std::FILE* file, Underlay* u, std::vector<std::uint8_t>* grey, Failure* failure) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, failure, on_error, on_warning);
+bool read_png(std::FILE* file, Underlay* u, std::vector<std::uint8_t>* grey, PngFailure* failure) {
+    png_structp png =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, failure, on_png_error, on_png_warning);
     if (png == nullptr) return false;
     png_infop info = png_create_info_struct(png);
     if (info == nullptr || setjmp(png_jmpbuf(png))) {
@@ -69,7 +60,7 @@ bool Underlay::read(const std::string& path, std::string* error) {
         *error = "cannot read " + path;
         return false;
     }
-    Failure failure{"not a PNG image"};
+    PngFailure failure{"not a PNG image"};
     std::vector<std::uint8_t> rows;
     const bool ok = read_png(file, this, &rows, &failure);
     std::fclose(file);
