@@ -126,23 +126,11 @@ class PdfWriter : public PageWriter {
         offsets_.assign(kFirstPage, 0);
         in_stream_.assign(kFirstPage, {0, 0});
         out("%PDF-1.5\n%\xE2\xE3\xCF\xD3\n");
-        packed_dict(kFont,
-                    "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000]"
-                    " /FontMatrix [0.001 0 0 0.001 0 0] /FirstChar 0 /LastChar 255"
-                    " /Widths [" +
-                        repeat_text("500 ", 256) + "] /Encoding " + ref(kEncoding) +
-                        " /CharProcs " + ref(kCharProcs) + " /Resources << >> /ToUnicode " +
-                        ref(kToUnicode) + " /FontDescriptor " + ref(kDescriptor) + " >>");
+        packed_dict(kFont, text_font(kToUnicode));
         // The same empty glyphs, each code n a run of n blanks: readers drop
         // a blank character and guess the blanks from the room between
         // words, but keep a character that stands for several.
-        packed_dict(kBlankFont,
-                    "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000]"
-                    " /FontMatrix [0.001 0 0 0.001 0 0] /FirstChar 0 /LastChar 255"
-                    " /Widths [" +
-                        repeat_text("500 ", 256) + "] /Encoding " + ref(kEncoding) +
-                        " /CharProcs " + ref(kCharProcs) + " /Resources << >> /ToUnicode " +
-                        ref(kBlankUnicode) + " /FontDescriptor " + ref(kDescriptor) + " >>");
+        packed_dict(kBlankFont, text_font(kBlankUnicode));
         // Readers take a Type 3 font whose glyphs are half an em wide for
         // one of its size. The text is 1.35 times as high as the cell, a
         // little less than the lines of six to the inch lie apart, so that
@@ -839,6 +827,16 @@ class PdfWriter : public PageWriter {
         return s + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
     }
 
+    // A font of the invisible text layer: 256 empty glyphs half an em wide,
+    // read through the map `to_unicode`.
+    static std::string text_font(int to_unicode) {
+        return "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000]"
+               " /FontMatrix [0.001 0 0 0.001 0 0] /FirstChar 0 /LastChar 255 /Widths [" +
+               repeat_text("500 ", 256) + "] /Encoding " + ref(kEncoding) + " /CharProcs " +
+               ref(kCharProcs) + " /Resources << >> /ToUnicode " + ref(to_unicode) +
+               " /FontDescriptor " + ref(kDescriptor) + " >>";
+    }
+
     // The letters of the international sets, in a font of their own that a
     // file holds only when a page uses it (so that other files stay as
     // they are): their code page 437 codes, and codes 1 to 4 for the four
@@ -846,13 +844,7 @@ class PdfWriter : public PageWriter {
     void add_national_font() {
         national_font_ = next_++;
         const int unicode = next_++;
-        object(national_font_,
-               "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000]"
-               " /FontMatrix [0.001 0 0 0.001 0 0] /FirstChar 0 /LastChar 255"
-               " /Widths [" +
-                   repeat_text("500 ", 256) + "] /Encoding " + ref(kEncoding) + " /CharProcs " +
-                   ref(kCharProcs) + " /Resources << >> /ToUnicode " + ref(unicode) +
-                   " /FontDescriptor " + ref(kDescriptor) + " >>");
+        object(national_font_, text_font(unicode));
         std::string s =
             "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
             "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
