@@ -5,7 +5,7 @@ set -e
 PACKAGES="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libfreetype-dev libpng-dev zlib1g-dev libisal-dev libunistring-dev libcups2-dev ghostscript poppler-utils"
 # The source faces of the shipped fonts (fonts/manifest): the tests of
 # `vlsfont build` compile from them.
-PACKAGES="$PACKAGES fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra fonts-courier-prime fonts-kaushanscript fonts-dancingscript fonts-blankenburg fonts-crosextra-caladea fonts-crosextra-carlito fonts-inconsolata fonts-go fonts-noto-mono fonts-open-sans"
+PACKAGES="$PACKAGES fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra fonts-courier-prime fonts-kaushanscript fonts-dancingscript fonts-blankenburg fonts-crosextra-caladea fonts-crosextra-carlito fonts-inconsolata fonts-go fonts-noto-mono fonts-open-sans fonts-urw-base35"
 [ -n "$VLS_EXTRA_PACKAGES" ] && PACKAGES="$PACKAGES $VLS_EXTRA_PACKAGES"
 missing=""
 for p in $PACKAGES; do

@@ -167,16 +167,22 @@ TEST(ShippedFonts, EachPitchHasAFaceThatReadsLikeATypedPage) {
     // letters clearly smaller than capitals, capitals narrower than tall,
     // the ink centred in the cell, words apart more than letters, lines
     // clear of each other, and every accent apart from its letter.
+    // M and W, with four strokes each, may be wider: squeezed to the others'
+    // width their middles clot.
     struct Face {
         int font, cpi, stem;
         double widest;
     } faces[] = {{1, 10, 2, 0.85}, {12, 10, 2, 0.96}, {18, 12, 1, 0.85}, {13, 17, 2, 0.7}};
     for (const Face& f : faces) {
         SCOPED_TRACE(f.font);
-        Proportions p = measure(shipped_glyphs(f.font), f.cpi);
+        std::array<CellGlyph, 256> glyphs = shipped_glyphs(f.font);
+        Proportions p = measure(glyphs, f.cpi);
         EXPECT_LE(p.x_to_cap, 0.8);
         EXPECT_GE(p.x_to_cap, 0.7);
-        EXPECT_LE(p.widest_capital, f.widest) << p.widest;
+        EXPECT_LE(p.h_aspect, 0.85);
+        for (char c : {'M', 'W'}) glyphs[static_cast<unsigned char>(c)].rows = {};
+        Proportions others = measure(glyphs, f.cpi);
+        EXPECT_LE(others.widest_capital, f.widest) << others.widest;
         EXPECT_GE(p.stem, f.stem);
         EXPECT_LE(p.side_spread, 3);  // columns: about one printed dot
         EXPECT_GE(p.word_space, p.letter_space + 14);
@@ -223,21 +229,26 @@ TEST(ShippedFonts, SmallLettersOfTheDefaultFaceCannotPassForCapitals) {
 }
 
 TEST(ShippedFonts, TheDefaultFaceKeepsApartWhatReadersConfused) {
-    // In FONT1 and FONT12: the one and r have no foot (1 read as l), m keeps its
-    // counters open (it clotted: at least 5 empty columns, 4 in the bold
-    // with its stems of three dots), M's middle reaches below half its
-    // height (it read as H), and the comma is a clear mark of at least 9 rows (7 read as small).
+    // In FONT1 and FONT12: 1, l, r and i have a foot on both sides of their
+    // stem or none (a foot to one side read as L), the one is not the l, m
+    // keeps its counters open (it clotted: at least 5 empty columns, 4 in the
+    // bold with its stems of three dots), M's middle reaches below half its
+    // height (it read as H), and the comma is a clear mark of at least 9 rows
+    // (7 read as small).
     for (auto [n, counter] : {std::pair{1, 5}, std::pair{12, 4}}) {
         SCOPED_TRACE(n);
         std::array<CellGlyph, 256> g = shipped_glyphs(n);
-        auto columns = [](std::uint32_t r) {
-            return r ? 32 - std::countl_zero(r) - std::countr_zero(r) : 0;
+        auto span = [](std::uint32_t r) {
+            return std::pair{std::countr_zero(r), 31 - std::countl_zero(r)};
         };
-        for (char c : {'1', 'r'}) {  // r's slab foot and curl read as odd
+        for (char c : {'1', 'l', 'r', 'i'}) {
             const CellGlyph& glyph = g[static_cast<unsigned char>(c)];
-            EXPECT_LE(columns(glyph.rows[static_cast<std::size_t>(glyph.bottom())]), 5)
-                << c << " has a foot";
+            auto [stem_lo, stem_hi] =
+                span(glyph.rows[static_cast<std::size_t>(glyph.bottom() - 3)]);
+            auto [foot_lo, foot_hi] = span(glyph.rows[static_cast<std::size_t>(glyph.bottom())]);
+            EXPECT_EQ(foot_lo<stem_lo, foot_hi> stem_hi) << c << " has a one-sided foot";
         }
+        EXPECT_NE(g['1'].rows, g['l'].rows);
         // m at mid x-height: two gaps of at least 5 columns between the stems.
         const CellGlyph& m = g['m'];
         const std::uint32_t mid = m.rows[static_cast<std::size_t>((m.top() + m.bottom()) / 2)];
