@@ -140,6 +140,19 @@ std::array<CellGlyph, 256> shipped_glyphs(int n) {
     return cell_glyphs(font);
 }
 
+// The first and the last column with ink in a row.
+std::pair<int, int> ink_span(std::uint32_t row) {
+    return {std::countr_zero(row), 31 - std::countl_zero(row)};
+}
+
+// A foot to one side of the stem only (which reads as L): the bottom row
+// reaches past the stem, three rows up, on one side but not the other.
+bool one_sided_foot(const CellGlyph& g) {
+    auto [stem_lo, stem_hi] = ink_span(g.rows[static_cast<std::size_t>(g.bottom() - 3)]);
+    auto [foot_lo, foot_hi] = ink_span(g.rows[static_cast<std::size_t>(g.bottom())]);
+    return (foot_lo < stem_lo) != (foot_hi > stem_hi);
+}
+
 TEST(ShippedFonts, TheDefaultFaceIsAFixedPitchDesign) {
     // FONT1 and its bold FONT12: every glyph its ink, centred, within the
     // 24-column cell and at least 14 columns wide, so that the cell centres
@@ -207,23 +220,15 @@ TEST(ShippedFonts, SmallLettersOfTheDefaultFaceCannotPassForCapitals) {
                         &capital = g[static_cast<unsigned char>(c - 'a' + 'A')];
         EXPECT_NE(small.rows, capital.rows) << c;
     }
-    // The stem: the columns of l's middle row. Its foot row has ink on both
-    // sides of the stem or on neither.
-    auto span = [](std::uint32_t r) {
-        return std::pair{std::countr_zero(r), 31 - std::countl_zero(r)};
-    };
-    const CellGlyph& l = g['l'];
-    auto [stem_lo, stem_hi] = span(l.rows[static_cast<std::size_t>((l.top() + l.bottom()) / 2)]);
-    auto [foot_lo, foot_hi] = span(l.rows[static_cast<std::size_t>(l.bottom())]);
-    EXPECT_EQ(foot_lo<stem_lo, foot_hi> stem_hi) << "l has a one-sided foot";
+    EXPECT_FALSE(one_sided_foot(g['l'])) << "l has a one-sided foot";
     // f's bar: its widest row below the hook reaches left of the stem.
     const CellGlyph& f = g['f'];
-    auto [f_stem_lo, f_stem_hi] = span(f.rows[static_cast<std::size_t>(f.bottom() - 2)]);
+    auto [f_stem_lo, f_stem_hi] = ink_span(f.rows[static_cast<std::size_t>(f.bottom() - 2)]);
     bool crosses = false;
     for (int y = f.top() + 2; y < f.bottom() - 2; ++y)
         if (f.rows[static_cast<std::size_t>(y)] &&
-            span(f.rows[static_cast<std::size_t>(y)]).first < f_stem_lo &&
-            span(f.rows[static_cast<std::size_t>(y)]).second > f_stem_hi)
+            ink_span(f.rows[static_cast<std::size_t>(y)]).first < f_stem_lo &&
+            ink_span(f.rows[static_cast<std::size_t>(y)]).second > f_stem_hi)
             crosses = true;
     EXPECT_TRUE(crosses) << "f's bar does not cross its stem";
 }
@@ -238,16 +243,9 @@ TEST(ShippedFonts, TheDefaultFaceKeepsApartWhatReadersConfused) {
     for (auto [n, counter] : {std::pair{1, 5}, std::pair{12, 4}}) {
         SCOPED_TRACE(n);
         std::array<CellGlyph, 256> g = shipped_glyphs(n);
-        auto span = [](std::uint32_t r) {
-            return std::pair{std::countr_zero(r), 31 - std::countl_zero(r)};
-        };
-        for (char c : {'1', 'l', 'r', 'i'}) {
-            const CellGlyph& glyph = g[static_cast<unsigned char>(c)];
-            auto [stem_lo, stem_hi] =
-                span(glyph.rows[static_cast<std::size_t>(glyph.bottom() - 3)]);
-            auto [foot_lo, foot_hi] = span(glyph.rows[static_cast<std::size_t>(glyph.bottom())]);
-            EXPECT_EQ(foot_lo<stem_lo, foot_hi> stem_hi) << c << " has a one-sided foot";
-        }
+        for (char c : {'1', 'l', 'r', 'i'})
+            EXPECT_FALSE(one_sided_foot(g[static_cast<unsigned char>(c)]))
+                << c << " has a one-sided foot";
         EXPECT_NE(g['1'].rows, g['l'].rows);
         // m at mid x-height: two gaps of at least 5 columns between the stems.
         const CellGlyph& m = g['m'];
